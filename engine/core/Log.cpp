@@ -1,0 +1,118 @@
+#include "engine/core/Log.h"
+
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <set>
+
+namespace engine {
+
+namespace {
+
+constexpr size_t kCaptureLimit = 10000;  // entries kept in memory
+
+struct LogState {
+    std::mutex mutex;
+    LogLevel stderrLevel = LogLevel::Info;
+    std::vector<LogEntry> capture;
+    std::set<std::string, std::less<>> onceKeys;
+    std::function<std::string()> tags;
+    std::string filePath;
+    size_t fileMax = 0;
+    size_t fileSize = 0;
+};
+
+LogState& State() {
+    static LogState* state = new LogState();  // never destroyed: logging works during static teardown
+    return *state;
+}
+
+const char* LevelName(LogLevel l) {
+    switch (l) {
+        case LogLevel::Debug: return "debug";
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "?";
+}
+
+}  // namespace
+
+void Log::Write(LogLevel level, std::string text) {
+    LogState& s = State();
+    std::function<std::string()> tags;
+    {
+        std::lock_guard lock(s.mutex);
+        tags = s.tags;
+    }
+    std::string tag = tags ? tags() : std::string();
+    std::string line = tag.empty() ? Format("[{}] {}", LevelName(level), text)
+                                   : Format("[{}] {} {}", LevelName(level), tag, text);
+    std::lock_guard lock(s.mutex);
+    if (level >= s.stderrLevel) {
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+    if (!s.filePath.empty()) {
+        if (s.fileSize + line.size() + 1 > s.fileMax) {
+            std::rename(s.filePath.c_str(), (s.filePath + ".1").c_str());
+            s.fileSize = 0;
+        }
+        std::ofstream f(s.filePath, std::ios::app);
+        if (f) {
+            f << line << '\n';
+            s.fileSize += line.size() + 1;
+        }
+    }
+    if (s.capture.size() >= kCaptureLimit) s.capture.erase(s.capture.begin(), s.capture.begin() + kCaptureLimit / 2);
+    s.capture.push_back({level, std::move(text)});
+}
+
+void Log::SetStderrLevel(LogLevel level) {
+    std::lock_guard lock(State().mutex);
+    State().stderrLevel = level;
+}
+
+void Log::SetFile(const std::string& path, size_t maxBytes) {
+    std::lock_guard lock(State().mutex);
+    State().filePath = path;
+    State().fileMax = maxBytes;
+    std::ifstream f(path, std::ios::ate | std::ios::binary);
+    State().fileSize = f ? static_cast<size_t>(f.tellg()) : 0;
+}
+
+void Log::SetTagProvider(std::function<std::string()> provider) {
+    std::lock_guard lock(State().mutex);
+    State().tags = std::move(provider);
+}
+
+std::vector<LogEntry> Log::Captured() {
+    std::lock_guard lock(State().mutex);
+    return State().capture;
+}
+
+void Log::ClearCapture() {
+    std::lock_guard lock(State().mutex);
+    State().capture.clear();
+}
+
+int Log::CountContaining(std::string_view needle, LogLevel level) {
+    std::lock_guard lock(State().mutex);
+    int n = 0;
+    for (const LogEntry& e : State().capture) {
+        if (e.level >= level && e.text.find(needle) != std::string::npos) ++n;
+    }
+    return n;
+}
+
+void Log::ResetOnce() {
+    std::lock_guard lock(State().mutex);
+    State().onceKeys.clear();
+}
+
+bool Log::FirstTime(std::string_view key) {
+    std::lock_guard lock(State().mutex);
+    return State().onceKeys.emplace(key).second;
+}
+
+}  // namespace engine
