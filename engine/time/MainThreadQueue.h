@@ -1,0 +1,24 @@
+// Work handed to the main thread. Post from any thread; the main thread
+// drains in order, running each action outside the lock. A throwing action
+// is logged and ends that drain; the rest run at the next drain.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <mutex>
+
+namespace engine {
+
+class MainThreadQueue {
+public:
+    void Post(std::function<void()> action);  // any thread
+    // Runs up to `max` actions (all when max < 0); returns how many ran.
+    int Drain(int max = -1);
+    size_t size() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::deque<std::function<void()>> actions_;
+};
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+// The headless test harness: an engine with no window, a fixed frame step
+// and a temporary folder for stored data, removed after the test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/time/Engine.h"
+#include "engine/time/Time.h"
+
+namespace test {
+
+class HeadlessTest : public ::testing::Test {
+public:
+    void SetUp() override;
+    void TearDown() override;
+
+    engine::Engine& engine() { return *engine_; }
+    // Runs frames of `frameDelta` seconds.
+    void Step(int frames = 1) { engine_->RunFrames(frames, frameDelta); }
+    void StepSeconds(double seconds) { engine_->RunSeconds(seconds, frameDelta); }
+    const std::filesystem::path& folder() const { return folder_; }
+    // Recreates the engine (a restart of the game over the same folder).
+    void RestartEngine();
+
+    double frameDelta = 1.0 / 60.0;
+    engine::EngineOptions options;
+
+private:
+    std::unique_ptr<engine::Engine> engine_;
+    std::filesystem::path folder_;
+};
+
+// A unique empty temporary folder, removed by the caller.
+std::filesystem::path MakeTempFolder(const char* prefix = "herocity-test");
+
+}  // namespace test
