@@ -89,3 +89,28 @@ private:
 };
 
 }  // namespace engine
+
+namespace engine {
+
+// Objects that survive scene loads: the first copy wins.
+class Survivors {
+public:
+    // False when another live T already claimed the place (the later copy
+    // should destroy itself); true makes `self` the surviving instance.
+    template <class T>
+    static bool ClaimFirst(T* self) {
+        Ref<T>& first = Holder<T>();
+        if (T* f = first.get(); f && f != self && !f->IsPendingDestroy()) return false;
+        first = Ref<T>(self);
+        return true;
+    }
+
+private:
+    template <class T>
+    static Ref<T>& Holder() {
+        static Ref<T> r;
+        return r;
+    }
+};
+
+}  // namespace engine
