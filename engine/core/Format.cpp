@@ -12,6 +12,10 @@
 // would read in a plain "{0}"), then rounded on those digits, half away from
 // zero. So 2.675 with "F2" is "2.68" and 0.125f with "F2" is "0.13", and the
 // same value always prints the same on every platform.
+//
+// A plain "{0}" float is fixed-point unless its decimal point sits beyond the
+// 7th digit (15th for doubles) or before the 4th decimal: then "1E+07",
+// "1E-05", as .NET writes them. "D" on a fraction (refused by .NET) rounds it.
 
 namespace engine {
 
@@ -241,11 +245,11 @@ std::string Hex(const FormatArg& a, int minDigits, bool upper) {
     return s;
 }
 
-// A standard spec: one letter and an optional precision ("N0", "F2", "D").
-// Returns false when `spec` is not of that shape.
-bool ParseStandard(std::string_view spec, char& letter, int& precision) {
-    if (spec.empty() || !((spec[0] >= 'A' && spec[0] <= 'Z') || (spec[0] >= 'a' && spec[0] <= 'z'))) return false;
-    std::string_view rest = spec.substr(1);
+// A standard format: one letter and an optional precision ("N0", "F2", "D").
+// Returns false when `pattern` is not of that shape.
+bool ParseStandard(std::string_view pattern, char& letter, int& precision) {
+    if (pattern.empty() || !((pattern[0] >= 'A' && pattern[0] <= 'Z') || (pattern[0] >= 'a' && pattern[0] <= 'z'))) return false;
+    std::string_view rest = pattern.substr(1);
     precision = -1;
     if (!rest.empty()) {
         if (rest.size() > 2) return false;  // precision 0..99
@@ -256,7 +260,7 @@ bool ParseStandard(std::string_view spec, char& letter, int& precision) {
         }
         precision = p;
     }
-    letter = spec[0];
+    letter = pattern[0];
     return true;
 }
 
@@ -335,23 +339,23 @@ CustomSection ParseSection(std::string_view text) {
     return s;
 }
 
-std::vector<std::string_view> SplitSections(std::string_view spec) {
+std::vector<std::string_view> SplitSections(std::string_view pattern) {
     std::vector<std::string_view> sections;
     size_t start = 0;
-    for (size_t i = 0; i < spec.size(); ++i) {
-        char c = spec[i];
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        char c = pattern[i];
         if (c == '\\') {
             ++i;
         } else if (c == '\'' || c == '"') {
-            size_t close = spec.find(c, i + 1);
-            i = close == std::string_view::npos ? spec.size() : close;
+            size_t close = pattern.find(c, i + 1);
+            i = close == std::string_view::npos ? pattern.size() : close;
         } else if (c == ';') {
-            sections.push_back(spec.substr(start, i - start));
+            sections.push_back(pattern.substr(start, i - start));
             start = i + 1;
             if (sections.size() == 2) break;  // the third section runs to the end
         }
     }
-    sections.push_back(spec.substr(std::min(start, spec.size())));
+    sections.push_back(pattern.substr(std::min(start, pattern.size())));
     return sections;
 }
 
@@ -412,9 +416,9 @@ std::string RenderSection(const Decimal& value, const CustomSection& s, bool wit
     return out;
 }
 
-std::string Custom(const FormatArg& a, std::string_view spec) {
+std::string Custom(const FormatArg& a, std::string_view pattern) {
     if (IsFloating(a) && !std::isfinite(a.d)) return NonFinite(a.d);
-    std::vector<std::string_view> sections = SplitSections(spec);
+    std::vector<std::string_view> sections = SplitSections(pattern);
     Decimal value = ToDecimal(a);
     size_t pick = (value.negative && !value.IsZero() && sections.size() >= 2 && !sections[1].empty()) ? 1 : 0;
     CustomSection section = ParseSection(sections[pick]);
@@ -428,12 +432,12 @@ std::string Custom(const FormatArg& a, std::string_view spec) {
 
 }  // namespace
 
-std::string FormatValue(const FormatArg& a, std::string_view spec) {
-    if (spec.empty() || !IsNumber(a)) return Plain(a);
+std::string FormatValue(const FormatArg& a, std::string_view pattern) {
+    if (pattern.empty() || !IsNumber(a)) return Plain(a);
     char letter = 0;
     int precision = -1;
-    if (ParseStandard(spec, letter, precision)) return Standard(a, letter, precision);
-    return Custom(a, spec);
+    if (ParseStandard(pattern, letter, precision)) return Standard(a, letter, precision);
+    return Custom(a, pattern);
 }
 
 std::string FormatDuration(double seconds, std::string_view pattern) {
@@ -513,10 +517,10 @@ std::string FormatArgs(std::string_view fmt, std::span<const FormatArg> args) {
             }
             std::string_view hole = fmt.substr(i + 1, close - i - 1);
             std::string_view indexText = hole;
-            std::string_view spec;
+            std::string_view pattern;
             if (size_t colon = hole.find(':'); colon != std::string_view::npos) {
                 indexText = hole.substr(0, colon);
-                spec = hole.substr(colon + 1);
+                pattern = hole.substr(colon + 1);
             }
             size_t index = next;
             bool ok = true;
@@ -527,7 +531,7 @@ std::string FormatArgs(std::string_view fmt, std::span<const FormatArg> args) {
                 ++next;
             }
             if (ok && index < args.size()) {
-                out += FormatValue(args[index], spec);
+                out += FormatValue(args[index], pattern);
             } else {
                 out.append(fmt.substr(i, close - i + 1));
             }

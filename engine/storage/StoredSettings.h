@@ -74,11 +74,10 @@ public:
     std::vector<std::string> Keys() const;  // sorted
     bool HasUnsavedChanges() const;
     bool IsPersistent() const;               // false for an in-memory store
-    const std::filesystem::path& file() const;  // empty when in memory
-
-    struct Impl;
+    const std::filesystem::path& file() const;  // empty for InMemory()
 
 private:
+    struct Impl;
     explicit StoredSettings(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };

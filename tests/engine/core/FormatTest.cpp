@@ -15,21 +15,21 @@ namespace {
 
 struct Case {
     FormatArg arg;
-    const char* spec;
+    const char* pattern;
     const char* expected;
 };
 
 template <class T>
-Case C(T v, const char* spec, const char* expected) {
-    return {MakeFormatArg(v), spec, expected};
+Case C(T v, const char* pattern, const char* expected) {
+    return {MakeFormatArg(v), pattern, expected};
 }
 
-void PrintTo(const Case& c, std::ostream* os) { *os << "spec \"" << c.spec << "\" -> \"" << c.expected << "\""; }
+void PrintTo(const Case& c, std::ostream* os) { *os << "pattern \"" << c.pattern << "\" -> \"" << c.expected << "\""; }
 
 class FormatTable : public testing::TestWithParam<Case> {};
 
 TEST_P(FormatTable, FormatsInTheFixedCulture) {
-    EXPECT_EQ(FormatValue(GetParam().arg, GetParam().spec), GetParam().expected);
+    EXPECT_EQ(FormatValue(GetParam().arg, GetParam().pattern), GetParam().expected);
 }
 
 // Rounding: the shortest round-trip decimal, then half away from zero; a
