@@ -65,6 +65,12 @@ std::string FormatArgs(std::string_view fmt, std::span<const FormatArg> args);
 // Formats one value with a .NET-style spec ("N0", "F2", "D2", "00", "#", "").
 std::string FormatValue(const FormatArg& arg, std::string_view spec);
 
+// A duration as "mm:ss", "mm:ss.f", "hh:mm:ss" ("m", "s", "f"... as in .NET
+// time-span formats). The largest unit in the pattern carries the whole
+// (75 minutes with "mm:ss" is "75:00"); every component is truncated, and a
+// negative or non-finite duration prints as zero.
+std::string FormatDuration(double seconds, std::string_view pattern);
+
 template <class... A>
 std::string Format(std::string_view fmt, const A&... args) {
     if constexpr (sizeof...(A) == 0) {
