@@ -44,6 +44,9 @@ FormatArg MakeFormatArg(const T& v) {
     } else if constexpr (std::is_floating_point_v<D>) {
         a.kind = FormatArg::Kind::Double;
         a.d = static_cast<double>(v);
+    } else if constexpr (std::is_same_v<std::remove_cvref_t<T>, const char*> ||
+                         std::is_same_v<std::remove_cvref_t<T>, char*>) {
+        a.s = v ? std::string(v) : std::string("(null)");
     } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
         a.s = std::string(std::string_view(v));
     } else if constexpr (requires { v.ToString(); }) {
