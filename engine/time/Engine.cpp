@@ -8,6 +8,7 @@
 #include "engine/core/Instance.h"
 #include "engine/core/Log.h"
 #include "engine/core/Receivers.h"
+#include "engine/math/Random.h"
 
 namespace engine {
 
@@ -69,6 +70,7 @@ struct Engine::RoutineState {
 
 Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     time_.fixedDeltaTime = options_.fixedDeltaTime;
+    Random::InitState(static_cast<int32_t>(options_.seed));  // same seed, same run
     active_ = std::make_unique<Scene>("Untitled", -1);
     active_->loaded_ = true;
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
