@@ -10,7 +10,7 @@
 // explains how a record or enumeration describes itself); a "$type" naming no
 // known type reads as nothing.
 //
-// Where this differs from the plain rule set, on purpose:
+// Choices made so that no stored value is silently lost:
 // - NaN and the infinities are written as the bare tokens NaN, Infinity and
 //   -Infinity (the reader's form), never with ".0" appended.
 // - A float beyond the exact-decimal range (about 7.9e28) is widened to double,
@@ -19,6 +19,19 @@
 //   cannot break the stored text.
 // - Nesting is handled with explicit stacks; texts and graphs nested deeper than
 //   MaxDepth() are refused with a clear error instead of exhausting the stack.
+//
+// Decisions where the stored forms leave a choice:
+// - Every class instance (std::shared_ptr, std::weak_ptr, a box made from one) is
+//   numbered when first met; only those met again write their "$id". Records,
+//   lists, tables and text held by value are never shared.
+// - Tags of containers: "T[]" for std::vector<T> (lists and arrays alike),
+//   "System.Collections.Generic.Dictionary`2[[K],[V]]" for engine::OrderedMap<K, V>.
+//   An empty table is an object whatever its key type.
+// - std::weak_ptr members write and read like std::shared_ptr ones but own nothing:
+//   graphs with cycles keep their nodes in an owning list and link them weakly.
+// - Instances the reader makes are freed without recursion (Serialization::MakeInstance),
+//   so a long chain read from text is safe to drop.
+// - Main thread only, like the rest of the foundation; every call has its own state.
 #pragma once
 
 #include <atomic>

@@ -161,6 +161,7 @@ private:
             declared = object_;
             type = box.Type();
             data = box.Data();
+            keep = box.Holder();
             instance = box.IsInstance() && type && type->IsRecord();
         } else if (type->kind == TypeKind::Shared || type->kind == TypeKind::Weak) {
             declared = type->element;

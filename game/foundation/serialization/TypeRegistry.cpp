@@ -125,6 +125,11 @@ private:
     std::shared_ptr<const MemberAccess> inner_;
 };
 
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+};
+
 struct Entry {
     std::unique_ptr<TypeInfo> info;
     std::atomic<const TypeInfo*>* cache = nullptr;
@@ -137,7 +142,7 @@ public:
     std::recursive_mutex mutex;
     int depth = 0;
     std::unordered_map<std::type_index, Entry> byCpp;
-    std::unordered_map<std::string, const TypeInfo*> byName;
+    std::unordered_map<std::string, const TypeInfo*, NameHash, std::equal_to<>> byName;
     std::vector<std::type_index> pending;
 
     void Publish() {
@@ -274,7 +279,7 @@ const TypeInfo* TypeRegistry::FindByName(std::string_view name) {
     EnsureBuiltIns();
     Registry& r = TheRegistry();
     std::lock_guard lock(r.mutex);
-    auto it = r.byName.find(std::string(name));
+    auto it = r.byName.find(name);
     return it == r.byName.end() ? nullptr : it->second;
 }
 

@@ -128,7 +128,7 @@ struct RoadLink {
     std::weak_ptr<RoadPoint> Link;
     float SpacerLineWidth = 0.f;
     static auto DescribeType() {
-        return Record<RoadLink>("Game.Traffic.RoadLink")
+        return Record<RoadLink>("Tests.RoadLink")
             .Field("Link", &RoadLink::Link)
             .Field("SpacerLineWidth", &RoadLink::SpacerLineWidth);
     }
@@ -139,7 +139,7 @@ struct RoadPoint {
     int32_t LineCount = 1;
     float SpeedLimit = 3.4028235e38f;
     static auto DescribeType() {
-        return Record<RoadPoint>("Game.Traffic.RoadPoint")
+        return Record<RoadPoint>("Tests.RoadPoint")
             .Field("Point", &RoadPoint::Point)
             .Field("RoadLinks", &RoadPoint::RoadLinks)
             .Field("LineCount", &RoadPoint::LineCount)
