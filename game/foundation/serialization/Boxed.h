@@ -45,8 +45,7 @@ public:
     // Boxes a value of a registered type. Text literals box as text; an empty
     // pointer or optional gives the null box.
     template <class T>
-        requires(!std::is_same_v<std::remove_cvref_t<T>, Boxed>)
-    explicit Boxed(T&& value);
+    requires(!std::is_same_v<std::remove_cvref_t<T>, Boxed>) explicit Boxed(T&& value);
 
     // A box over an existing heap value of `type` (for the serializer itself).
     static Boxed FromHeap(const Serialization::TypeInfo& type, std::shared_ptr<void> data, bool instance);
@@ -105,8 +104,7 @@ private:
 namespace Game::GlobalComponent {
 
 template <class T>
-    requires(!std::is_same_v<std::remove_cvref_t<T>, Boxed>)
-Boxed::Boxed(T&& value) {
+requires(!std::is_same_v<std::remove_cvref_t<T>, Boxed>) Boxed::Boxed(T&& value) {
     using D = std::remove_cvref_t<T>;
     namespace S = Serialization;
     if constexpr (std::is_same_v<D, const char*> || std::is_same_v<D, char*>) {

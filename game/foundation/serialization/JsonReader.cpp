@@ -52,7 +52,7 @@ private:
     };
     struct Unpacked {
         explicit Unpacked(uint32_t c) : content(c) {}
-        uint32_t content;                  // the value itself, "$content" unwrapped
+        uint32_t content;                   // the value itself, "$content" unwrapped
         bool tagged = false;                // a "$type" was given
         const TypeInfo* tagType = nullptr;  // the type it names; null when unknown
         bool reference = false;
@@ -284,8 +284,7 @@ private:
                 } else {
                     return false;
                 }
-                type.enumSet(dest, v);
-                return true;
+                return type.enumSet(dest, v);
             }
             default: break;
         }
@@ -325,9 +324,7 @@ private:
             case TypeKind::String: static_cast<std::string*>(out)->assign(text); return true;
             case TypeKind::Enum: {
                 int64_t v = 0;
-                if (!keyType.ParseEnum(text, v)) return false;
-                keyType.enumSet(out, v);
-                return true;
+                return keyType.ParseEnum(text, v) && keyType.enumSet(out, v);
             }
             case TypeKind::Boolean:
                 if (text == "true" || text == "True") {
@@ -345,7 +342,8 @@ private:
             }
             default: {
                 int64_t i = 0;
-                if (ParseIntegerText(text, i) == IntegerParse::Ok) return StoreInteger(keyType.kind, i, out) == ConvertStatus::Ok;
+                if (ParseIntegerText(text, i) == IntegerParse::Ok)
+                    return StoreInteger(keyType.kind, i, out) == ConvertStatus::Ok;
                 uint64_t u = 0;
                 return ParseUnsignedText(text, u) == IntegerParse::Ok &&
                        StoreUnsigned(keyType.kind, u, out) == ConvertStatus::Ok;

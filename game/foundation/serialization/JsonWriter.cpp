@@ -208,7 +208,8 @@ private:
                     out_ += "\"$content\":";
                 }
                 Open('[');
-                stack_.emplace_back(FrameKind::Array, type, data, std::move(keep), tagged, -1, type->sequence->Size(data));
+                stack_.emplace_back(FrameKind::Array, type, data, std::move(keep), tagged, -1,
+                                    type->sequence->Size(data));
                 return;
             case TypeKind::Map: {
                 const size_t count = type->map->Size(data);

@@ -9,7 +9,8 @@ namespace {
 
 template <class I>
 ConvertStatus PutSigned(int64_t v, void* out) {
-    if (v < static_cast<int64_t>(std::numeric_limits<I>::min()) || v > static_cast<int64_t>(std::numeric_limits<I>::max()))
+    if (v < static_cast<int64_t>(std::numeric_limits<I>::min()) ||
+        v > static_cast<int64_t>(std::numeric_limits<I>::max()))
         return ConvertStatus::Overflow;
     *static_cast<I*>(out) = static_cast<I>(v);
     return ConvertStatus::Ok;
@@ -49,10 +50,14 @@ ConvertStatus StoreInteger(TypeKind target, int64_t v, void* out) {
         case TypeKind::Int16: return PutSigned<int16_t>(v, out);
         case TypeKind::Int32: return PutSigned<int32_t>(v, out);
         case TypeKind::Int64: return PutSigned<int64_t>(v, out);
-        case TypeKind::Byte: return v < 0 ? ConvertStatus::Overflow : PutUnsigned<uint8_t>(static_cast<uint64_t>(v), out);
-        case TypeKind::UInt16: return v < 0 ? ConvertStatus::Overflow : PutUnsigned<uint16_t>(static_cast<uint64_t>(v), out);
-        case TypeKind::UInt32: return v < 0 ? ConvertStatus::Overflow : PutUnsigned<uint32_t>(static_cast<uint64_t>(v), out);
-        case TypeKind::UInt64: return v < 0 ? ConvertStatus::Overflow : PutUnsigned<uint64_t>(static_cast<uint64_t>(v), out);
+        case TypeKind::Byte:
+            return v < 0 ? ConvertStatus::Overflow : PutUnsigned<uint8_t>(static_cast<uint64_t>(v), out);
+        case TypeKind::UInt16:
+            return v < 0 ? ConvertStatus::Overflow : PutUnsigned<uint16_t>(static_cast<uint64_t>(v), out);
+        case TypeKind::UInt32:
+            return v < 0 ? ConvertStatus::Overflow : PutUnsigned<uint32_t>(static_cast<uint64_t>(v), out);
+        case TypeKind::UInt64:
+            return v < 0 ? ConvertStatus::Overflow : PutUnsigned<uint64_t>(static_cast<uint64_t>(v), out);
         case TypeKind::Single: *static_cast<float*>(out) = static_cast<float>(v); return ConvertStatus::Ok;
         case TypeKind::Double: *static_cast<double*>(out) = static_cast<double>(v); return ConvertStatus::Ok;
         default: return ConvertStatus::InvalidCast;
@@ -101,12 +106,30 @@ NumberValue LoadNumber(TypeKind kind, const void* p) {
         case TypeKind::Int16: n.i = *static_cast<const int16_t*>(p); break;
         case TypeKind::Int32: n.i = *static_cast<const int32_t*>(p); break;
         case TypeKind::Int64: n.i = *static_cast<const int64_t*>(p); break;
-        case TypeKind::Byte: n.kind = K::Unsigned; n.u = *static_cast<const uint8_t*>(p); break;
-        case TypeKind::UInt16: n.kind = K::Unsigned; n.u = *static_cast<const uint16_t*>(p); break;
-        case TypeKind::UInt32: n.kind = K::Unsigned; n.u = *static_cast<const uint32_t*>(p); break;
-        case TypeKind::UInt64: n.kind = K::Unsigned; n.u = *static_cast<const uint64_t*>(p); break;
-        case TypeKind::Single: n.kind = K::Floating; n.d = *static_cast<const float*>(p); break;
-        case TypeKind::Double: n.kind = K::Floating; n.d = *static_cast<const double*>(p); break;
+        case TypeKind::Byte:
+            n.kind = K::Unsigned;
+            n.u = *static_cast<const uint8_t*>(p);
+            break;
+        case TypeKind::UInt16:
+            n.kind = K::Unsigned;
+            n.u = *static_cast<const uint16_t*>(p);
+            break;
+        case TypeKind::UInt32:
+            n.kind = K::Unsigned;
+            n.u = *static_cast<const uint32_t*>(p);
+            break;
+        case TypeKind::UInt64:
+            n.kind = K::Unsigned;
+            n.u = *static_cast<const uint64_t*>(p);
+            break;
+        case TypeKind::Single:
+            n.kind = K::Floating;
+            n.d = *static_cast<const float*>(p);
+            break;
+        case TypeKind::Double:
+            n.kind = K::Floating;
+            n.d = *static_cast<const double*>(p);
+            break;
         default: break;
     }
     return n;

@@ -140,7 +140,8 @@ struct TypeInfo {
     std::vector<EnumMember> enumMembers;
     bool enumUnsigned = false;
     int64_t (*enumGet)(const void*) = nullptr;
-    void (*enumSet)(void*, int64_t) = nullptr;
+    // False (object untouched) when the value does not fit the underlying type.
+    bool (*enumSet)(void*, int64_t) = nullptr;
 
     // Records: own members, then those of the base chain (nearest base first).
     const TypeInfo* base = nullptr;

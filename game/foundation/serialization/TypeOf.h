@@ -35,6 +35,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -163,8 +164,18 @@ public:
         info.name = std::move(name_);
         info.enumMembers = std::move(members_);
         info.enumUnsigned = std::is_unsigned_v<U>;
-        info.enumGet = [](const void* p) -> int64_t { return static_cast<int64_t>(static_cast<U>(*static_cast<const E*>(p))); };
-        info.enumSet = [](void* p, int64_t v) { *static_cast<E*>(p) = static_cast<E>(static_cast<U>(v)); };
+        info.enumGet = [](const void* p) -> int64_t {
+            return static_cast<int64_t>(static_cast<U>(*static_cast<const E*>(p)));
+        };
+        info.enumSet = [](void* p, int64_t v) {
+            if constexpr (sizeof(U) < sizeof(int64_t) && std::is_unsigned_v<U>) {
+                if (v < 0 || v > static_cast<int64_t>(std::numeric_limits<U>::max())) return false;
+            } else if constexpr (sizeof(U) < sizeof(int64_t)) {
+                if (v < std::numeric_limits<U>::min() || v > std::numeric_limits<U>::max()) return false;
+            }
+            *static_cast<E*>(p) = static_cast<E>(static_cast<U>(v));
+            return true;
+        };
     }
 
 private:
@@ -207,9 +218,13 @@ inline Record<engine::Color> DescribeType(TypeTag<engine::Color>) {
 namespace detail {
 
 template <class T>
-concept HasOwnDescription = requires { T::DescribeType(); };
+concept HasOwnDescription = requires {
+    T::DescribeType();
+};
 template <class T>
-concept HasFreeDescription = requires { DescribeType(TypeTag<T>{}); };
+concept HasFreeDescription = requires {
+    DescribeType(TypeTag<T>{});
+};
 
 template <class T>
 struct IsVector : std::false_type {};
@@ -309,7 +324,9 @@ template <class E>
 class SharedOps final : public PointerOps {
 public:
     InstanceRef Get(const void* s) const override { return RefOf(*static_cast<const std::shared_ptr<E>*>(s)); }
-    bool Set(void* s, const InstanceRef& i) const override { return SetShared(*static_cast<std::shared_ptr<E>*>(s), i); }
+    bool Set(void* s, const InstanceRef& i) const override {
+        return SetShared(*static_cast<std::shared_ptr<E>*>(s), i);
+    }
     void Reset(void* s) const override { static_cast<std::shared_ptr<E>*>(s)->reset(); }
 };
 
@@ -329,10 +346,14 @@ public:
 template <class T>
 constexpr TypeKind IntegerKind() {
     constexpr bool s = std::is_signed_v<T>;
-    if constexpr (sizeof(T) == 1) return s ? TypeKind::SByte : TypeKind::Byte;
-    else if constexpr (sizeof(T) == 2) return s ? TypeKind::Int16 : TypeKind::UInt16;
-    else if constexpr (sizeof(T) == 4) return s ? TypeKind::Int32 : TypeKind::UInt32;
-    else return s ? TypeKind::Int64 : TypeKind::UInt64;
+    if constexpr (sizeof(T) == 1)
+        return s ? TypeKind::SByte : TypeKind::Byte;
+    else if constexpr (sizeof(T) == 2)
+        return s ? TypeKind::Int16 : TypeKind::UInt16;
+    else if constexpr (sizeof(T) == 4)
+        return s ? TypeKind::Int32 : TypeKind::UInt32;
+    else
+        return s ? TypeKind::Int64 : TypeKind::UInt64;
 }
 
 const char* PlainTypeName(TypeKind kind);

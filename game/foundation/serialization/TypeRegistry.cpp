@@ -157,9 +157,9 @@ public:
                                info.kind != TypeKind::Optional && !info.name.empty();
             if (named) {
                 auto [it, added] = byName.try_emplace(info.name, &info);
-                if (!added && it->second != &info &&
-                    (info.kind == TypeKind::Record || info.kind == TypeKind::Enum)) {
-                    engine::Log::Warning("Two serialized types are named {}; texts naming it build the first", info.name);
+                if (!added && it->second != &info && (info.kind == TypeKind::Record || info.kind == TypeKind::Enum)) {
+                    engine::Log::Warning("Two serialized types are named {}; texts naming it build the first",
+                                         info.name);
                 }
             }
             e.published = true;

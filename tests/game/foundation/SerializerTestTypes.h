@@ -42,7 +42,9 @@ inline auto DescribeType(TypeTag<Mood>) {
 struct Item {
     std::string name;
     int32_t count = 0;
-    static auto DescribeType() { return Record<Item>("Tests.Item").Field("name", &Item::name).Field("count", &Item::count); }
+    static auto DescribeType() {
+        return Record<Item>("Tests.Item").Field("name", &Item::name).Field("count", &Item::count);
+    }
 };
 
 struct TwoItems {
@@ -87,7 +89,9 @@ public:
         return Record<Square>("Tests.Square").Field("side", &Square::side).Field("marks", &Square::marks).Base<Shape>();
     }
 };
-inline auto Shape::DescribeType() { return Record<Shape>("Tests.Shape").Field("label", &Shape::label).Subtypes<Circle, Square>(); }
+inline auto Shape::DescribeType() {
+    return Record<Shape>("Tests.Shape").Field("label", &Shape::label).Subtypes<Circle, Square>();
+}
 
 struct Drawing {
     std::shared_ptr<Shape> main;
@@ -105,7 +109,10 @@ struct Drawing {
 class Settings {
 public:
     int32_t Volume() const { return volume_; }
-    void SetVolume(int32_t v) { volume_ = v; ++sets; }
+    void SetVolume(int32_t v) {
+        volume_ = v;
+        ++sets;
+    }
     const std::string& Title() const { return title_; }
     void SetTitle(std::string t) { title_ = std::move(t); }
     std::vector<float> levels;
@@ -151,7 +158,9 @@ struct RoadPoint {
 struct Chain {
     int32_t value = 0;
     std::shared_ptr<Chain> next;
-    static auto DescribeType() { return Record<Chain>("Tests.Chain").Field("value", &Chain::value).Field("next", &Chain::next); }
+    static auto DescribeType() {
+        return Record<Chain>("Tests.Chain").Field("value", &Chain::value).Field("next", &Chain::next);
+    }
 };
 
 // Everything a record member can be.

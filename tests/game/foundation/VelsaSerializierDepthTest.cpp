@@ -61,7 +61,9 @@ TEST_F(DepthLimit, DeeperThanTheLimitIsAClearError) {
         EXPECT_EQ(std::string(e.what()), "Nesting deeper than 100 levels at line 1, column 101 near '['");
     }
     // The writer refuses what the reader would refuse: a chain of n links nests n levels.
-    EXPECT_EQ(VelsaSerializier::JSONDeserialize<std::shared_ptr<Chain>>(VelsaSerializier::JSONSerialize(MakeChain(100)))->value, 0);
+    EXPECT_EQ(VelsaSerializier::JSONDeserialize<std::shared_ptr<Chain>>(VelsaSerializier::JSONSerialize(MakeChain(100)))
+                  ->value,
+              0);
     try {
         VelsaSerializier::JSONSerialize(MakeChain(101));
         ADD_FAILURE() << "no error";
@@ -105,7 +107,8 @@ TEST(VelsaSerializierFuzz, DamagedTextsEndInAValueOrAnError) {
         switch (round % 4) {
             case 0: text.resize(pick(text.size() + 1)); break;  // truncated
             case 1:
-                for (int k = 0, n = 1 + int(pick(4)); k < n && !text.empty(); ++k) text[pick(text.size())] = alphabet[pick(alphabet.size())];
+                for (int k = 0, n = 1 + int(pick(4)); k < n && !text.empty(); ++k)
+                    text[pick(text.size())] = alphabet[pick(alphabet.size())];
                 break;
             case 2: text.insert(pick(text.size() + 1), 1, alphabet[pick(alphabet.size())]); break;
             case 3:

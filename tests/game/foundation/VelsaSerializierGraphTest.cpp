@@ -59,8 +59,8 @@ TEST(VelsaSerializierGraph, CyclicRoadGraphSurvivesWritingAndReading) {
     link(0, 1);
     link(1, 2);
     const std::string text = VelsaSerializier::JSONSerialize(points);
-    EXPECT_EQ(text.rfind(R"({"$content":[{"Point":{"x":0.0,"y":0.0,"z":1.5},"RoadLinks":[{"Link":{"Point":{"x":1.0)", 0),
-              0u)
+    EXPECT_EQ(
+        text.rfind(R"({"$content":[{"Point":{"x":0.0,"y":0.0,"z":1.5},"RoadLinks":[{"Link":{"Point":{"x":1.0)", 0), 0u)
         << text;
     EXPECT_LT(text.find(R"({"$ref":"0"})"), text.find(R"("$id":"0")")) << text;
     EXPECT_NE(text.find(R"("SpeedLimit":3.40282346638529E+38)"), std::string::npos) << text;
@@ -117,8 +117,10 @@ TEST(VelsaSerializierGraph, WriteReadWriteOfRecordShapesGivesTheSameText) {
     EXPECT_EQ(back.anything.Cast<SaveLoadAchievmentStruct>().achiveTarget, 5);
     EXPECT_EQ(back.objects[3].Cast<Mood>(), Mood::Calm);
     EXPECT_TRUE(back.objects[2].IsNull());
-    EXPECT_NE(text.find(R"("anything":{"isDone":true,"achiveCounter":3,"achiveTarget":5,"$type":"Achievement+SaveLoadAchievmentStruct"})"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find(
+            R"("anything":{"isDone":true,"achiveCounter":3,"achiveTarget":5,"$type":"Achievement+SaveLoadAchievmentStruct"})"),
+        std::string::npos)
         << text;
 
     // A polymorphic member declared as its base.
@@ -141,7 +143,9 @@ TEST(VelsaSerializierGraph, WriteReadWriteOfRecordShapesGivesTheSameText) {
     const std::string a = VelsaSerializier::JSONSerialize(SaveLoadAchievmentStruct{true, 3, 5});
     EXPECT_EQ(VelsaSerializier::JSONSerialize(VelsaSerializier::JSONDeserialize<SaveLoadAchievmentStruct>(a)), a);
     const std::string t = VelsaSerializier::JSONSerialize(e.table);
-    EXPECT_EQ(t, R"({"first":[1,2,3],"second":[],"$type":"System.Collections.Generic.Dictionary`2[[System.String],[System.Int32[]]]"})");
+    EXPECT_EQ(
+        t,
+        R"({"first":[1,2,3],"second":[],"$type":"System.Collections.Generic.Dictionary`2[[System.String],[System.Int32[]]]"})");
     EXPECT_EQ(VelsaSerializier::JSONSerialize(VelsaSerializier::JSONDeserialize(t)), t);
 }
 

@@ -54,7 +54,8 @@ TEST(VelsaSerializierRead, AcceptsTheDialectWithOrWithoutWhiteSpace) {
     EXPECT_EQ(VelsaSerializier::JSONDeserialize<std::string>("\"\x01\ttab\\a\\0\\/\\u00E9\\ud83d\\ude00\""),
               std::string("\x01\ttab\a\0/\xC3\xA9\xF0\x9F\x98\x80", 14));
     EXPECT_EQ(VelsaSerializier::JSONDeserialize<std::string>(R"("\ud800x")"), "\xEF\xBF\xBDx");  // a lone surrogate
-    EXPECT_EQ(VelsaSerializier::JSONDeserialize<int32_t>(" \r\n\t{ \"$content\" : 7 , \"$type\" : \"System.Int32\" } "), 7);
+    EXPECT_EQ(VelsaSerializier::JSONDeserialize<int32_t>(" \r\n\t{ \"$content\" : 7 , \"$type\" : \"System.Int32\" } "),
+              7);
     EXPECT_EQ(VelsaSerializier::JSONDeserialize<int32_t>("\xEF\xBB\xBF{\"$content\":7}"), 7);  // byte-order mark
 
     auto a = VelsaSerializier::JSONDeserialize<SaveLoadAchievmentStruct>(
@@ -95,17 +96,17 @@ TEST(VelsaSerializierRead, NumbersReadByTheirFormThenConvertToTheDeclaredType) {
         R"({"i8":-128,"u8":300,"i16":2.5,"u16":3.5,"i32":1e3,"u32":-1,"i64":9223372036854775807,)"
         R"("u64":18446744073709551615,"f":7,"d":"8","b":1,"s":5})");
     EXPECT_EQ(e.i8, -128);
-    EXPECT_EQ(e.u8, 0);      // out of range
-    EXPECT_EQ(e.i16, 2);     // ties to even
+    EXPECT_EQ(e.u8, 0);   // out of range
+    EXPECT_EQ(e.i16, 2);  // ties to even
     EXPECT_EQ(e.u16, 4);
     EXPECT_EQ(e.i32, 1000);
-    EXPECT_EQ(e.u32, 0u);    // out of range
+    EXPECT_EQ(e.u32, 0u);  // out of range
     EXPECT_EQ(e.i64, INT64_MAX);
     EXPECT_EQ(e.u64, UINT64_MAX);
     EXPECT_EQ(e.f, 7.f);
-    EXPECT_EQ(e.d, 0.0);     // text is no number
-    EXPECT_FALSE(e.b);       // a number is no boolean
-    EXPECT_EQ(e.s, "");      // a number is no text
+    EXPECT_EQ(e.d, 0.0);  // text is no number
+    EXPECT_FALSE(e.b);    // a number is no boolean
+    EXPECT_EQ(e.s, "");   // a number is no text
 }
 
 TEST(VelsaSerializierRead, UnknownTypeReadsAsNothingWithoutRaising) {
@@ -125,7 +126,8 @@ TEST(VelsaSerializierRead, UnknownTypeReadsAsNothingWithoutRaising) {
 
 TEST(VelsaSerializierRead, TypesThatDoNotFitTheDeclaredTypeAreIgnored) {
     // A known type that is no subtype of the declared one: the declared type is built.
-    auto d = VelsaSerializier::JSONDeserialize<Drawing>(R"({"circle":{"radius":3.0,"label":"c","$type":"Tests.Square"}})");
+    auto d =
+        VelsaSerializier::JSONDeserialize<Drawing>(R"({"circle":{"radius":3.0,"label":"c","$type":"Tests.Square"}})");
     ASSERT_NE(d.circle, nullptr);
     EXPECT_EQ(d.circle->radius, 3.f);
     EXPECT_EQ(d.circle->label, "c");
@@ -157,8 +159,11 @@ TEST(VelsaSerializierRead, EnumerationsReadByNameOrNumber) {
     EXPECT_EQ(VelsaSerializier::JSONDeserialize<Mood>(R"("Angry")"), Mood::Angry);
     EXPECT_EQ(VelsaSerializier::JSONDeserialize<Mood>("2"), Mood::Scared);
     EXPECT_EQ(VelsaSerializier::JSONDeserialize<Mood>(R"("2")"), Mood::Scared);
+    EXPECT_EQ(VelsaSerializier::JSONDeserialize<WithDefaults>(R"({"mood":4294967297})").mood, Mood::Scared);
+    EXPECT_EQ(VelsaSerializier::JSONDeserialize<WithDefaults>(R"({"mood":"Angry, Calm"})").mood, Mood::Angry);
 
-    Boxed v = VelsaSerializier::JSONDeserialize(R"({"$content":"MusicVolume","$type":"Game.GlobalComponent.SystemSettingsList"})");
+    Boxed v = VelsaSerializier::JSONDeserialize(
+        R"({"$content":"MusicVolume","$type":"Game.GlobalComponent.SystemSettingsList"})");
     EXPECT_EQ(v.TypeName(), "Game.GlobalComponent.SystemSettingsList");
     EXPECT_EQ(v.Cast<SystemSettingsList>(), SystemSettingsList::MusicVolume);
 }

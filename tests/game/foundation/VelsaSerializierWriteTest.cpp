@@ -119,8 +119,8 @@ TEST(VelsaSerializierWrite, EscapesOnlyTheListedCharactersAndEveryCodeAbove127) 
     const Case cases[] = {
         {"\"\\", R"("\"\\")"},
         {std::string("\a\b\f\n\r\t\0", 7), R"("\a\b\f\n\r\t\0")"},
-        {"\x01\x1f\x7f/", "\"\x01\x1f\x7f/\""},  // other control characters stay raw
-        {"\xE2\x82\xAC", R"("\u20ac")"},          // lower-case hex
+        {"\x01\x1f\x7f/", "\"\x01\x1f\x7f/\""},     // other control characters stay raw
+        {"\xE2\x82\xAC", R"("\u20ac")"},            // lower-case hex
         {"\xF0\x9F\x98\x80", R"("\ud83d\ude00")"},  // two UTF-16 units above U+FFFF
         {"\xFF", R"("\ufffd")"},                    // a stray byte that is no UTF-8
     };
@@ -182,8 +182,9 @@ TEST(VelsaSerializierWrite, TablesWithTextKeysAreObjectsOthersAreKeyValuePairs) 
     EXPECT_EQ(VelsaSerializier::JSONSerialize(engine::OrderedMap<int32_t, int32_t>()),
               R"({"$type":"System.Collections.Generic.Dictionary`2[[System.Int32],[System.Int32]]"})");
     engine::OrderedMap<int32_t, int32_t> one{{1, 2}};
-    EXPECT_EQ(VelsaSerializier::JSONSerialize(one),
-              R"({"$content":[{"Key":1,"Value":2}],"$type":"System.Collections.Generic.Dictionary`2[[System.Int32],[System.Int32]]"})");
+    EXPECT_EQ(
+        VelsaSerializier::JSONSerialize(one),
+        R"({"$content":[{"Key":1,"Value":2}],"$type":"System.Collections.Generic.Dictionary`2[[System.Int32],[System.Int32]]"})");
 }
 
 TEST(VelsaSerializierWrite, CameraConfigurationTablesTagEveryObjectValue) {
