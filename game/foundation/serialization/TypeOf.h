@@ -455,4 +455,20 @@ const TypeInfo& TypeOf() {
     }
 }
 
+// The member name of an enumeration value (its number as text when no member has it).
+template <class E>
+std::string EnumName(E value) {
+    static_assert(std::is_enum_v<E>);
+    return TypeOf<E>().EnumName(static_cast<int64_t>(value));
+}
+
+// Reads a member name (or a number) into `out`; false, `out` untouched, when it names none.
+template <class E>
+bool TryParseEnum(std::string_view text, E& out) {
+    static_assert(std::is_enum_v<E>);
+    const TypeInfo& type = TypeOf<E>();
+    int64_t value = 0;
+    return type.ParseEnum(text, value) && type.enumSet(&out, value);
+}
+
 }  // namespace Game::GlobalComponent::Serialization

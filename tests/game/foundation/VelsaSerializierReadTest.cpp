@@ -162,6 +162,15 @@ TEST(VelsaSerializierRead, EnumerationsReadByNameOrNumber) {
     EXPECT_EQ(VelsaSerializier::JSONDeserialize<WithDefaults>(R"({"mood":4294967297})").mood, Mood::Scared);
     EXPECT_EQ(VelsaSerializier::JSONDeserialize<WithDefaults>(R"({"mood":"Angry, Calm"})").mood, Mood::Angry);
 
+    using Game::GlobalComponent::Serialization::EnumName;
+    using Game::GlobalComponent::Serialization::TryParseEnum;
+    EXPECT_EQ(EnumName(SystemSettingsList::PerformanceDetected), "PerformanceDetected");
+    SystemSettingsList parsed = SystemSettingsList::QualityLevel;
+    EXPECT_TRUE(TryParseEnum("FarClipPlane", parsed));
+    EXPECT_EQ(parsed, SystemSettingsList::FarClipPlane);
+    EXPECT_FALSE(TryParseEnum("Nothing", parsed));
+    EXPECT_EQ(parsed, SystemSettingsList::FarClipPlane);
+
     Boxed v = VelsaSerializier::JSONDeserialize(
         R"({"$content":"MusicVolume","$type":"Game.GlobalComponent.SystemSettingsList"})");
     EXPECT_EQ(v.TypeName(), "Game.GlobalComponent.SystemSettingsList");
