@@ -728,9 +728,10 @@ btVector3 PhysicsWorld::ProjectFrozen(const BodyEntry& b, const btVector3& w) co
 // ---------------------------------------------------------------------------
 // Sync and step
 
-void PhysicsWorld::Sync() {
+void PhysicsWorld::Sync(bool full) {
     if (syncing_) return;
-    if (!dirty_ && Transform::changeStamp() == syncedStamp_) return;
+    // Layers are plain fields: only full scans (before each step) see their changes.
+    if (!full && !dirty_ && Transform::changeStamp() == syncedStamp_) return;
     syncing_ = true;
     dirty_ = false;
     for (int slot = 0; slot < static_cast<int>(colliders_.size()); ++slot) {
@@ -820,7 +821,7 @@ void PhysicsWorld::PreStep(double dt) {
 
 void PhysicsWorld::Step(double dt) {
     if (!(dt > 0)) return;
-    Sync();
+    Sync(true);
     PreStep(dt);
     g_stepping = this;
     world_->stepSimulation(static_cast<btScalar>(dt), 0, static_cast<btScalar>(dt));

@@ -135,8 +135,9 @@ public:
     BodyEntry* Body(const Rigidbody& rb);
     const ColliderEntry* ColliderOf(const Collider& c) const;
 
-    // Pushes transform writes and settings into the world.
-    void Sync();
+    // Pushes transform writes, layers and settings into the world. A query's
+    // sync skips the scan when no transform moved and nothing was registered.
+    void Sync(bool full = false);
     void Step(double dt);
     void DeliverCallbacks();
 

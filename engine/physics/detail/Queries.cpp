@@ -197,7 +197,8 @@ QueryFilter PhysicsWorld::MakeFilter(uint32_t mask, QueryTriggers triggers) cons
 bool PhysicsWorld::AcceptCollider(int slot, const QueryFilter& f) const {
     const ColliderEntry* e = Entry(slot);
     if (!e) return false;
-    if (!LayerMask::Contains(f.mask, e->layer)) return false;
+    Collider* c = e->ref.get();
+    if (!c || !LayerMask::Contains(f.mask, c->gameObject().layer)) return false;  // the live layer
     if (e->trigger && !f.hitTriggers) return false;
     return true;
 }

@@ -70,7 +70,7 @@ private:
 };
 
 class PhysicsTest : public test::HeadlessTest {
-protected:
+public:
     void SetUp() override {
         frameDelta = 0.01;  // one fixed step per frame
         HeadlessTest::SetUp();
