@@ -12,6 +12,7 @@ namespace engine::detail {
 namespace {
 
 constexpr float kMaxQueryDistance = 100000.f;  // m: "infinite" rays and casts stop here
+constexpr float kTouchTolerance = 1e-4f;       // m: shapes this close count as overlapping
 
 int IdOf(const RaycastHit& h) {
     Collider* c = h.collider.get();
@@ -161,8 +162,10 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
         if (first && !slots.empty()) return false;
         return world.AcceptObject(static_cast<const btCollisionObject*>(proxy->m_clientObject), filter);
     }
-    btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* w0, int, int index0,
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {
+        // Algorithms also report near misses (within their contact margin): keep real overlaps.
+        if (cp.getDistance() > kTouchTolerance) return 0;
         bool probeFirst = w0->getCollisionObject() == &probe;
         const btCollisionObjectWrapper* other = probeFirst ? w1 : w0;
         int index = probeFirst ? index1 : index0;
