@@ -77,7 +77,7 @@ private:
 struct RayCallback final : btCollisionWorld::RayResultCallback {
     RayCallback(const PhysicsWorld& w, const QueryFilter& f, Vec3 o, Vec3 d, float len, HitSink* s)
         : world(w), filter(f), origin(o), dir(d), length(len), sink(s) {
-        m_flags = btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return world.AcceptObject(static_cast<const btCollisionObject*>(proxy->m_clientObject), filter);
@@ -89,7 +89,7 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
         if (!world.AcceptCollider(slot, filter)) return m_closestHitFraction;
         const ColliderEntry* e = world.Entry(slot);
         // A ray starting inside a collider does not report it.
-        if (!e->built.concave && world.ContainsPoint(slot, origin)) return m_closestHitFraction;
+        if (!knownOutside && !e->built.concave && world.ContainsPoint(slot, origin)) return m_closestHitFraction;
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : obj->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         RaycastHit hit;
         hit.distance = r.m_hitFraction * length;
@@ -115,6 +115,97 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
     HitSink* sink;
     RaycastHit best;
     bool found = false;
+    bool knownOutside = false;  // the analytic tests below have checked the start
+};
+
+// Walks the broadphase along the ray. Boxes and spheres, most of a city, are
+// tested exactly here; other shapes go through Bullet's per-shape ray tests.
+class RayWalker final : public btBroadphaseRayCallback {
+public:
+    RayWalker(RayCallback& cb, const btVector3& from, const btVector3& to) : cb_(cb), from_(from), to_(to) {
+        fromT_.setIdentity();
+        fromT_.setOrigin(from);
+        toT_.setIdentity();
+        toT_.setOrigin(to);
+        btVector3 d = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = d[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / d[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = d.dot(to - from);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (cb_.m_closestHitFraction == 0) return false;
+        auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!cb_.needsCollision(obj->getBroadphaseHandle())) return true;
+        const btCollisionShape* shape = obj->getCollisionShape();
+        if (obj->getUserIndex2() == kColliderObject) {
+            if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+                Box(*obj, static_cast<const btBoxShape&>(*shape).getHalfExtentsWithMargin());
+                return true;
+            }
+            if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+                Sphere(*obj, static_cast<const btSphereShape&>(*shape).getRadius());
+                return true;
+            }
+        }
+        btCollisionWorld::rayTestSingle(fromT_, toT_, obj, shape, obj->getWorldTransform(), cb_);
+        return true;
+    }
+
+private:
+    void Report(const btCollisionObject& obj, const btVector3& normal, btScalar t) {
+        btScalar fraction = t / cb_.length;
+        if (fraction < 0 || fraction > cb_.m_closestHitFraction) return;
+        btCollisionWorld::LocalRayResult r(&obj, nullptr, normal, fraction);
+        cb_.knownOutside = true;
+        cb_.addSingleResult(r, true);
+        cb_.knownOutside = false;
+    }
+    void Box(const btCollisionObject& obj, const btVector3& half) {
+        const btTransform& w = obj.getWorldTransform();
+        btVector3 o = w.invXform(from_);
+        btVector3 d = w.getBasis().transpose() * ToBt(cb_.dir);
+        btScalar enter = -BT_LARGE_FLOAT, exit = BT_LARGE_FLOAT;
+        int axis = -1;
+        bool inside = true;
+        for (int i = 0; i < 3; ++i) {
+            if (o[i] < -half[i] || o[i] > half[i]) inside = false;
+            if (std::fabs(d[i]) < 1e-12f) {
+                if (o[i] < -half[i] || o[i] > half[i]) return;
+                continue;
+            }
+            btScalar t0 = (-half[i] - o[i]) / d[i], t1 = (half[i] - o[i]) / d[i];
+            if (t0 > t1) std::swap(t0, t1);
+            if (t0 > enter) {
+                enter = t0;
+                axis = i;
+            }
+            exit = std::min(exit, t1);
+            if (enter > exit) return;
+        }
+        if (inside || axis < 0 || exit < 0) return;
+        btVector3 n(0, 0, 0);
+        n[axis] = d[axis] > 0 ? -1 : 1;
+        Report(obj, w.getBasis() * n, enter);
+    }
+    void Sphere(const btCollisionObject& obj, btScalar radius) {
+        btVector3 o = from_ - obj.getWorldTransform().getOrigin();
+        btVector3 d = ToBt(cb_.dir);
+        btScalar c = o.length2() - radius * radius;
+        if (c <= 0) return;  // starts inside
+        btScalar b = o.dot(d);
+        if (b > 0) return;
+        btScalar disc = b * b - c;
+        if (disc < 0) return;
+        btScalar t = -b - std::sqrt(disc);
+        Report(obj, (o + d * t).normalized(), t);
+    }
+
+    RayCallback& cb_;
+    btVector3 from_, to_;
+    btTransform fromT_, toT_;
 };
 
 struct CastCallback final : btCollisionWorld::ConvexResultCallback {
@@ -227,7 +318,8 @@ bool PhysicsWorld::RaycastClosest(Vec3 origin, Vec3 dir, float maxDistance, cons
     Sync();
     btVector3 from = ToBt(origin), to = ToBt(origin + d * len);
     RayCallback cb(*this, f, origin, d, len, nullptr);
-    bullet().rayTest(from, to, cb);
+    RayWalker walker(cb, from, to);
+    broadphase_->rayTest(from, to, walker);
     if (cb.found && hit) *hit = cb.best;
     return cb.found;
 }
@@ -241,7 +333,8 @@ int PhysicsWorld::RaycastMany(Vec3 origin, Vec3 dir, float maxDistance, const Qu
     Sync();
     HitSink sink(buffer, all);
     RayCallback cb(*this, f, origin, d, len, &sink);
-    bullet().rayTest(ToBt(origin), ToBt(origin + d * len), cb);
+    RayWalker walker(cb, ToBt(origin), ToBt(origin + d * len));
+    broadphase_->rayTest(ToBt(origin), ToBt(origin + d * len), walker);
     return sink.Finish();
 }
 
