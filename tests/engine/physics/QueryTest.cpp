@@ -7,6 +7,9 @@
 #include "tests/engine/physics/PhysicsFixture.h"
 
 // Counts heap allocations while `g_counting` is set (for the no-allocation query).
+// The replacement pairs malloc with free throughout; optimised builds inline
+// it and would warn about a mismatch that is not there.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
 std::atomic<bool> g_counting{false};
 std::atomic<int> g_allocations{0};
