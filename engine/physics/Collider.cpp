@@ -21,7 +21,7 @@ detail::PhysicsWorld* World() {
 Collider::~Collider() {
     // Normally gone in OnDisable; this covers a collider freed without it.
     if (slot_ >= 0) {
-        if (auto* w = World()) w->RemoveCollider(*this);
+        if (auto* w = World()) w->RemoveCollider(*this, false);
     }
 }
 

@@ -3,12 +3,22 @@
 // a body of its own, is part of that body's compound shape; any other
 // collider is static. Shapes scale with the object's world scale.
 //
-// Settings written at run time (size, centre, trigger, material, layer)
-// reach the world at the next step or query. Colliders are behaviours: a
-// disabled or deactivated collider leaves the world and its partners get
-// their exit at the next step (a destroyed one's exits come at once, in the
-// destruction phase). The world state lives in the physics module, never in
-// the component, so copies made by Instantiate share nothing with the source.
+// Settings written at run time (size, centre, trigger, material) reach the
+// world at the next step or query; a changed layer at the next step (queries
+// read it at once). Colliders are behaviours: a disabled or deactivated
+// collider leaves the world and its partners get their exit at the next step
+// (a destroyed one's exits come at once, in the destruction phase). The world
+// state lives in the physics module, never in the component, so copies made
+// by Instantiate share nothing with the source.
+//
+// Events: trigger pairs need a body (kinematic counts) on one side, collision
+// pairs a dynamic body; one body's colliders never pair. Each step, in the
+// order trigger exit, enter, stay, then collision exit, enter, stay, each by
+// collider instance ids, a pair's calls go to both sides: the enabled
+// behaviours on the collider's object and, for a part of a body on another
+// object, on the body's object (each re-checked just before its call). A
+// disabled collider's own object, still active, hears its exit too. Solid
+// contacts count from a gap of 1 cm; trigger overlaps from touching.
 #pragma once
 
 #include <cstdint>

@@ -12,6 +12,10 @@
 // the computed ones). Inertia of a box is m x 0.083 x (y^2 + z^2, x^2 + z^2,
 // x^2 + y^2) of its size, a sphere 0.4 m r^2, a capsule its exact solid,
 // a convex mesh its bounding box; the colliders share the mass by volume.
+// With a rotation freeze the body turns about its own axes: their diagonal
+// of the inertia tensor is used (products of inertia, zero for bodies
+// symmetric about their long axis, are dropped) and the frozen ones get none.
+// Sleeping: below 0.1 m/s and 0.1 rad/s for 0.4 s.
 #pragma once
 
 #include "engine/core/Component.h"

@@ -108,6 +108,7 @@ protected:
     void integrateTransforms(btScalar timeStep) override {
         owner_.LimitVelocities();
         btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+        owner_.SweepContinuous();
     }
 
 private:
@@ -203,10 +204,16 @@ void PhysicsWorld::AddCollider(Collider& c) {
     dirty_ = true;
 }
 
-void PhysicsWorld::RemoveCollider(Collider& c) {
+void PhysicsWorld::RemoveCollider(Collider& c, bool deliverExits) {
     int slot = c.slot_;
     if (slot < 0 || slot >= static_cast<int>(colliders_.size()) || colliders_[slot].ref.get() != &c) return;
-    RemovePairsOf(colliders_[slot].id, c.IsPendingDestroy());
+    if (deliverExits) {
+        RemovePairsOf(colliders_[slot].id, c.IsPendingDestroy());
+    } else {
+        RemovePairsOf(colliders_[slot].id, false);
+        int id = colliders_[slot].id;
+        std::erase_if(queuedExits_, [id](const PairRecord& p) { return KeyLow(p.key) == id || KeyHigh(p.key) == id; });
+    }
     DetachCollider(slot);
     colliders_[slot] = ColliderEntry{};
     freeColliders_.push_back(slot);
@@ -551,6 +558,7 @@ void PhysicsWorld::ApplyBodyKind(BodyEntry& b, Rigidbody&) {
 void PhysicsWorld::ApplyBodySettings(BodyEntry& b, Rigidbody& rb) {
     btRigidBody& body = *b.body;
     b.maxAngular = rb.maxAngularVelocity_;
+    b.detection = rb.detection_;
     b.freezeRotation = static_cast<int>(rb.constraints_) & static_cast<int>(RigidbodyConstraints::FreezeRotation);
     if (rb.useGravity_ && !b.kinematic) {
         body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
@@ -761,20 +769,31 @@ void PhysicsWorld::PreStep(double dt) {
         Rigidbody* rb = b.ref.get();
         if (!rb) continue;
         btRigidBody& body = *b.body;
+        const btTransform current = body.getWorldTransform();
+        b.previousPose = current;
         if (b.kinematic) {
-            body.setLinearVelocity(btVector3(0, 0, 0));
-            body.setAngularVelocity(btVector3(0, 0, 0));
+            // Bullet derives a kinematic body's velocity from its last pose to
+            // its new one: place it at the target now and the solver pushes
+            // what is in the way with that velocity.
+            body.setInterpolationWorldTransform(current);
+            b.stepVelocity = btVector3(0, 0, 0);
             if (b.hasMovePosition || b.hasMoveRotation) {
                 const Transform& t = rb->transform();
                 btTransform target(ToBt(b.hasMoveRotation ? b.moveRotation : t.rotation()),
                                    ToBt(b.hasMovePosition ? b.movePosition : t.position()));
                 target = target * b.comFrame;
                 btVector3 lin, ang;
-                btTransformUtil::calculateVelocity(body.getWorldTransform(), target, h, lin, ang);
-                body.setLinearVelocity(lin);
-                body.setAngularVelocity(ang);
+                btTransformUtil::calculateVelocity(current, target, h, lin, ang);
+                b.stepVelocity = lin;
+                body.setWorldTransform(target);
                 b.kinematicMoving = true;
-                b.moveTarget = target;
+                btTransform objectPose = target * b.comFrame.inverse();
+                for (int s : b.colliders) {
+                    ColliderEntry& e = colliders_[s];
+                    if (!e.object) continue;
+                    e.object->setInterpolationWorldTransform(e.object->getWorldTransform());
+                    e.object->setWorldTransform(objectPose * e.inBody);
+                }
             }
         } else {
             if (b.hasMovePosition || b.hasMoveRotation) {
@@ -785,6 +804,7 @@ void PhysicsWorld::PreStep(double dt) {
                 body.setWorldTransform(target);
                 body.setInterpolationWorldTransform(target);
                 body.activate(true);
+                b.previousPose = target;
             }
             b.stepVelocity = body.getLinearVelocity();
             bool pending = !b.force.isZero() || !b.accel.isZero() || !b.deltaV.isZero() || !b.torque.isZero() ||
@@ -802,20 +822,51 @@ void PhysicsWorld::PreStep(double dt) {
             if (rb->angularDrag_ > 0) {
                 body.setAngularVelocity(body.getAngularVelocity() * (1.f / (1.f + rb->angularDrag_ * h)));
             }
-        }
-        if (b.kinematic) b.stepVelocity = body.getLinearVelocity();
-        b.force = b.accel = b.deltaV = b.torque = b.angAccel = b.angImpulse = b.deltaW = btVector3(0, 0, 0);
-        b.hasMovePosition = b.hasMoveRotation = false;
-        // Kinematic parts (non-convex meshes) move with their body.
-        for (int s : b.colliders) {
-            ColliderEntry& e = colliders_[s];
-            if (!e.object || e.trigger) continue;
-            if (auto* part = btRigidBody::upcast(e.object.get())) {
-                btVector3 r = part->getWorldTransform().getOrigin() - body.getCenterOfMassPosition();
-                part->setLinearVelocity(body.getLinearVelocity() + body.getAngularVelocity().cross(r));
-                part->setAngularVelocity(body.getAngularVelocity());
+            // Parts that are separate objects (triggers, meshes) stand still
+            // for the solver and are carried along after the step.
+            for (int s : b.colliders) {
+                ColliderEntry& e = colliders_[s];
+                if (e.object) e.object->setInterpolationWorldTransform(e.object->getWorldTransform());
             }
         }
+        b.force = b.accel = b.deltaV = b.torque = b.angAccel = b.angImpulse = b.deltaW = btVector3(0, 0, 0);
+        b.hasMovePosition = b.hasMoveRotation = false;
+    }
+}
+
+void PhysicsWorld::SweepContinuous() {
+    // Bullet sweeps only convex body shapes; ours are compounds, so the
+    // continuous bodies are swept here as spheres inside their shape.
+    struct Sweep final : btCollisionWorld::ClosestConvexResultCallback {
+        Sweep(const PhysicsWorld& w, const btRigidBody& me, const btVector3& from, const btVector3& to)
+            : ClosestConvexResultCallback(from, to), world(w), self(me) {}
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (other == &self || other->hasContactResponse() == false) return false;
+            if (auto* rb = btRigidBody::upcast(other); rb && !rb->isStaticOrKinematicObject() && !dynamicToo) return false;
+            return world.ObjectsMayPair(other, &self);
+        }
+        const PhysicsWorld& world;
+        const btRigidBody& self;
+        bool dynamicToo = false;
+    };
+    for (BodyEntry& b : bodies_) {
+        if (!b.live || b.kinematic || b.detection == CollisionDetectionMode::Discrete) continue;
+        btRigidBody& body = *b.body;
+        if (!body.isActive() || body.getCcdSweptSphereRadius() <= 0) continue;
+        btVector3 from = b.previousPose.getOrigin();
+        btVector3 to = body.getWorldTransform().getOrigin();
+        if ((to - from).length2() <= body.getCcdSquareMotionThreshold()) continue;
+        btSphereShape sphere(body.getCcdSweptSphereRadius());
+        Sweep cb(*this, body, from, to);
+        cb.dynamicToo = b.detection == CollisionDetectionMode::ContinuousDynamic;
+        btTransform a(b.previousPose.getRotation(), from), z(b.previousPose.getRotation(), to);
+        world_->convexSweepTest(&sphere, a, z, cb, 0);
+        if (!cb.hasHit() || cb.m_closestHitFraction >= 1) continue;
+        btTransform stopped = body.getWorldTransform();
+        stopped.setOrigin(from.lerp(to, cb.m_closestHitFraction));
+        body.setWorldTransform(stopped);
+        body.setInterpolationWorldTransform(stopped);
     }
 }
 
@@ -842,8 +893,6 @@ void PhysicsWorld::PostStep(double) {
         if (b.kinematic) {
             if (!b.kinematicMoving) continue;
             b.kinematicMoving = false;
-            body.setWorldTransform(b.moveTarget);
-            body.setInterpolationWorldTransform(b.moveTarget);
             world_->updateSingleAabb(&body);
         } else if (!body.isActive()) {
             continue;

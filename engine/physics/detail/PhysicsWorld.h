@@ -94,7 +94,8 @@ struct BodyEntry {
     Vec3 movePosition;
     Quat moveRotation;
     bool kinematicMoving = false;  // a kinematic move is under way this step
-    btTransform moveTarget = btTransform::getIdentity();
+    btTransform previousPose = btTransform::getIdentity();  // at the start of the step
+    CollisionDetectionMode detection = CollisionDetectionMode::Discrete;
     btVector3 stepVelocity{0, 0, 0};  // velocity before the step
 };
 
@@ -123,7 +124,8 @@ public:
 
     // Registration (from the components' OnEnable / OnDisable).
     void AddCollider(Collider& c);
-    void RemoveCollider(Collider& c);
+    // `deliverExits` false: a collider being freed, which can no longer be named in a call.
+    void RemoveCollider(Collider& c, bool deliverExits = true);
     void ColliderChanged(const Collider& c);
     void MaterialChanged(const Collider& c);
     void FlushExits(Collider& c);
@@ -218,6 +220,7 @@ private:
     btTransform ObjectPose(const Transform& t) const;
     void WakeAround(const btCollisionObject& obj);
     void LimitVelocities();
+    void SweepContinuous();
     btVector3 ProjectFrozen(const BodyEntry& b, const btVector3& w) const;
     void PreStep(double dt);
     void PostStep(double dt);

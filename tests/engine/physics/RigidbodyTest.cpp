@@ -263,3 +263,30 @@ TEST_F(RigidbodyTest, CopiesTakeSettingsAndGetTheirOwnBody) {
     Step(2);
     EXPECT_TRUE(Physics::Raycast({0, 5, 20}, Vec3::back()));
 }
+
+TEST_F(RigidbodyTest, ContinuousDetectionStopsFastBodiesAtThinWalls) {
+    Box("Wall", {0, 0, 10}, {10, 10, 0.1f});
+    auto shoot = [&](const std::string& name, float x, CollisionDetectionMode mode) {
+        Rigidbody* rb = Body(*Sphere(name, {x, 0, 0}, 0.1f));
+        rb->SetUseGravity(false);
+        rb->SetCollisionDetectionMode(mode);
+        rb->SetVelocity({0, 0, 300});
+        return rb;
+    };
+    Rigidbody* discrete = shoot("Discrete", -2, CollisionDetectionMode::Discrete);
+    Rigidbody* continuous = shoot("Continuous", 2, CollisionDetectionMode::Continuous);
+    Step(10);
+    EXPECT_GT(discrete->position().z, 10.f) << "tunnels through";
+    EXPECT_LT(continuous->position().z, 10.f);
+}
+
+TEST_F(RigidbodyTest, KinematicMoveRotationTurnsDuringTheStep) {
+    Rigidbody* rb = Body(*Box("Door", {0, 0, 0}, {1, 2, 0.1f}));
+    rb->SetIsKinematic(true);
+    Step(1);
+    rb->MoveRotation(Quat::Euler(0, 30, 0));
+    EXPECT_EQ(rb->rotation(), Quat::identity());
+    Step(1);
+    EXPECT_EQ(rb->rotation(), Quat::Euler(0, 30, 0));
+    EXPECT_NEAR(rb->angularVelocity().y, 30.f * 3.14159265f / 180.f / 0.01f, 0.5f) << "turned at that rate";
+}
