@@ -1,6 +1,6 @@
 // Physics costs: rays against a city-sized static world (a 100,000-triangle
 // ground mesh plus 2,000 building boxes) and a fixed step with 200 moving
-// dynamic bodies.
+// dynamic bodies; also what the static city alone adds to each step.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -156,6 +156,18 @@ void BM_FixedStep200Bodies(benchmark::State& state) {
     state.counters["steps/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FixedStep200Bodies)->Unit(benchmark::kMicrosecond);
+
+// The fixed cost the static city adds to every step (the scan for moved
+// transforms before each step), with nothing moving.
+void BM_FixedStepStaticCity(benchmark::State& state) {
+    Log::SetStderrLevel(LogLevel::Error);
+    Engine engine;
+    Time::SetFixedDeltaTime(0.01f);
+    BuildCity();
+    engine.RunFrames(5, 0.01);
+    for (auto _ : state) engine.Frame(0.01);
+}
+BENCHMARK(BM_FixedStepStaticCity)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
