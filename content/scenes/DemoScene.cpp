@@ -111,7 +111,7 @@ void BuildDemoScene(Scene&, const DemoSceneOptions& options) {
 
     if (options.particles) {
         GameObject* fountain = GameObject::Create("Fountain");
-        fountain->transform().SetPosition(Vec3(0.f, 0.2f, 0.f));
+        fountain->transform().SetPosition(Vec3(2.5f, 0.2f, 2.5f));  // between the middle boxes
         fountain->transform().SetRotation(Quat::Euler(-90.f, 0.f, 0.f));  // emit upwards
         ParticleSystem* ps = fountain->AddComponent<ParticleSystem>();
         ps->main.startLifetime = MinMaxCurve(1.5f, 2.5f);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 
@@ -281,7 +282,7 @@ struct GlRenderer::Impl {
 
     bool Init();
     void Release();
-    bool EnsureTarget(GpuTarget& t, int w, int h, bool withTexture);
+    bool EnsureTarget(GpuTarget& t, int w, int h);
     static void FreeTarget(GpuTarget& t);
     GpuMesh* Mesh(const engine::Mesh& m);
     GLuint Texture(const engine::Texture* t);
@@ -293,6 +294,9 @@ struct GlRenderer::Impl {
 
 bool GlRenderer::Impl::Init() {
     reversed = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
+    if (const char* depth = std::getenv("HEROCITY_GL_DEPTH"); depth && std::strcmp(depth, "standard") == 0) {
+        reversed = false;  // the fallback path, for drivers whose clip control misbehaves
+    }
     meshProgram = Link(kMeshVs, std::string(kMeshFsHead) + kFogGlsl + kMeshFsBody, "mesh");
     immProgram = Link(kImmVs, std::string(kImmFsHead) + kFogGlsl + kImmFsBody, "immediate");
     skyProgram = Link(kSkyVs, std::string(kSkyFsHead) + kFogGlsl + kSkyFsBody, "sky");
@@ -364,7 +368,7 @@ void GlRenderer::Impl::Release() {
     if (skyProgram) glDeleteProgram(skyProgram);
 }
 
-bool GlRenderer::Impl::EnsureTarget(GpuTarget& t, int w, int h, bool) {
+bool GlRenderer::Impl::EnsureTarget(GpuTarget& t, int w, int h) {
     if (t.fbo && t.width == w && t.height == h) return true;
     FreeTarget(t);
     t.width = w;
@@ -444,7 +448,7 @@ GpuTarget* GlRenderer::Impl::Target(RenderTexture& rt) {
         FreeTarget(t);
         t.lastUsed = frame;
     }
-    if (!EnsureTarget(t, rt.width(), rt.height(), true)) return nullptr;
+    if (!EnsureTarget(t, rt.width(), rt.height())) return nullptr;
     t.version = rt.version();
     return &t;
 }
@@ -737,7 +741,7 @@ RenderStats GlRenderer::Render(const FrameData& frame) {
     ++m.frame;
     RenderStats stats;
     int w = std::max(1, m.window->drawableWidth()), h = std::max(1, m.window->drawableHeight());
-    if (!m.EnsureTarget(m.scene, w, h, true)) return stats;
+    if (!m.EnsureTarget(m.scene, w, h)) return stats;
     glBindFramebuffer(GL_FRAMEBUFFER, m.scene.fbo);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, w, h);

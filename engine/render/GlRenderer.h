@@ -4,7 +4,8 @@
 // blended ribbons and particle quads, debug lines, camera render targets and
 // the Dear ImGui overlay. The scene is drawn into an off-screen target
 // (reversed 32-bit float depth when clip control is there, see Camera.h) and
-// copied to the window.
+// copied to the window. HEROCITY_GL_DEPTH=standard forces the 24-bit
+// fallback depth set-up.
 #pragma once
 
 #include <cstdint>

@@ -113,12 +113,6 @@ struct FrameData {
     SkyData sky;
     std::vector<ImmediateVertex> debugLines;  // line list, drawn over the scene
     bool recordObjects = false;
-
-    void Reset() {
-        cameras.clear();
-        lightCount = 0;
-        debugLines.clear();
-    }
 };
 
 struct RenderStats {

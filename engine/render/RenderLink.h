@@ -53,7 +53,6 @@ public:
             if (T* t = items_[i].get(); t && t->renderLink_.registered) f(*t);
         }
     }
-    size_t sizeHint() const { return items_.size(); }
 
 private:
     std::vector<Ref<T>> items_;

@@ -499,9 +499,16 @@ void RenderModule::CollectCamera(Camera& camera, CameraFrame& out) {
         }
         b.round = b.texture == nullptr;
         b.vertices.reserve(size_t(ps.particleCount()) * 6);
+        // The renderer's cap on a particle's share of the view height (perspective views).
+        float maxShare = pr && !out.orthographic ? std::max(0.f, pr->maxParticleSize) : 0.f;
+        float viewSlope = 2.f * std::tan(out.fieldOfView * 0.5f * 3.14159265f / 180.f);
         for (const Particle& p : ps.particles()) {
             Vec3 c = ps.WorldPosition(p);
             float half = 0.5f * ps.DrawnSize(p);
+            if (maxShare > 0.f) {
+                float depth = Vec3::Dot(c - out.position, out.forward);
+                if (depth > 0.f) half = std::min(half, 0.5f * maxShare * depth * viewSlope);
+            }
             bool inside = true;
             for (const Plane& pl : planes) {
                 if (pl.GetDistanceToPoint(c) < -half) {

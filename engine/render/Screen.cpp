@@ -71,6 +71,12 @@ int Screen::sleepTimeout() { return state().sleepTimeout; }
 void Screen::SetSleepTimeout(int value) { state().sleepTimeout = value; }
 Event<int, int>& Screen::resized() { return state().resized; }
 
+bool ScreenCapture::CaptureScreenshot(const std::string& fileName, int superSize) {
+    if (RenderModule* m = RenderModule::CurrentOrNull()) return m->CaptureScreenshot(fileName, superSize);
+    Log::Info("CaptureScreenshot '{}': no engine, nothing written", fileName);
+    return false;
+}
+
 int Application::targetFrameRate() {
     if (RenderModule* m = RenderModule::CurrentOrNull()) return m->targetFrameRate;
     return FallbackFrameRate();

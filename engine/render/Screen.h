@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 
 #include "engine/core/Event.h"
 #include "engine/render/RenderGeometry.h"
@@ -58,6 +59,15 @@ public:
     // The size as the window reported it (no resize request sent back).
     static void NotifyResized(int width, int height);
     static ScreenState& state();
+};
+
+// Screen capture for game code: a PNG of the finished frame, written at the
+// end of this frame. Relative names go into the render module's screenshot
+// folder (the persistent folder once the app sets it). Headless it logs the
+// name, writes nothing and returns false.
+class ScreenCapture {
+public:
+    static bool CaptureScreenshot(const std::string& fileName, int superSize = 1);
 };
 
 class Application {

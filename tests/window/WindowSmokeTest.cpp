@@ -74,13 +74,25 @@ int RenderDemo(const std::string& png, const std::string& probes) {
     Engine engine(options);
     auto& render = engine.RequireModule<RenderModule>();
     if (!render.AttachWindow(std::move(window))) return 3;
-    engine.AddToBuild("Demo", [](Scene& s) { content::BuildDemoScene(s); });
+    engine.AddToBuild("Demo", [](Scene& s) {
+        content::BuildDemoScene(s);
+        // A map camera drawing into a texture first, as the mini-map does.
+        GameObject* map = GameObject::Create("MapCamera");
+        map->transform().SetPositionAndRotation(Vec3(0, 40, 0), Quat::Euler(90, 0, 0));
+        Camera* cam = map->AddComponent<Camera>();
+        cam->orthographic = true;
+        cam->orthographicSize = 20.f;
+        cam->depth = -1.f;
+        cam->clearFlags = CameraClearFlags::SolidColor;
+        cam->targetTexture = std::make_shared<RenderTexture>(128, 128);
+    });
     engine.LoadSceneNow(0);
     engine.RunFrames(kFrames - 1, 1.0 / 60.0);
     render.CaptureScreenshot(png);
     engine.Frame(1.0 / 60.0);
     if (!render.lastScreenshotWritten()) return 4;
-    if (render.lastStats().drawCalls < 3) return 5;
+    if (render.lastStats().drawCalls < 3 || render.lastStats().cameras != 2) return 5;
+    if (Log::CountContaining("GL error") > 0) return 6;
     WriteProbes(probes);
     return 0;
 }
