@@ -105,6 +105,20 @@ TEST_F(CameraTest, FrustumPlanesClassifyPoints) {
     EXPECT_FALSE(GeometryUtility::TestPlanesPoint(planes, Vec3(100, 0, 0)));
 }
 
+TEST_F(CameraTest, OrthographicFrustumIsABox) {
+    // Size 5: 10 m tall, 21.67 m wide at any depth.
+    Camera* cam = MakeCamera();
+    cam->orthographic = true;
+    cam->farClipPlane = 100.f;
+    auto planes = cam->frustumPlanes();
+    EXPECT_TRUE(GeometryUtility::TestPlanesPoint(planes, Vec3(10.5f, 4.5f, 1.f)));
+    EXPECT_TRUE(GeometryUtility::TestPlanesPoint(planes, Vec3(-10.5f, -4.5f, 99.f)));
+    EXPECT_FALSE(GeometryUtility::TestPlanesPoint(planes, Vec3(11.f, 0.f, 50.f)));
+    EXPECT_FALSE(GeometryUtility::TestPlanesPoint(planes, Vec3(0.f, 5.5f, 50.f)));
+    EXPECT_FALSE(GeometryUtility::TestPlanesPoint(planes, Vec3(0.f, 0.f, 0.1f)));
+    EXPECT_NEAR(cam->WorldToScreenPoint(Vec3(5.f, 2.5f, 30.f)).x, 1170.f + 1170.f * 5.f / (5.f * 2340.f / 1080.f), 0.05f);
+}
+
 TEST_F(CameraTest, BoxTestKeepsBoxesThatCrossAPlane) {
     Camera* cam = MakeCamera();
     auto planes = cam->frustumPlanes();

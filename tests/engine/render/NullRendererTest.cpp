@@ -56,7 +56,7 @@ TEST_F(NullRendererTest, HeadlessRunsRecordDrawsAndMakeNoGlCall) {
     EXPECT_EQ(recorder().cameras(), std::vector<std::string>{"Main Camera"});
     EXPECT_EQ(recorder().immediateBatches(), 2);  // the rope and the smoke
     EXPECT_EQ(recorder().lastFrameLook().lightCount, 1);
-    EXPECT_TRUE(MakeBox("Probe", Vec3(0, 0, 2))->isVisible() == false);  // not drawn yet
+    EXPECT_FALSE(MakeBox("Probe", Vec3(0, 0, 2))->isVisible());  // not drawn yet
     EXPECT_EQ(GlRenderer::glEntries(), glBefore);
     EXPECT_FALSE(render().CaptureScreenshot("shot.png"));
     EXPECT_EQ(Log::CountContaining("shot.png"), 1);
