@@ -1,9 +1,11 @@
 // herocity: the game's executable. Windowed by default (SDL2 + OpenGL);
 // `--headless` runs the same engine without a window or audio device.
 //
-// Build list: 0 the start-up scene (the demo scene in a window, an empty
-// scene headless, until the game's own start-up scene exists), 1 "Menu",
-// 2 "Game", 3 "Splash" (empty placeholders for now).
+// Start-up order: the persistent and data folders from the command line, the
+// stored settings opened from the persistent folder before the first scene,
+// the engine with its storage and input modules (and the window's renderer),
+// then the build list of content/ (the start-up scene shows the demo world
+// in a window until the game's own scenes exist).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,11 +16,19 @@
 #include <string>
 #include <string_view>
 
-#include "content/scenes/DemoScene.h"
+#include <SDL.h>
+
+#include "content/scenes/BuildList.h"
 #include "engine/core/Log.h"
+#include "engine/input/InputModule.h"
+#include "engine/input/SdlInputDevice.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Window.h"
+#include "engine/storage/PersistentData.h"
+#include "engine/storage/StorageModule.h"
+#include "engine/storage/StoredSettings.h"
+#include "engine/storage/TextAssets.h"
 #include "engine/time/Engine.h"
 
 namespace {
@@ -99,15 +109,17 @@ bool ParseOptions(int argc, char** argv, Options& o, bool& help, std::string& er
     return true;
 }
 
-void RegisterScenes(engine::Engine& engine, bool windowed) {
-    if (windowed) {
-        engine.AddToBuild("Startup", [](engine::Scene& s) { content::BuildDemoScene(s); });
-    } else {
-        engine.AddToBuild("Startup", [](engine::Scene&) {});
-    }
-    engine.AddToBuild("Menu", [](engine::Scene&) {});
-    engine.AddToBuild("Game", [](engine::Scene&) {});
-    engine.AddToBuild("Splash", [](engine::Scene&) {});
+// Folders and the stored settings: before the engine and the first scene.
+void SetUpStorage(const Options& o) {
+    if (!o.saveDir.empty()) engine::PersistentData::SetFolder(o.saveDir);
+    if (!o.dataDir.empty()) engine::TextAssets::SetFolder(o.dataDir);
+    engine::StoredSettings::SetCurrent(engine::StoredSettings::Open(engine::PersistentData::Folder()));
+}
+
+void SetUpEngine(engine::Engine& engine, bool windowed) {
+    engine.RequireModule<engine::StorageModule>();
+    engine.RequireModule<engine::InputModule>();
+    content::RegisterBuildList(engine, {.demo = windowed});
 }
 
 void PrintSummary(int frames, double simulated, double wallMs) {
@@ -118,8 +130,9 @@ void PrintSummary(int frames, double simulated, double wallMs) {
 int RunHeadless(const Options& o) {
     engine::EngineOptions eo;
     eo.headless = true;
+    SetUpStorage(o);
     engine::Engine engine(eo);
-    RegisterScenes(engine, false);
+    SetUpEngine(engine, false);
     engine.LoadSceneNow(0);
     int frames = o.frames > 0 ? o.frames : kDefaultHeadlessFrames;
     auto start = std::chrono::steady_clock::now();
@@ -143,6 +156,7 @@ int RunWindowed(const Options& o) {
     eo.realClock = [clockStart] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - clockStart).count();
     };
+    SetUpStorage(o);
     engine::Engine engine(eo);
     auto& render = engine.RequireModule<engine::RenderModule>();
     if (!o.saveDir.empty()) render.screenshotFolder = o.saveDir;
@@ -151,7 +165,16 @@ int RunWindowed(const Options& o) {
         return 2;
     }
     render.showFps = true;
-    RegisterScenes(engine, true);
+    SetUpEngine(engine, true);
+    engine::Window& win = *render.window();
+    auto screenOf = [&win] {
+        engine::SdlScreen screen{win.drawableWidth(), win.drawableHeight(), 0, 0};
+        SDL_GetWindowSize(win.sdlWindow(), &screen.windowWidth, &screen.windowHeight);
+        return screen;
+    };
+    auto& device = engine::InputModule::Get().system().AddSource(
+        std::make_unique<engine::SdlInputDevice>(screenOf(), engine::SdlInputDevice::DetectTouchScreen()));
+    win.AddListener([&device](const SDL_Event& e) { device.HandleEvent(e); });
     engine.LoadSceneNow(0);
 
     const bool fixedSteps = o.frames > 0;  // a run of N frames is reproducible
@@ -161,6 +184,7 @@ int RunWindowed(const Options& o) {
     int frames = 0;
     double dt = kFixedFrame;
     while (render.window()->PumpEvents() && !engine.quitRequested()) {
+        device.SetScreen(screenOf());
         bool last = fixedSteps && frames + 1 >= o.frames;
         if (last && !shot.empty()) render.CaptureScreenshot(shot);
         engine.Frame(dt);
