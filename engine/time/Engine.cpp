@@ -718,35 +718,40 @@ bool Engine::HasInvokes(const Behaviour& b, const std::string* method) const {
 
 void Engine::RunInvokes() {
     if (invokes_.empty()) return;
-    std::vector<std::pair<double, uint64_t>> due;
-    for (const auto& e : invokes_) {
+    // Entries keep their index while calls run: new ones are appended, cancelled
+    // ones only lose their target, and the list is compacted afterwards.
+    struct Due {
+        double due;
+        uint64_t seq;
+        size_t index;
+        bool operator<(const Due& o) const { return std::pair(due, seq) < std::pair(o.due, o.seq); }
+    };
+    std::vector<Due> due;
+    for (size_t i = 0; i < invokes_.size(); ++i) {
+        const InvokeEntry& e = invokes_[i];
         if (!e.target) continue;
         double now = e.unscaled ? time_.realtime : time_.time;
-        if (e.due <= now + kTimeEpsilon) due.emplace_back(e.due, e.seq);
+        if (e.due <= now + kTimeEpsilon) due.push_back({e.due, e.seq, i});
     }
     std::sort(due.begin(), due.end());
-    for (const auto& [when, seq] : due) {
-        (void)when;
-        auto it = std::find_if(invokes_.begin(), invokes_.end(), [s = seq](const InvokeEntry& e) { return e.seq == s; });
-        if (it == invokes_.end()) continue;
+    for (const Due& d : due) {
         for (int fired = 0; fired < kMaxRepeatsPerFrame; ++fired) {
-            it = std::find_if(invokes_.begin(), invokes_.end(), [s = seq](const InvokeEntry& e) { return e.seq == s; });
-            if (it == invokes_.end()) break;
-            Behaviour* b = it->target.get();
+            InvokeEntry& e = invokes_[d.index];
+            Behaviour* b = e.target.get();
             if (!b || b->IsPendingDestroy()) {
-                it->target.reset();
+                e.target.reset();
                 break;
             }
-            std::string method = it->method;
-            double now = it->unscaled ? time_.realtime : time_.time;
-            if (it->period > 0) {
-                it->due += it->period;
+            std::string method = e.method;
+            double now = e.unscaled ? time_.realtime : time_.time;
+            if (e.period > 0) {
+                e.due += e.period;
             } else {
-                it->target.reset();
+                e.target.reset();
             }
             Receivers::Call(*b, method);
-            it = std::find_if(invokes_.begin(), invokes_.end(), [s = seq](const InvokeEntry& e) { return e.seq == s; });
-            if (it == invokes_.end() || !it->target || it->period <= 0 || it->due > now + kTimeEpsilon) break;
+            const InvokeEntry& after = invokes_[d.index];  // the call may have appended (and moved) entries
+            if (!after.target || after.period <= 0 || after.due > now + kTimeEpsilon) break;
         }
     }
     std::erase_if(invokes_, [](const InvokeEntry& e) { return !e.target; });
