@@ -1,0 +1,25 @@
+// Hands a frame's UI draw list to Dear ImGui: triangles into an ImGui draw
+// list (the background list, so debug windows stay on top), y flipped since
+// ImGui counts from the top of the screen.
+#pragma once
+
+#include <functional>
+
+#include <imgui.h>
+
+#include "engine/ui/UiDrawList.h"
+
+namespace engine {
+
+struct UiImGuiTextures {
+    ImTextureID font = nullptr;           // the UI font atlas texture
+    ImVec2 whiteUv{0.f, 0.f};             // a white texel of that texture (solid colours)
+    // The renderer's texture for a sprite's texture id (others than 0 and 1).
+    std::function<ImTextureID(UiTextureId)> resolve;
+};
+
+// Appends `list` to `out`. Batches too large for 16-bit indices are skipped
+// with a log line.
+void SubmitToImGui(const UiDrawList& list, ImDrawList& out, const UiImGuiTextures& textures);
+
+}  // namespace engine
