@@ -22,12 +22,12 @@ RectTransform* ScrollRect::ViewRect() {
     return GetComponent<RectTransform>();
 }
 
-bool ScrollRect::LocalPoint(const PointerEventData& e, Vec2& local) {
+bool ScrollRect::LocalPoint(Vec2 screen, Vec2& local) {
     RectTransform* view = ViewRect();
     if (!view) return false;
     Canvas* c = view->rootCanvas();
     std::optional<UiView> v = c ? c->eventView() : std::nullopt;
-    return RectUtil::ScreenPointToLocalPointInRectangle(*view, e.position, v ? &*v : nullptr, local);
+    return RectUtil::ScreenPointToLocalPointInRectangle(*view, screen, v ? &*v : nullptr, local);
 }
 
 bool ScrollRect::Bounds(UiRect& contentBounds, UiRect& viewRect) {
@@ -112,7 +112,8 @@ void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { dragging_ = fals
 
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
     if (!isActiveAndEnabled() || !content.get()) return;
-    if (!LocalPoint(e, pointerStart_)) return;
+    // from where the finger went down, so the content keeps under it
+    if (!LocalPoint(e.pressPosition, pointerStart_)) return;
     contentStart_ = content.get()->anchoredPosition();
     dragging_ = true;
 }
@@ -120,7 +121,7 @@ void ScrollRect::OnBeginDrag(PointerEventData& e) {
 void ScrollRect::OnDrag(PointerEventData& e) {
     if (!dragging_ || !isActiveAndEnabled() || !content.get()) return;
     Vec2 local;
-    if (!LocalPoint(e, local)) return;
+    if (!LocalPoint(e.position, local)) return;
     Vec2 target = contentStart_ + (local - pointerStart_);
     SetContentAnchoredPosition(Restrict(target));
 }

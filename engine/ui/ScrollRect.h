@@ -41,7 +41,7 @@ public:
 
 private:
     RectTransform* ViewRect();
-    bool LocalPoint(const PointerEventData& e, Vec2& local);
+    bool LocalPoint(Vec2 screen, Vec2& local);
     // The content's bounds and the viewport, both in the viewport's space.
     bool Bounds(UiRect& contentBounds, UiRect& view);
     Vec2 Restrict(Vec2 anchored);
