@@ -33,9 +33,18 @@ void Canvas::SetRenderMode(RenderMode mode) {
     if (isActiveAndEnabled()) UpdateRoot();
 }
 
+namespace {
+// The canvas on an ancestor UI object (canvases always have a RectTransform).
+Canvas* CanvasOn(const GameObject& g) {
+    RectTransform* rt = RectTransform::Of(g);
+    Canvas* c = rt ? rt->canvasPart() : nullptr;
+    return c && c->isActiveAndEnabled() ? c : nullptr;
+}
+}  // namespace
+
 bool Canvas::isRootCanvas() const {
     for (GameObject* g = gameObject().parent(); g; g = g->parent()) {
-        if (Canvas* c = g->GetComponent<Canvas>(); c && c->isActiveAndEnabled()) return false;
+        if (CanvasOn(*g)) return false;
     }
     return true;
 }
@@ -43,7 +52,7 @@ bool Canvas::isRootCanvas() const {
 Canvas* Canvas::rootCanvas() {
     Canvas* root = this;
     for (GameObject* g = gameObject().parent(); g; g = g->parent()) {
-        if (Canvas* c = g->GetComponent<Canvas>(); c && c->isActiveAndEnabled()) root = c;
+        if (Canvas* c = CanvasOn(*g)) root = c;
     }
     return root;
 }
@@ -51,14 +60,13 @@ Canvas* Canvas::rootCanvas() {
 Canvas* Canvas::sortingCanvas() {
     if (overrideSorting) return this;
     for (GameObject* g = gameObject().parent(); g; g = g->parent()) {
-        Canvas* c = g->GetComponent<Canvas>();
-        if (!c || !c->isActiveAndEnabled()) continue;
-        if (c->overrideSorting || c->isRootCanvas()) return c;
+        Canvas* c = CanvasOn(*g);
+        if (c && (c->overrideSorting || c->isRootCanvas())) return c;
     }
     return this;
 }
 
-RectTransform* Canvas::rectTransform() const { return GetComponent<RectTransform>(); }
+RectTransform* Canvas::rectTransform() const { return RectTransform::Of(gameObject()); }
 
 float Canvas::scaleFactor() const {
     const Canvas* root = const_cast<Canvas*>(this)->rootCanvas();
@@ -132,7 +140,7 @@ void Canvas::UpdateRoot() {
     rt->TakeSnapshot();
     if (resized) {
         for (size_t i = 0; i < gameObject().children().size(); ++i) {
-            if (auto* child = gameObject().children()[i]->GetComponent<RectTransform>()) child->Changed();
+            if (auto* child = RectTransform::Of(*gameObject().children()[i])) child->Changed();
         }
     }
 }

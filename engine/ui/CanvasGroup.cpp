@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
@@ -11,14 +12,15 @@ namespace {
 template <class F>
 void ForEachGroup(const GameObject& obj, F&& f) {
     for (const GameObject* g = &obj; g; g = g->parent()) {
-        bool stop = false;
-        for (const auto& c : g->components()) {
-            auto* group = dynamic_cast<const CanvasGroup*>(c.get());
-            if (!group || group->IsPendingDestroy() || !group->enabled()) continue;
-            f(*group);
-            if (group->ignoreParentGroups) stop = true;
+        const CanvasGroup* group = nullptr;
+        if (RectTransform* rt = RectTransform::Of(*g)) {
+            group = rt->canvasGroupPart();
+        } else {
+            group = g->GetComponent<CanvasGroup>();
         }
-        if (stop) return;
+        if (!group || !group->enabled()) continue;
+        f(*group);
+        if (group->ignoreParentGroups) return;
     }
 }
 

@@ -42,10 +42,10 @@ bool ReceivesDrag(GameObject* g) {
 
 bool InsideMasks(GameObject& go, Vec2 screen, const UiView* view) {
     for (GameObject* g = go.parent(); g; g = g->parent()) {
-        auto* mask = g->GetComponent<RectMask2D>();
-        if (!mask || !mask->enabled()) continue;
-        auto* rt = g->GetComponent<RectTransform>();
+        RectTransform* rt = RectTransform::Of(*g);
         if (!rt) continue;
+        RectMask2D* mask = rt->maskPart();
+        if (!mask || !mask->enabled()) continue;
         Vec3 world;
         if (!RectUtil::ScreenPointToPlane(rt->transform(), screen, view, world)) return false;
         if (!rt->rect().Contains(rt->transform().InverseTransformPoint(world).xy())) return false;
@@ -125,15 +125,15 @@ std::vector<Canvas*> EventSystem::SortedCanvases() {
 
 void EventSystem::CollectGraphics(Canvas& canvas, std::vector<Graphic*>& out) {
     GameObject& top = canvas.gameObject();
+    // One graphic an object, as the drawing expects.
     std::function<void(GameObject&)> walk = [&](GameObject& g) {
         if (!g.activeInHierarchy() || g.IsPendingDestroy()) return;
-        if (&g != &top) {
-            // a nested canvas with its own sort order draws on its own
-            if (Canvas* c = g.GetComponent<Canvas>(); c && c->isActiveAndEnabled() && c->overrideSorting) return;
-        }
-        for (const auto& comp : g.components()) {
-            auto* gr = dynamic_cast<Graphic*>(comp.get());
-            if (gr && !gr->IsPendingDestroy() && gr->enabled()) out.push_back(gr);
+        if (RectTransform* rt = RectTransform::Of(g)) {
+            if (&g != &top) {
+                // a nested canvas with its own sort order draws on its own
+                if (Canvas* c = rt->canvasPart(); c && c->isActiveAndEnabled() && c->overrideSorting) return;
+            }
+            if (Graphic* gr = rt->graphicPart(); gr && gr->enabled()) out.push_back(gr);
         }
         for (size_t i = 0; i < g.children().size(); ++i) walk(*g.children()[i]);
     };
@@ -406,7 +406,8 @@ const UiDrawBatch* UiDrawList::Find(const Graphic* g) const {
 }
 
 void EventSystem::BuildDrawList(UiDrawList& out) {
-    out.Clear();
+    // Batches are reused frame to frame, so their vertex storage is too.
+    size_t used = 0;
     out.screenSize = ScreenSize();
     UpdateCanvases();
     std::vector<Graphic*> graphics;
@@ -420,10 +421,18 @@ void EventSystem::BuildDrawList(UiDrawList& out) {
         graphics.clear();
         CollectGraphics(*unit, graphics);
         for (Graphic* g : graphics) {
-            if (auto* mask = g->GetComponent<Mask>(); mask && mask->enabled() && !mask->showMaskGraphic) continue;
+            RectTransform* grt = g->rectTransform();
+            if (auto* mask = dynamic_cast<Mask*>(grt ? grt->maskPart() : nullptr);
+                mask && mask->enabled() && !mask->showMaskGraphic) {
+                continue;
+            }
             Color mul = g->DrawMultiplier();
             if (mul.a <= 0.f) continue;
-            UiDrawBatch b;
+            if (used == out.batches.size()) out.batches.emplace_back();
+            UiDrawBatch& b = out.batches[used];
+            b.mesh.Clear();
+            b.mesh.texture = kUiWhiteTexture;
+            b.clipped = false;
             g->PopulateMesh(b.mesh);
             if (b.mesh.empty()) continue;
             Mat4 m = g->transform().localToWorldMatrix();
@@ -441,18 +450,19 @@ void EventSystem::BuildDrawList(UiDrawList& out) {
             }
             if (behind) continue;  // a world label behind the camera
             for (GameObject* p = g->gameObject().parent(); p; p = p->parent()) {
-                auto* mask = p->GetComponent<RectMask2D>();
-                auto* rt = p->GetComponent<RectTransform>();
-                if (!mask || !mask->enabled() || !rt) continue;
+                RectTransform* rt = RectTransform::Of(*p);
+                RectMask2D* mask = rt ? rt->maskPart() : nullptr;
+                if (!mask || !mask->enabled()) continue;
                 UiRect r = rt->GetScreenRect();
                 b.clip = b.clipped ? b.clip.Intersect(r) : r;
                 b.clipped = true;
             }
             b.source = Ref<Graphic>(g);
             b.canvas = Ref<Canvas>(unit);
-            out.batches.push_back(std::move(b));
+            ++used;
         }
     }
+    out.batches.resize(used);
 }
 
 }  // namespace engine

@@ -52,7 +52,12 @@ float Graphic::GetMaterialFloat(const std::string& name, float fallback) const {
     return it == materialFloats.end() ? fallback : it->second;
 }
 
-RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const {
+    if (RectTransform* rt = rect_.get()) return rt;
+    RectTransform* rt = RectTransform::Of(gameObject());
+    rect_ = Ref<RectTransform>(rt);
+    return rt;
+}
 
 Canvas* Graphic::canvas() const {
     RectTransform* rt = rectTransform();
@@ -60,7 +65,7 @@ Canvas* Graphic::canvas() const {
 }
 
 void Graphic::Awake() {
-    if (!GetComponent<RectTransform>()) gameObject().AddComponent<RectTransform>();
+    if (!rectTransform()) gameObject().AddComponent<RectTransform>();
 }
 
 void Graphic::PopulateMesh(UiMesh& out) const {

@@ -53,6 +53,7 @@ protected:
 private:
     friend class Selectable;
     Ref<Selectable> tintSource_;  // the selectable whose state tints this graphic
+    mutable Ref<RectTransform> rect_;  // looked up once
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/Receivers.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -74,6 +75,11 @@ void Emit(UiMesh& out, const UiRect& rect, const UiRect& uv, Color c, const std:
 void Image::SetFillAmount(float v) {
     if (!(v == v)) v = 0.f;  // NaN
     fillAmount_ = std::clamp(v, 0.f, 1.f);
+}
+
+void Image::DeclareReceivers(ReceiverTable& t) {
+    Graphic::DeclareReceivers(t);
+    t.Add("SetFillAmount", &Image::SetFillAmount);
 }
 
 void Image::BuildFill(UiMesh& out, const UiRect& rect, const UiRect& uv, Color c, FillMethod method, int origin,

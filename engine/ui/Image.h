@@ -42,6 +42,9 @@ public:
     float fillAmount() const { return fillAmount_; }
     void SetFillAmount(float v);  // clamped to 0..1
 
+    // "SetFillAmount" (float): a slider can drive a bar or timer by binding.
+    static void DeclareReceivers(ReceiverTable& t);
+
     void PopulateMesh(UiMesh& out) const override;
     bool hasPreferredSize() const override { return sprite != nullptr; }
     Vec2 preferredSize() const override { return sprite ? sprite->size : Vec2{}; }

@@ -12,7 +12,7 @@ namespace {
 
 template <class T>
 T* Live(const RectTransform& rt) {
-    T* c = rt.gameObject().GetComponent<T>();
+    T* c = rt.part<T>();
     return c && c->isActiveAndEnabled() ? c : nullptr;
 }
 
@@ -68,7 +68,7 @@ std::vector<RectTransform*> LayoutGroup::LayoutChildren(RectTransform& self) {
     std::vector<RectTransform*> out;
     for (const auto& child : self.gameObject().children()) {
         if (!child->activeInHierarchy()) continue;
-        RectTransform* rt = child->GetComponent<RectTransform>();
+        RectTransform* rt = RectTransform::Of(*child);
         if (!rt) continue;
         if (auto* le = Live<LayoutElement>(*rt); le && le->ignoreLayout) continue;
         out.push_back(rt);
@@ -254,7 +254,7 @@ namespace {
 void FitPass(GameObject& go) {
     if (!go.activeInHierarchy()) return;
     for (size_t i = 0; i < go.children().size(); ++i) FitPass(*go.children()[i]);
-    RectTransform* rt = go.GetComponent<RectTransform>();
+    RectTransform* rt = RectTransform::Of(go);
     if (!rt) return;
     auto* fit = Live<ContentSizeFitter>(*rt);
     if (!fit) return;
@@ -300,7 +300,7 @@ void ApplyAspect(RectTransform& rt) {
 
 void ArrangePass(GameObject& go) {
     if (!go.activeInHierarchy()) return;
-    if (RectTransform* rt = go.GetComponent<RectTransform>()) {
+    if (RectTransform* rt = RectTransform::Of(go)) {
         ApplyAspect(*rt);
         rt->Sync();
         if (auto* group = Live<LayoutGroup>(*rt)) group->Arrange(*rt);

@@ -6,6 +6,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/RectUtil.h"
 
 namespace engine {
@@ -13,6 +17,12 @@ namespace engine {
 namespace {
 
 Vec2 Lerp2(Vec2 a, Vec2 b, Vec2 t) { return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y}; }
+template <class T>
+void TakePart(Ref<T>& slot, Component* c) {
+    if (!slot.isNull()) return;
+    if (auto* t = dynamic_cast<T*>(c)) slot = Ref<T>(t);
+}
+
 bool SameXY(Vec3 a, Vec3 b) { return std::fabs(a.x - b.x) < 1e-4f && std::fabs(a.y - b.y) < 1e-4f; }
 
 }  // namespace
@@ -152,13 +162,66 @@ void RectTransform::SetRotationZ(float degrees) {
 }
 
 RectTransform* RectTransform::parentRect() const {
-    Transform* p = transform().parent();
-    return p ? p->gameObject().GetComponent<RectTransform>() : nullptr;
+    GameObject* p = gameObject().parent();
+    if (!p) return nullptr;
+    if (Ref<GameObject>(p) == parentObjectCache_ && p->components().size() == parentComponentCount_) {
+        RectTransform* cached = parentRectCache_.get();
+        if (cached || parentRectCache_.isNull()) return cached;
+    }
+    RectTransform* found = Of(*p);
+    parentObjectCache_ = Ref<GameObject>(p);
+    parentComponentCount_ = p->components().size();
+    parentRectCache_ = Ref<RectTransform>(found);
+    return found;
 }
 
+RectTransform* RectTransform::Of(const GameObject& obj) {
+    const auto& comps = obj.components();
+    // almost always right after the Transform
+    if (comps.size() > 1 && typeid(*comps[1]) == typeid(RectTransform) && !comps[1]->IsPendingDestroy()) {
+        return static_cast<RectTransform*>(comps[1].get());
+    }
+    return obj.GetComponent<RectTransform>();
+}
+
+const RectTransform::Parts& RectTransform::RefreshParts() const {
+    const auto& comps = gameObject().components();
+    uint64_t sig = comps.size();
+    for (const auto& c : comps) {
+        sig = sig * 1000003u + static_cast<uint64_t>(c->instanceId()) * 2u + (c->IsPendingDestroy() ? 1u : 0u);
+    }
+    if (sig == parts_.signature) return parts_;
+    parts_ = Parts{};
+    parts_.signature = sig;
+    for (size_t i = 1; i < comps.size(); ++i) {
+        Component* c = comps[i].get();
+        if (c->IsPendingDestroy() || c == this) continue;
+        TakePart(parts_.graphic, c);
+        TakePart(parts_.canvas, c);
+        TakePart(parts_.canvasGroup, c);
+        TakePart(parts_.mask, c);
+        TakePart(parts_.layoutGroup, c);
+        TakePart(parts_.layoutElement, c);
+        TakePart(parts_.sizeFitter, c);
+        TakePart(parts_.aspectFitter, c);
+    }
+    return parts_;
+}
+
+Graphic* RectTransform::graphicPart() const { return RefreshParts().graphic.get(); }
+Canvas* RectTransform::canvasPart() const { return RefreshParts().canvas.get(); }
+CanvasGroup* RectTransform::canvasGroupPart() const { return RefreshParts().canvasGroup.get(); }
+RectMask2D* RectTransform::maskPart() const { return RefreshParts().mask.get(); }
+LayoutGroup* RectTransform::layoutGroupPart() const { return RefreshParts().layoutGroup.get(); }
+LayoutElement* RectTransform::layoutElementPart() const { return RefreshParts().layoutElement.get(); }
+ContentSizeFitter* RectTransform::sizeFitterPart() const { return RefreshParts().sizeFitter.get(); }
+AspectRatioFitter* RectTransform::aspectFitterPart() const { return RefreshParts().aspectFitter.get(); }
+
 Canvas* RectTransform::canvas() const {
-    for (GameObject* g = &gameObject(); g; g = g->parent()) {
-        if (Canvas* c = g->GetComponent<Canvas>(); c && c->enabled()) return c;
+    for (const GameObject* g = &gameObject(); g; g = g->parent()) {
+        RectTransform* rt = Of(*g);
+        Canvas* c = rt ? rt->canvasPart() : g->GetComponent<Canvas>();
+        if (c && c->enabled()) return c;
     }
     return nullptr;
 }
@@ -175,7 +238,7 @@ void RectTransform::TakeSnapshot() {
     Transform& t = transform();
     Transform* p = t.parent();
     lastParent_ = Ref<Transform>(p);
-    lastParentWasUi_ = p && p->gameObject().GetComponent<RectTransform>() != nullptr;
+    lastParentWasUi_ = p && parentRect() != nullptr;
     lastLocalPosition_ = t.localPosition();
     lastLocalRotation_ = t.localRotation();
     lastLocalScale_ = t.localScale();
@@ -269,8 +332,10 @@ void RectTransform::SyncChain() {
     for (GameObject* g = &gameObject(); g; g = g->parent()) chain.push_back(g);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         GameObject* g = *it;
-        if (Canvas* c = g->GetComponent<Canvas>(); c && c->isActiveAndEnabled() && c->isRootCanvas()) c->UpdateRoot();
-        if (RectTransform* rt = g->GetComponent<RectTransform>()) rt->Sync();
+        RectTransform* rt = Of(*g);
+        if (!rt) continue;
+        if (Canvas* c = rt->canvasPart(); c && c->isActiveAndEnabled() && c->isRootCanvas()) c->UpdateRoot();
+        rt->Sync();
     }
 }
 
@@ -279,7 +344,7 @@ void RectTransform::Changed() {
     GameObject& go = gameObject();
     for (size_t i = 0; i < go.children().size(); ++i) {
         GameObject& child = *go.children()[i];
-        if (RectTransform* rt = child.GetComponent<RectTransform>()) rt->Changed();
+        if (RectTransform* rt = Of(child)) rt->Changed();
     }
 }
 
@@ -287,7 +352,7 @@ void RectTransform::SetParent(Transform* parent, bool worldPositionStays) {
     Transform& t = transform();
     if (parent == t.parent()) return;
     SyncChain();
-    RectTransform* newParentRect = parent ? parent->gameObject().GetComponent<RectTransform>() : nullptr;
+    RectTransform* newParentRect = parent ? Of(parent->gameObject()) : nullptr;
     if (newParentRect) newParentRect->SyncChain();
     bool oldUi = parentRect() != nullptr;
     Vec2 oldSize = size();

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <array>
+#include <type_traits>
 
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
@@ -28,6 +29,13 @@
 namespace engine {
 
 class Canvas;
+class Graphic;
+class LayoutGroup;
+class LayoutElement;
+class ContentSizeFitter;
+class AspectRatioFitter;
+class CanvasGroup;
+class RectMask2D;
 
 class RectTransform final : public Component {
 public:
@@ -91,6 +99,22 @@ public:
     void Sync();
     void SyncChain();
 
+    // The UI components on this element's object (the first of each kind,
+    // null when absent or being destroyed). Found once and kept until the
+    // object's component list changes: layout and hit tests ask every frame.
+    Graphic* graphicPart() const;
+    Canvas* canvasPart() const;
+    CanvasGroup* canvasGroupPart() const;
+    RectMask2D* maskPart() const;
+    LayoutGroup* layoutGroupPart() const;
+    LayoutElement* layoutElementPart() const;
+    ContentSizeFitter* sizeFitterPart() const;
+    AspectRatioFitter* aspectFitterPart() const;
+    template <class T>
+    T* part() const;
+    // The RectTransform of `obj`, or null.
+    static RectTransform* Of(const GameObject& obj);
+
 private:
     friend class Canvas;
     Vec2 ParentSize() const;
@@ -107,6 +131,24 @@ private:
     Vec2 sizeDelta_{100.f, 100.f};
     bool driven_ = false;  // a root canvas sets this element's size and pose
 
+    struct Parts {
+        uint64_t signature = ~uint64_t(0);
+        Ref<Graphic> graphic;
+        Ref<Canvas> canvas;
+        Ref<CanvasGroup> canvasGroup;
+        Ref<RectMask2D> mask;
+        Ref<LayoutGroup> layoutGroup;
+        Ref<LayoutElement> layoutElement;
+        Ref<ContentSizeFitter> sizeFitter;
+        Ref<AspectRatioFitter> aspectFitter;
+    };
+    const Parts& RefreshParts() const;
+    mutable Parts parts_;
+    // The parent's RectTransform as last looked up, with what it depends on.
+    mutable Ref<GameObject> parentObjectCache_;
+    mutable size_t parentComponentCount_ = 0;
+    mutable Ref<RectTransform> parentRectCache_;
+
     // What the last Sync left, to recognise outside changes.
     bool synced_ = false;
     Ref<Transform> lastParent_;
@@ -121,6 +163,19 @@ private:
     Vec3 copyLocalScale_ = Vec3::one();
     float copyLocalZ_ = 0.f;
 };
+
+template <class T>
+T* RectTransform::part() const {
+    if constexpr (std::is_same_v<T, Graphic>) return graphicPart();
+    else if constexpr (std::is_same_v<T, Canvas>) return canvasPart();
+    else if constexpr (std::is_same_v<T, CanvasGroup>) return canvasGroupPart();
+    else if constexpr (std::is_same_v<T, RectMask2D>) return maskPart();
+    else if constexpr (std::is_same_v<T, LayoutGroup>) return layoutGroupPart();
+    else if constexpr (std::is_same_v<T, LayoutElement>) return layoutElementPart();
+    else if constexpr (std::is_same_v<T, ContentSizeFitter>) return sizeFitterPart();
+    else if constexpr (std::is_same_v<T, AspectRatioFitter>) return aspectFitterPart();
+    else static_assert(sizeof(T) == 0, "not a cached UI part");
+}
 
 // Creates a UI object (a GameObject with a RectTransform) under `parent`.
 RectTransform& CreateUiObject(std::string name, Transform* parent = nullptr);

@@ -58,6 +58,9 @@ TextLayout LayoutText(const std::vector<TextRun>& runs, const TextSettings& s, c
         bool hardBreak;
     };
     std::vector<Item> items;
+    size_t bytes = 0;
+    for (const TextRun& r : runs) bytes += r.text.size() + 1;
+    items.reserve(bytes);
     for (const TextRun& r : runs) {
         if (r.lineBreak) {
             items.push_back({U'\n', r.color, r.bold, 0.f, true});

@@ -18,7 +18,7 @@ constexpr UiTextureId kUiFontTexture = 1;
 
 struct UiVertex {
     Vec2 position;
-    Vec2 uv;
+    Vec2 uv;  // in the texture's own rows: (0, 0) is its top-left, v grows down
     Color color;
 };
 

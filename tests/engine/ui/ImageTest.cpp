@@ -196,3 +196,24 @@ TEST_F(ImageTest, DrawOrderFollowsSortOrderThenTree) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ImageTest, RawImageDrawsItsUvRectUpright) {
+    RawImage& raw = *ui::CreateRect("Map", root(), {0, 0}, {0, 0}, {256, 256}).gameObject().AddComponent<RawImage>();
+    raw.texture = 42;
+    raw.uvRect = {0.25f, 0.5f, 0.5f, 0.25f};
+    UiDrawList list;
+    es().BuildDrawList(list);
+    const UiDrawBatch* b = list.Find(&raw);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->mesh.texture, 42u);
+    // the bottom-left corner shows the region's bottom-left: v counts down from the top row
+    const UiVertex& bl = b->mesh.vertices[0];
+    EXPECT_EQ(bl.position, Vec2(0, 0));
+    EXPECT_EQ(bl.uv, Vec2(0.25f, 0.5f));
+    const UiVertex& tr = b->mesh.vertices[2];
+    EXPECT_EQ(tr.uv, Vec2(0.75f, 0.25f));
+}
+
+}  // namespace
