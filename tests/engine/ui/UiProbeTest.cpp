@@ -71,6 +71,7 @@ TEST_F(UiProbeTest, TextsListWhatIsOnScreenInDrawOrder) {
 TEST_F(UiProbeTest, DrawListGoesIntoAnImGuiDrawList) {
     ImGuiContext* ctx = ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // no settings file from a test
     io.DisplaySize = ImVec2(kScreenW, kScreenH);
     io.DeltaTime = 1.f / 60.f;
     unsigned char* px;
