@@ -13,7 +13,7 @@ public:
     UiEvent<> onClick;
 
     Button() = default;
-    Button(const Button& o) : Selectable(o), onClick(o.onClick.PersistentCopy()) {}
+    Button(const Button& o) : Selectable(o), onClick(o.onClick) {}
 
     void OnPointerClick(PointerEventData& e) override;
     // A click from code (the back key, tests): runs onClick when active and interactable.

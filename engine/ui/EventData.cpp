@@ -12,38 +12,21 @@ bool IsLive(const Component& c) {
     return c.enabledSelf();
 }
 
-// Calls the handler of `kind` on `c`; false when `c` does not implement it.
-bool Dispatch(Component& c, PointerEventData& d, EventKind kind) {
+// Calls the handler of `kind` on `c`, which implements it (Implements).
+void Dispatch(Component& c, PointerEventData& d, EventKind kind) {
     switch (kind) {
-        case EventKind::PointerEnter:
-            if (auto* h = dynamic_cast<IPointerEnterHandler*>(&c)) return h->OnPointerEnter(d), true;
-            return false;
-        case EventKind::PointerExit:
-            if (auto* h = dynamic_cast<IPointerExitHandler*>(&c)) return h->OnPointerExit(d), true;
-            return false;
-        case EventKind::PointerDown:
-            if (auto* h = dynamic_cast<IPointerDownHandler*>(&c)) return h->OnPointerDown(d), true;
-            return false;
-        case EventKind::PointerUp:
-            if (auto* h = dynamic_cast<IPointerUpHandler*>(&c)) return h->OnPointerUp(d), true;
-            return false;
-        case EventKind::PointerClick:
-            if (auto* h = dynamic_cast<IPointerClickHandler*>(&c)) return h->OnPointerClick(d), true;
-            return false;
+        case EventKind::PointerEnter: dynamic_cast<IPointerEnterHandler&>(c).OnPointerEnter(d); break;
+        case EventKind::PointerExit: dynamic_cast<IPointerExitHandler&>(c).OnPointerExit(d); break;
+        case EventKind::PointerDown: dynamic_cast<IPointerDownHandler&>(c).OnPointerDown(d); break;
+        case EventKind::PointerUp: dynamic_cast<IPointerUpHandler&>(c).OnPointerUp(d); break;
+        case EventKind::PointerClick: dynamic_cast<IPointerClickHandler&>(c).OnPointerClick(d); break;
         case EventKind::InitializePotentialDrag:
-            if (auto* h = dynamic_cast<IInitializePotentialDragHandler*>(&c)) return h->OnInitializePotentialDrag(d), true;
-            return false;
-        case EventKind::BeginDrag:
-            if (auto* h = dynamic_cast<IBeginDragHandler*>(&c)) return h->OnBeginDrag(d), true;
-            return false;
-        case EventKind::Drag:
-            if (auto* h = dynamic_cast<IDragHandler*>(&c)) return h->OnDrag(d), true;
-            return false;
-        case EventKind::EndDrag:
-            if (auto* h = dynamic_cast<IEndDragHandler*>(&c)) return h->OnEndDrag(d), true;
-            return false;
+            dynamic_cast<IInitializePotentialDragHandler&>(c).OnInitializePotentialDrag(d);
+            break;
+        case EventKind::BeginDrag: dynamic_cast<IBeginDragHandler&>(c).OnBeginDrag(d); break;
+        case EventKind::Drag: dynamic_cast<IDragHandler&>(c).OnDrag(d); break;
+        case EventKind::EndDrag: dynamic_cast<IEndDragHandler&>(c).OnEndDrag(d); break;
     }
-    return false;
 }
 
 bool Implements(const Component& c, EventKind kind) {

@@ -15,7 +15,7 @@ ScrollRect::ScrollRect(const ScrollRect& o)
       horizontal(o.horizontal),
       vertical(o.vertical),
       movementType(o.movementType),
-      onValueChanged(o.onValueChanged.PersistentCopy()) {}
+      onValueChanged(o.onValueChanged) {}
 
 RectTransform* ScrollRect::ViewRect() {
     if (RectTransform* v = viewport.get()) return v;

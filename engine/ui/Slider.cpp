@@ -17,7 +17,7 @@ Slider::Slider(const Slider& o)
       minValue(o.minValue),
       maxValue(o.maxValue),
       wholeNumbers(o.wholeNumbers),
-      onValueChanged(o.onValueChanged.PersistentCopy()),
+      onValueChanged(o.onValueChanged),
       value_(o.value_) {}
 
 float Slider::ClampValue(float v) const {

@@ -1,6 +1,8 @@
 // A label: the raw string (what tests read), size, colour, alignment,
 // optional upper case and the rich-text subset (RichText.h), laid out in the
-// element's rectangle.
+// element's rectangle. Lines wrap at the rectangle's width (or not, with
+// Overflow); lines past its height still draw, so a tight HUD label never
+// goes blank. Italic draws upright: the atlas has no italic face.
 #pragma once
 
 #include <string>

@@ -15,7 +15,7 @@ public:
 
     Toggle() = default;
     Toggle(const Toggle& o)
-        : Selectable(o), graphic(o.graphic), onValueChanged(o.onValueChanged.PersistentCopy()), isOn_(o.isOn_) {}
+        : Selectable(o), graphic(o.graphic), onValueChanged(o.onValueChanged), isOn_(o.isOn_) {}
 
     bool isOn() const { return isOn_; }
     void SetIsOn(bool value);

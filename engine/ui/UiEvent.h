@@ -3,12 +3,13 @@
 // A bound call without a constant receives the event's value (a slider bound
 // to SetSoundVolume(float) gets the new value).
 //
-// Copies: assigning one event to another takes both the bound calls and the
-// listeners (a view taking over another button's click event). A copied
-// widget (Instantiate) gets only the bound calls, re-pointed inside the copy:
-// code listeners belong to whoever added them, not to the copy.
+// Copies (a copied widget, Instantiate) take only the bound calls, re-pointed
+// inside the copy: code listeners belong to whoever added them, and may hold
+// pointers into the original. TakeOver copies both (a view taking over
+// another button's click event, on purpose).
 #pragma once
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -29,6 +30,24 @@ public:
     BoundCallList calls;
 
     UiEvent() = default;
+    UiEvent(const UiEvent& o) : calls(o.calls) {}
+    UiEvent& operator=(const UiEvent& o) {
+        if (this != &o) {
+            calls = o.calls;
+            listeners_.clear();
+        }
+        return *this;
+    }
+    UiEvent(UiEvent&&) noexcept = default;
+    UiEvent& operator=(UiEvent&&) noexcept = default;
+
+    // Becomes a full copy of `other`: its bound calls and its listeners.
+    void TakeOver(const UiEvent& other) {
+        if (this == &other) return;
+        calls = other.calls;
+        listeners_ = other.listeners_;
+        nextId_ = std::max(nextId_, other.nextId_);
+    }
 
     // Adds a listener; the returned id removes it. A listener with an owner is
     // skipped (and dropped) once the owner is destroyed.
@@ -65,13 +84,6 @@ public:
         if (prune) {
             std::erase_if(listeners_, [](const Listener& l) { return l.hasOwner && !l.owner.get(); });
         }
-    }
-
-    // The bound calls only (what a copied widget starts with).
-    UiEvent PersistentCopy() const {
-        UiEvent e;
-        e.calls = calls;
-        return e;
     }
 
 private:

@@ -114,7 +114,7 @@ TEST_F(WidgetTest, CopiesTakeBoundCallsAndTakingOverAnEventTakesListenersToo) {
     source.onClick.AddListener([&] { ++heard; });
     source.onClick.calls.Add(&settings(), "Second");
     Button& view = ui::CreateButton("View", root(), {0, 0}, {}, {10, 10}, "");
-    view.onClick = source.onClick;  // the view takes over the block's click event
+    view.onClick.TakeOver(source.onClick);  // the view takes over the block's click event
     view.onClick.Invoke();
     EXPECT_EQ(heard, 1);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"Second"}));
@@ -122,6 +122,10 @@ TEST_F(WidgetTest, CopiesTakeBoundCallsAndTakingOverAnEventTakesListenersToo) {
     GameObject* clone = Instantiate(source.gameObject(), Placement{});
     clone->GetComponent<Button>()->onClick.Invoke();
     EXPECT_EQ(heard, 1);  // code listeners stay with the original
+    UiEvent<> plain;
+    plain = source.onClick;  // a plain copy, as a copied widget gets
+    EXPECT_EQ(plain.listenerCount(), 0);
+    EXPECT_EQ(plain.calls.calls.size(), 1u);
 }
 
 TEST_F(WidgetTest, ASliderBoundToSetSoundVolumeGetsTheValueWhileDragged) {
