@@ -1,1 +1,230 @@
-int main() { return 0; }
+// herocity: the game's executable. Windowed by default (SDL2 + OpenGL);
+// `--headless` runs the same engine without a window or audio device.
+//
+// Start-up order: the persistent and data folders from the command line, the
+// stored settings opened from the persistent folder before the first scene,
+// the engine with its storage and input modules (and the window's renderer),
+// then the build list of content/ (the start-up scene shows the demo world
+// in a window until the game's own scenes exist).
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <SDL.h>
+
+#include "content/scenes/BuildList.h"
+#include "engine/core/Log.h"
+#include "engine/input/InputModule.h"
+#include "engine/input/SdlInputDevice.h"
+#include "engine/render/RenderModule.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Window.h"
+#include "engine/storage/PersistentData.h"
+#include "engine/storage/StorageModule.h"
+#include "engine/storage/StoredSettings.h"
+#include "engine/storage/TextAssets.h"
+#include "engine/time/Engine.h"
+
+namespace {
+
+constexpr double kFixedFrame = 1.0 / 60.0;  // s, the headless (and --frames) frame step
+constexpr int kDefaultHeadlessFrames = 60;
+constexpr int kMaxSide = 16384;  // px
+
+struct Options {
+    bool headless = false;
+    int frames = -1;  // -1: until the window closes (headless: kDefaultHeadlessFrames)
+    int width = 1280;
+    int height = 720;
+    std::string screenshot;
+    std::string dataDir;  // for the text assets (used once they exist)
+    std::string saveDir;  // the persistent folder
+};
+
+const char* kUsage =
+    "usage: herocity [options]\n"
+    "  --headless        run without a window (prints one summary line)\n"
+    "  --frames N        stop after N frames (headless default 60); frames then step 1/60 s each\n"
+    "  --width W         window width in pixels (default 1280)\n"
+    "  --height H        window height in pixels (default 720)\n"
+    "  --screenshot FILE write the last frame as a PNG (needs a window)\n"
+    "  --data DIR        the data folder\n"
+    "  --save DIR        the persistent data folder\n"
+    "  --help            this text\n";
+
+std::optional<int> ParseInt(std::string_view s, int min, int max) {
+    if (s.empty() || s.size() > 9) return std::nullopt;
+    int v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    if (v < min || v > max) return std::nullopt;
+    return v;
+}
+
+// False with `error` set on a bad command line.
+bool ParseOptions(int argc, char** argv, Options& o, bool& help, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        auto value = [&](std::string_view& out) {
+            if (i + 1 >= argc) {
+                error = std::string(a) + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string_view v;
+        if (a == "--help" || a == "-h") {
+            help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--frames" || a == "--width" || a == "--height") {
+            if (!value(v)) return false;
+            auto n = ParseInt(v, 1, a == "--frames" ? 100000000 : kMaxSide);
+            if (!n) {
+                error = std::string(a) + ": not a valid number: " + std::string(v);
+                return false;
+            }
+            (a == "--frames" ? o.frames : a == "--width" ? o.width : o.height) = *n;
+        } else if (a == "--screenshot" || a == "--data" || a == "--save") {
+            if (!value(v)) return false;
+            if (v.empty()) {
+                error = std::string(a) + " needs a non-empty value";
+                return false;
+            }
+            (a == "--screenshot" ? o.screenshot : a == "--data" ? o.dataDir : o.saveDir) = std::string(v);
+        } else {
+            error = "unknown option: " + std::string(a);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Folders and the stored settings: before the engine and the first scene.
+void SetUpStorage(const Options& o) {
+    if (!o.saveDir.empty()) engine::PersistentData::SetFolder(o.saveDir);
+    if (!o.dataDir.empty()) engine::TextAssets::SetFolder(o.dataDir);
+    engine::StoredSettings::SetCurrent(engine::StoredSettings::Open(engine::PersistentData::Folder()));
+}
+
+void SetUpEngine(engine::Engine& engine, bool windowed) {
+    engine.RequireModule<engine::StorageModule>();
+    engine.RequireModule<engine::InputModule>();
+    content::RegisterBuildList(engine, {.demo = windowed});
+}
+
+void PrintSummary(int frames, double simulated, double wallMs) {
+    std::printf("frames=%d simulated=%.2fs wall=%.2fms\n", frames, simulated, wallMs);
+    std::fflush(stdout);
+}
+
+int RunHeadless(const Options& o) {
+    engine::EngineOptions eo;
+    eo.headless = true;
+    SetUpStorage(o);
+    engine::Engine engine(eo);
+    SetUpEngine(engine, false);
+    engine.LoadSceneNow(0);
+    int frames = o.frames > 0 ? o.frames : kDefaultHeadlessFrames;
+    auto start = std::chrono::steady_clock::now();
+    engine.RunFrames(frames, kFixedFrame);
+    double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (!o.screenshot.empty()) engine::Log::Info("Screenshot '{}': headless, nothing written", o.screenshot);
+    PrintSummary(frames, engine.time().time, wall);
+    return 0;
+}
+
+int RunWindowed(const Options& o) {
+    auto window = engine::Window::Open(o.width, o.height, "Hero City");
+    if (!window) {
+        std::cerr << "herocity: cannot open a window (no display available?). Run under a display or xvfb-run, "
+                     "or use --headless.\n";
+        return 2;
+    }
+    auto clockStart = std::chrono::steady_clock::now();
+    engine::EngineOptions eo;
+    eo.headless = false;
+    eo.realClock = [clockStart] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - clockStart).count();
+    };
+    SetUpStorage(o);
+    engine::Engine engine(eo);
+    auto& render = engine.RequireModule<engine::RenderModule>();
+    if (!o.saveDir.empty()) render.screenshotFolder = o.saveDir;
+    if (!render.AttachWindow(std::move(window))) {
+        std::cerr << "herocity: the window opened but OpenGL 3.3 drawing could not start\n";
+        return 2;
+    }
+    render.showFps = true;
+    SetUpEngine(engine, true);
+    engine::Window& win = *render.window();
+    auto screenOf = [&win] {
+        engine::SdlScreen screen{win.drawableWidth(), win.drawableHeight(), 0, 0};
+        SDL_GetWindowSize(win.sdlWindow(), &screen.windowWidth, &screen.windowHeight);
+        return screen;
+    };
+    auto& device = engine::InputModule::Get().system().AddSource(
+        std::make_unique<engine::SdlInputDevice>(screenOf(), engine::SdlInputDevice::DetectTouchScreen()));
+    win.AddListener([&device](const SDL_Event& e) { device.HandleEvent(e); });
+    engine.LoadSceneNow(0);
+
+    const bool fixedSteps = o.frames > 0;  // a run of N frames is reproducible
+    std::string shot = o.screenshot.empty() ? std::string() : std::filesystem::absolute(o.screenshot).string();
+    engine::FramePacer pacer;
+    auto start = std::chrono::steady_clock::now();
+    int frames = 0;
+    double dt = kFixedFrame;
+    while (render.window()->PumpEvents() && !engine.quitRequested()) {
+        device.SetScreen(screenOf());
+        bool last = fixedSteps && frames + 1 >= o.frames;
+        if (last && !shot.empty()) render.CaptureScreenshot(shot);
+        engine.Frame(dt);
+        ++frames;
+        if (last) break;
+        double real = pacer.Wait(engine::Application::targetFrameRate());
+        dt = fixedSteps ? kFixedFrame : real;
+    }
+    double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    int rc = 0;
+    if (!shot.empty()) {
+        if (frames < o.frames) {
+            std::cerr << "herocity: the window closed before frame " << o.frames << "; no screenshot\n";
+            rc = 1;
+        } else if (!render.lastScreenshotWritten()) {
+            std::cerr << "herocity: the screenshot could not be written to " << shot << "\n";
+            rc = 1;
+        }
+    }
+    PrintSummary(frames, engine.time().time, wall);
+    return rc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    bool help = false;
+    std::string error;
+    if (!ParseOptions(argc, argv, options, help, error)) {
+        std::cerr << "herocity: " << error << "\n" << kUsage;
+        return 2;
+    }
+    if (help) {
+        std::cout << kUsage;
+        return 0;
+    }
+    if (!options.screenshot.empty() && options.frames < 0 && !options.headless) {
+        std::cerr << "herocity: --screenshot needs --frames N (the frame to capture)\n" << kUsage;
+        return 2;
+    }
+    return options.headless ? RunHeadless(options) : RunWindowed(options);
+}

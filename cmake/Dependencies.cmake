@@ -23,8 +23,11 @@ add_library(hc_openal INTERFACE)
 target_include_directories(hc_openal SYSTEM INTERFACE ${OPENAL_INCLUDE_DIR})
 target_link_libraries(hc_openal INTERFACE ${OPENAL_LIBRARY})
 
+# Debian's libstb ships the stb implementations compiled (stb_image,
+# stb_image_write, ...): link it instead of defining them in our sources.
 add_library(hc_stb INTERFACE)
 target_include_directories(hc_stb SYSTEM INTERFACE /usr/include/stb)
+target_link_libraries(hc_stb INTERFACE stb)
 
 add_library(hc_sdl2 INTERFACE)
 if(TARGET SDL2::SDL2)

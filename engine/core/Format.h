@@ -44,6 +44,9 @@ FormatArg MakeFormatArg(const T& v) {
     } else if constexpr (std::is_floating_point_v<D>) {
         a.kind = FormatArg::Kind::Double;
         a.d = static_cast<double>(v);
+    } else if constexpr (std::is_same_v<std::remove_cvref_t<T>, const char*> ||
+                         std::is_same_v<std::remove_cvref_t<T>, char*>) {
+        a.s = v ? std::string(v) : std::string("(null)");
     } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
         a.s = std::string(std::string_view(v));
     } else if constexpr (requires { v.ToString(); }) {
@@ -64,6 +67,12 @@ std::string FormatArgs(std::string_view fmt, std::span<const FormatArg> args);
 
 // Formats one value with a .NET-style spec ("N0", "F2", "D2", "00", "#", "").
 std::string FormatValue(const FormatArg& arg, std::string_view spec);
+
+// A duration as "mm:ss", "mm:ss.f", "hh:mm:ss" ("m", "s", "f"... as in .NET
+// time-span formats). The largest unit in the pattern carries the whole
+// (75 minutes with "mm:ss" is "75:00"); every component is truncated, and a
+// negative or non-finite duration prints as zero.
+std::string FormatDuration(double seconds, std::string_view pattern);
 
 template <class... A>
 std::string Format(std::string_view fmt, const A&... args) {

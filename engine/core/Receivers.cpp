@@ -85,7 +85,8 @@ bool Receivers::Has(const Component& c, const std::string& name) {
     return t && t->Find(name);
 }
 
-bool Receivers::Call(Component& c, const std::string& name, const ReceiverArg& arg) {
+bool Receivers::Call(Component& c, const std::string& name, const ReceiverArg& arg, bool* threw) {
+    if (threw) *threw = false;
     const ReceiverTable* t = TableOf(c);
     const ReceiverTable::Entry* e = t ? t->Find(name) : nullptr;
     if (!e) {
@@ -100,7 +101,9 @@ bool Receivers::Call(Component& c, const std::string& name, const ReceiverArg& a
     }
     auto call = e->call;  // the table may grow while it runs
     if (Engine* eng = Engine::TryCurrent()) {
-        return eng->SafeCall(&c, name.c_str(), [&] { call(c, fitted); });
+        bool ok = eng->SafeCall(&c, name.c_str(), [&] { call(c, fitted); });
+        if (threw) *threw = !ok;
+        return ok;
     }
     call(c, fitted);
     return true;
@@ -121,13 +124,15 @@ void Receivers::SendMessage(GameObject& obj, const std::string& name, const Rece
     }
 }
 
-void BoundCall::Run() const { Run(std::monostate{}); }
+bool BoundCall::Run() const { return Run(std::monostate{}); }
 
-void BoundCall::Run(const ReceiverArg& dynamicArg) const {
+bool BoundCall::Run(const ReceiverArg& dynamicArg) const {
     Component* c = target.get();
-    if (!c || c->IsPendingDestroy()) return;
+    if (!c || c->IsPendingDestroy()) return true;
     bool hasConstant = constant.index() != 0;
-    Receivers::Call(*c, method, hasConstant ? constant : dynamicArg);
+    bool threw = false;
+    Receivers::Call(*c, method, hasConstant ? constant : dynamicArg, &threw);
+    return !threw;
 }
 
 namespace detail {

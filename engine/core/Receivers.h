@@ -99,8 +99,9 @@ public:
     static bool Has(const Component& c, const std::string& name);
     // Calls `name` on `c` with `arg`; logs once per (class, name) when the name
     // is unknown or the argument kind does not fit. Exceptions are caught and
-    // logged. Returns whether a receiver ran.
-    static bool Call(Component& c, const std::string& name, const ReceiverArg& arg = {});
+    // logged (and `threw`, when given, is set). Returns whether a receiver ran
+    // to its end.
+    static bool Call(Component& c, const std::string& name, const ReceiverArg& arg = {}, bool* threw = nullptr);
     // Calls every component of `obj` having `name`, in component order; the
     // object must be active, `enabled` is not checked.
     static void SendMessage(GameObject& obj, const std::string& name, const ReceiverArg& arg = {});
@@ -118,8 +119,9 @@ struct BoundCall {
     std::string method;
     ReceiverArg constant;
 
-    void Run() const;
-    void Run(const ReceiverArg& dynamicArg) const;
+    // False when the receiver raised (the error is logged).
+    bool Run() const;
+    bool Run(const ReceiverArg& dynamicArg) const;
 };
 
 // An ordered list of bound calls (a button's click list, an event response).
@@ -128,11 +130,19 @@ struct BoundCallList {
     void Add(Component* target, std::string method, ReceiverArg constant = {}) {
         calls.push_back({Ref<Component>(target), std::move(method), std::move(constant)});
     }
-    void Run() const {
-        for (const BoundCall& c : calls) c.Run();
+    // Runs every call in order; false when any of them raised.
+    bool Run() const { return Run(std::monostate{}); }
+    bool Run(const ReceiverArg& dynamicArg) const {
+        bool ok = true;
+        for (const BoundCall& c : calls) ok = c.Run(dynamicArg) && ok;
+        return ok;
     }
-    void Run(const ReceiverArg& dynamicArg) const {
-        for (const BoundCall& c : calls) c.Run(dynamicArg);
+    // Runs calls in order and stops at the first that raises.
+    bool RunUntilError() const {
+        for (const BoundCall& c : calls) {
+            if (!c.Run()) return false;
+        }
+        return true;
     }
     bool empty() const { return calls.empty(); }
 };

@@ -34,7 +34,10 @@ GameObject* Instantiate(const std::string& templateName, Placement placement) {
 }
 
 GameObject* Instantiate(const GameObject& source, Placement placement) {
-    return Engine::Current().InstantiateCopy(source, placement, source.templateName());
+    Engine& e = Engine::Current();
+    // a copy of a template's own prototype is an instance of that template
+    const bool prototype = !source.parent() && source.scene() == &e.prototypeScene();
+    return e.InstantiateCopy(source, placement, prototype ? source.name : source.templateName());
 }
 
 GameObject* Instantiate(const std::string& templateName, Vec3 position, Quat rotation, Transform* parent) {

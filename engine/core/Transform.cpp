@@ -20,6 +20,8 @@ Vec3 SafeDiv(Vec3 a, Vec3 s) {
 
 void Transform::Touch() { stamp_ = ++g_stamp; }
 
+uint64_t Transform::changeStamp() { return g_stamp; }
+
 uint64_t Transform::version() const {
     uint64_t v = stamp_;
     for (Transform* p = parent(); p; p = p->parent()) v = std::max(v, p->stamp_);

@@ -78,6 +78,9 @@ public:
     // Rises whenever this transform's or an ancestor's pose changes: modules
     // compare it to what they last pushed (physics, rendering).
     uint64_t version() const;
+    // Rises on every pose change of any transform: a module that finds it
+    // unchanged since its last scan can skip comparing versions.
+    static uint64_t changeStamp();
 
 private:
     friend class Engine;

@@ -8,6 +8,7 @@
 #include "engine/core/Instance.h"
 #include "engine/core/Log.h"
 #include "engine/core/Receivers.h"
+#include "engine/math/Random.h"
 
 namespace engine {
 
@@ -69,6 +70,7 @@ struct Engine::RoutineState {
 
 Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     time_.fixedDeltaTime = options_.fixedDeltaTime;
+    Random::InitState(static_cast<int32_t>(options_.seed));  // same seed, same run
     active_ = std::make_unique<Scene>("Untitled", -1);
     active_->loaded_ = true;
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
@@ -96,6 +98,7 @@ Engine::~Engine() {
     }
     routines_.clear();
     prototypes_->roots_.clear();
+    moduleOrder_.clear();
     for (auto it = modules_.rbegin(); it != modules_.rend(); ++it) it->reset();
     modules_.clear();
     g_current = previous_;
@@ -110,9 +113,19 @@ Engine& Engine::Current() {
 Engine* Engine::TryCurrent() { return g_current; }
 
 void Engine::AddModule(std::unique_ptr<EngineModule> module) {
+    EngineModule* raw = module.get();
     modules_.push_back(std::move(module));
-    std::stable_sort(modules_.begin(), modules_.end(),
-                     [](const auto& a, const auto& b) { return a->order() < b->order(); });
+    auto at = std::upper_bound(moduleOrder_.begin(), moduleOrder_.end(), raw,
+                               [](const EngineModule* a, const EngineModule* b) { return a->order() < b->order(); });
+    moduleOrder_.insert(at, raw);
+}
+
+// Walks a snapshot of the modules in order: a module made while a hook runs
+// (a camera enabled from a physics callback) joins from the next hook on.
+void Engine::ForEachModule(const std::function<void(EngineModule&)>& fn) {
+    if (moduleOrder_.empty()) return;
+    std::vector<EngineModule*> snapshot = moduleOrder_;
+    for (EngineModule* m : snapshot) fn(*m);
 }
 
 double Engine::RealNow() const {
@@ -159,10 +172,10 @@ void Engine::Frame(double dt) {
     time_.deltaTime = time_.unscaledDeltaTime * scale;
     time_.time += time_.deltaTime;
     time_.unscaledTime += time_.unscaledDeltaTime;
-    for (auto& m : modules_) m->OnFrameBegin();
+    ForEachModule([&](EngineModule& m) { m.OnFrameBegin(); });
 
     // 2 input
-    for (auto& m : modules_) m->OnInput();
+    ForEachModule([&](EngineModule& m) { m.OnInput(); });
 
     // 3 hand-over
     queue_.Drain(-1);
@@ -182,13 +195,13 @@ void Engine::Frame(double dt) {
             RunStartPoint();
             ++time_.fixedStepCount;
             time_.inFixedStep = true;
-            for (auto& m : modules_) m->OnFixedStepBegin();
+            ForEachModule([&](EngineModule& m) { m.OnFixedStepBegin(); });
             RunPhase(kFixed);
-            for (auto& m : modules_) m->OnFixedUpdateDone();
-            for (auto& m : modules_) m->OnPhysicsStep(step);
-            for (auto& m : modules_) m->OnFixedStepCallbacks();
+            ForEachModule([&](EngineModule& m) { m.OnFixedUpdateDone(); });
+            ForEachModule([&](EngineModule& m) { m.OnPhysicsStep(step); });
+            ForEachModule([&](EngineModule& m) { m.OnFixedStepCallbacks(); });
             StepRoutines(WaitKind::FixedStep);
-            for (auto& m : modules_) m->OnFixedStepEnd();
+            ForEachModule([&](EngineModule& m) { m.OnFixedStepEnd(); });
             time_.inFixedStep = false;
             time_.fixedTime += step;
             time_.accumulator -= step;
@@ -199,20 +212,20 @@ void Engine::Frame(double dt) {
     RunStartPoint();
     RunPhase(kUpdate);
     // 6 navigation
-    for (auto& m : modules_) m->OnNavigation();
+    ForEachModule([&](EngineModule& m) { m.OnNavigation(); });
     // 7 routines
     StepRoutines(WaitKind::NextFrames);
     // 8 delayed calls
     RunInvokes();
     // 9-11 tweens, animators, particles
-    for (auto& m : modules_) m->OnTweens();
-    for (auto& m : modules_) m->OnAnimators();
-    for (auto& m : modules_) m->OnParticles();
+    ForEachModule([&](EngineModule& m) { m.OnTweens(); });
+    ForEachModule([&](EngineModule& m) { m.OnAnimators(); });
+    ForEachModule([&](EngineModule& m) { m.OnParticles(); });
     // 12 LateUpdate
     RunStartPoint();
     RunPhase(kLate);
     // 13 render
-    for (auto& m : modules_) m->OnRender();
+    ForEachModule([&](EngineModule& m) { m.OnRender(); });
     RunPhase(kGui);
     // 14 end of frame
     time_.inEndOfFrame = true;
@@ -220,7 +233,7 @@ void Engine::Frame(double dt) {
     time_.inEndOfFrame = false;
     // 15 destruction and scene switch
     RunDestruction();
-    for (auto& m : modules_) m->OnDestructionDone();
+    ForEachModule([&](EngineModule& m) { m.OnDestructionDone(); });
 
     g_current = saved ? saved : this;
     inFrame_ = false;
@@ -953,7 +966,7 @@ void Engine::UnloadScene(Scene& scene) {
     for (auto& r : roots) {
         if (GameObject* g = r.get()) CallDestroyCallbacks(*g);
     }
-    for (auto& m : modules_) m->OnSceneUnloading(scene);
+    ForEachModule([&](EngineModule& m) { m.OnSceneUnloading(scene); });
     for (auto& r : roots) {
         if (GameObject* g = r.get()) FreeObject(*g);
     }
@@ -979,7 +992,7 @@ void Engine::DoSceneSwitch(int buildIndex) {
     active_ = std::make_unique<Scene>(build_[buildIndex].first, buildIndex);
     active_->loaded_ = true;
     Scene& scene = *active_;
-    for (auto& m : modules_) m->OnSceneLoaded(scene);
+    ForEachModule([&](EngineModule& m) { m.OnSceneLoaded(scene); });
     buildScene_ = &scene;
     BeginBuild();
     try {

@@ -256,11 +256,13 @@ private:
     void DoSceneSwitch(int buildIndex);
     void UnloadScene(Scene& scene);
     void ForEachBehaviour(const std::function<void(Behaviour&)>& fn);
+    void ForEachModule(const std::function<void(EngineModule&)>& fn);
     double RealNow() const;
 
     EngineOptions options_;
     TimeState time_;
-    std::vector<std::unique_ptr<EngineModule>> modules_;
+    std::vector<std::unique_ptr<EngineModule>> modules_;  // in creation order
+    std::vector<EngineModule*> moduleOrder_;               // by order(), then creation
     std::unique_ptr<Scene> active_, persistent_, prototypes_;
     Scene* buildScene_ = nullptr;
     std::vector<std::pair<std::string, SceneBuilder>> build_;

@@ -1,5 +1,6 @@
-// The headless test harness: an engine with no window, a fixed frame step
-// and a temporary folder for stored data, removed after the test.
+// The headless test harness: an engine with no window, a fixed frame step,
+// and real stored settings and persistent files in a temporary folder that is
+// removed after the test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,7 +25,8 @@ public:
     void Step(int frames = 1) { engine_->RunFrames(frames, frameDelta); }
     void StepSeconds(double seconds) { engine_->RunSeconds(seconds, frameDelta); }
     const std::filesystem::path& folder() const { return folder_; }
-    // Recreates the engine (a restart of the game over the same folder).
+    // Quits and recreates the engine and reopens the stored settings (a
+    // restart of the game over the same folder).
     void RestartEngine();
 
     double frameDelta = 1.0 / 60.0;

@@ -251,3 +251,20 @@ TEST_F(FrameTest, AsyncLoadHoldsAtNinetyPercentUntilAllowed) {
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "Startup");
     EXPECT_EQ(Log::CountContaining("'Nowhere'", LogLevel::Error), 1);
 }
+
+namespace {
+struct LateModule final : EngineModule {
+    int renders = 0;
+    void OnRender() override { ++renders; }
+};
+struct SpawningModule final : EngineModule {
+    void OnNavigation() override { Engine::Current().RequireModule<LateModule>(); }
+};
+}  // namespace
+
+TEST_F(FrameTest, AModuleMadeInsideAHookJoinsTheFollowingHooks) {
+    engine().RequireModule<SpawningModule>();
+    Step(2);
+    ASSERT_NE(engine().GetModule<LateModule>(), nullptr);
+    EXPECT_EQ(engine().GetModule<LateModule>()->renders, 2);
+}

@@ -1,0 +1,22 @@
+#include "content/scenes/BuildList.h"
+
+#include "content/scenes/DemoScene.h"
+#include "content/scenes/GameScene.h"
+#include "content/scenes/StartupScene.h"
+#include "engine/core/Scene.h"
+#include "engine/time/Engine.h"
+
+namespace content {
+
+void RegisterBuildList(engine::Engine& engine, const BuildListOptions& options) {
+    bool demo = options.demo;
+    engine.AddToBuild("Startup", [demo](engine::Scene& s) {
+        BuildStartupScene(s);
+        if (demo) BuildDemoScene(s);
+    });
+    engine.AddToBuild("Menu", [](engine::Scene&) {});
+    engine.AddToBuild("Game", [](engine::Scene& s) { BuildGameScene(s); });
+    engine.AddToBuild("Splash", [](engine::Scene&) {});
+}
+
+}  // namespace content

@@ -1,0 +1,17 @@
+// The game's build list: the scenes by index, as the scene flow loads them.
+//   0 start-up, 1 "Menu", 2 "Game", 3 "Splash".
+#pragma once
+
+namespace engine {
+class Engine;
+}
+
+namespace content {
+
+struct BuildListOptions {
+    bool demo = false;  // the start-up scene shows the demo world (windowed runs)
+};
+
+void RegisterBuildList(engine::Engine& engine, const BuildListOptions& options = {});
+
+}  // namespace content

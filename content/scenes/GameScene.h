@@ -1,0 +1,14 @@
+// The game scene's builder: the scene-wide managers of the game (object pools).
+#pragma once
+
+namespace engine {
+class Scene;
+}
+
+namespace content {
+
+inline constexpr const char* kPoolManagerObject = "PoolManager";
+
+void BuildGameScene(engine::Scene& scene);
+
+}  // namespace content

@@ -1,0 +1,31 @@
+#include "engine/physics/PhysicsModule.h"
+
+#include "engine/physics/detail/PhysicsWorld.h"
+
+namespace engine {
+
+PhysicsModule::PhysicsModule() : world_(std::make_unique<detail::PhysicsWorld>()) {}
+
+PhysicsModule::~PhysicsModule() = default;
+
+PhysicsModule* PhysicsModule::Require() {
+    Engine* e = Engine::TryCurrent();
+    return e ? &e->RequireModule<PhysicsModule>() : nullptr;
+}
+
+PhysicsModule* PhysicsModule::Find() {
+    Engine* e = Engine::TryCurrent();
+    return e ? e->GetModule<PhysicsModule>() : nullptr;
+}
+
+void PhysicsModule::OnPhysicsStep(double dt) { world_->Step(dt); }
+
+void PhysicsModule::OnFixedStepCallbacks() { world_->DeliverCallbacks(); }
+
+void PhysicsModule::OnSceneUnloading(Scene&) {
+    // The scene's colliders and bodies have left in their OnDisable; make sure
+    // nothing of it is pushed again.
+    world_->Sync();
+}
+
+}  // namespace engine

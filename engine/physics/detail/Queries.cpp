@@ -1,0 +1,414 @@
+// Ray, shape-cast and overlap queries against the world.
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/detail/PhysicsWorld.h"
+
+namespace engine::detail {
+
+namespace {
+
+constexpr float kMaxQueryDistance = 100000.f;  // m: "infinite" rays and casts stop here
+constexpr float kTouchTolerance = 1e-4f;       // m: shapes this close count as overlapping
+
+int IdOf(const RaycastHit& h) {
+    Collider* c = h.collider.get();
+    return c ? c->instanceId() : 0;
+}
+
+bool HitLess(const RaycastHit& a, const RaycastHit& b) {
+    if (a.distance != b.distance) return a.distance < b.distance;
+    return IdOf(a) < IdOf(b);
+}
+
+// Collects hits one per collider, keeping its nearest: either every hit in a
+// vector or the nearest that fit in a caller's buffer (no allocation).
+class HitSink {
+public:
+    HitSink(std::span<RaycastHit> buffer, std::vector<RaycastHit>* all) : buffer_(buffer), all_(all) {}
+
+    void Offer(const RaycastHit& hit) {
+        if (all_) {
+            for (RaycastHit& h : *all_) {
+                if (h.collider == hit.collider) {
+                    if (hit.distance < h.distance) h = hit;
+                    return;
+                }
+            }
+            all_->push_back(hit);
+            return;
+        }
+        for (int i = 0; i < count_; ++i) {
+            if (buffer_[i].collider == hit.collider) {
+                if (hit.distance < buffer_[i].distance) buffer_[i] = hit;
+                return;
+            }
+        }
+        if (count_ < static_cast<int>(buffer_.size())) {
+            buffer_[count_++] = hit;
+            return;
+        }
+        if (buffer_.empty()) return;
+        int far = 0;
+        for (int i = 1; i < count_; ++i) {
+            if (HitLess(buffer_[far], buffer_[i])) far = i;
+        }
+        if (HitLess(hit, buffer_[far])) buffer_[far] = hit;
+    }
+
+    int Finish() {
+        if (all_) {
+            std::sort(all_->begin(), all_->end(), HitLess);
+            return static_cast<int>(all_->size());
+        }
+        std::sort(buffer_.begin(), buffer_.begin() + count_, HitLess);
+        return count_;
+    }
+
+private:
+    std::span<RaycastHit> buffer_;
+    std::vector<RaycastHit>* all_;
+    int count_ = 0;
+};
+
+struct RayCallback final : btCollisionWorld::RayResultCallback {
+    RayCallback(const PhysicsWorld& w, const QueryFilter& f, Vec3 o, Vec3 d, float len, HitSink* s)
+        : world(w), filter(f), origin(o), dir(d), length(len), sink(s) {
+        m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return world.AcceptObject(static_cast<const btCollisionObject*>(proxy->m_clientObject), filter);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        const btCollisionObject* obj = r.m_collisionObject;
+        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        int slot = world.ColliderSlotOf(obj, child);
+        if (!world.AcceptCollider(slot, filter)) return m_closestHitFraction;
+        const ColliderEntry* e = world.Entry(slot);
+        // A ray starting inside a collider does not report it.
+        if (!knownOutside && !e->built.concave && world.ContainsPoint(slot, origin)) return m_closestHitFraction;
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : obj->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        RaycastHit hit;
+        hit.distance = r.m_hitFraction * length;
+        hit.point = origin + dir * hit.distance;
+        hit.normal = FromBt(n).normalized();
+        hit.collider = e->ref;
+        hit.rigidbody = Ref<Rigidbody>(world.BodyOfSlot(slot));
+        if (!sink) {
+            best = hit;
+            found = true;
+            m_closestHitFraction = r.m_hitFraction;
+            m_collisionObject = obj;
+            return r.m_hitFraction;
+        }
+        sink->Offer(hit);
+        return m_closestHitFraction;
+    }
+
+    const PhysicsWorld& world;
+    QueryFilter filter;
+    Vec3 origin, dir;
+    float length;
+    HitSink* sink;
+    RaycastHit best;
+    bool found = false;
+    bool knownOutside = false;  // the analytic tests below have checked the start
+};
+
+// Walks the broadphase along the ray. Boxes and spheres, most of a city, are
+// tested exactly here; other shapes go through Bullet's per-shape ray tests.
+class RayWalker final : public btBroadphaseRayCallback {
+public:
+    RayWalker(RayCallback& cb, const btVector3& from, const btVector3& to) : cb_(cb), from_(from), to_(to) {
+        fromT_.setIdentity();
+        fromT_.setOrigin(from);
+        toT_.setIdentity();
+        toT_.setOrigin(to);
+        btVector3 d = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = d[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / d[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = d.dot(to - from);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (cb_.m_closestHitFraction == 0) return false;
+        auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!cb_.needsCollision(obj->getBroadphaseHandle())) return true;
+        const btCollisionShape* shape = obj->getCollisionShape();
+        if (obj->getUserIndex2() == kColliderObject) {
+            if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+                Box(*obj, static_cast<const btBoxShape&>(*shape).getHalfExtentsWithMargin());
+                return true;
+            }
+            if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+                Sphere(*obj, static_cast<const btSphereShape&>(*shape).getRadius());
+                return true;
+            }
+        }
+        btCollisionWorld::rayTestSingle(fromT_, toT_, obj, shape, obj->getWorldTransform(), cb_);
+        return true;
+    }
+
+private:
+    void Report(const btCollisionObject& obj, const btVector3& normal, btScalar t) {
+        btScalar fraction = t / cb_.length;
+        if (fraction < 0 || fraction > cb_.m_closestHitFraction) return;
+        btCollisionWorld::LocalRayResult r(&obj, nullptr, normal, fraction);
+        cb_.knownOutside = true;
+        cb_.addSingleResult(r, true);
+        cb_.knownOutside = false;
+    }
+    void Box(const btCollisionObject& obj, const btVector3& half) {
+        const btTransform& w = obj.getWorldTransform();
+        btVector3 o = w.invXform(from_);
+        btVector3 d = w.getBasis().transpose() * ToBt(cb_.dir);
+        btScalar enter = -BT_LARGE_FLOAT, exit = BT_LARGE_FLOAT;
+        int axis = -1;
+        bool inside = true;
+        for (int i = 0; i < 3; ++i) {
+            if (o[i] < -half[i] || o[i] > half[i]) inside = false;
+            if (std::fabs(d[i]) < 1e-12f) {
+                if (o[i] < -half[i] || o[i] > half[i]) return;
+                continue;
+            }
+            btScalar t0 = (-half[i] - o[i]) / d[i], t1 = (half[i] - o[i]) / d[i];
+            if (t0 > t1) std::swap(t0, t1);
+            if (t0 > enter) {
+                enter = t0;
+                axis = i;
+            }
+            exit = std::min(exit, t1);
+            if (enter > exit) return;
+        }
+        if (inside || axis < 0 || exit < 0) return;
+        btVector3 n(0, 0, 0);
+        n[axis] = d[axis] > 0 ? -1 : 1;
+        Report(obj, w.getBasis() * n, enter);
+    }
+    void Sphere(const btCollisionObject& obj, btScalar radius) {
+        btVector3 o = from_ - obj.getWorldTransform().getOrigin();
+        btVector3 d = ToBt(cb_.dir);
+        btScalar c = o.length2() - radius * radius;
+        if (c <= 0) return;  // starts inside
+        btScalar b = o.dot(d);
+        if (b > 0) return;
+        btScalar disc = b * b - c;
+        if (disc < 0) return;
+        btScalar t = -b - std::sqrt(disc);
+        Report(obj, (o + d * t).normalized(), t);
+    }
+
+    RayCallback& cb_;
+    btVector3 from_, to_;
+    btTransform fromT_, toT_;
+};
+
+struct CastCallback final : btCollisionWorld::ConvexResultCallback {
+    CastCallback(const PhysicsWorld& w, const QueryFilter& f, float len, const std::vector<int>& skip, HitSink* s)
+        : world(w), filter(f), length(len), skipSlots(skip), sink(s) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return world.AcceptObject(static_cast<const btCollisionObject*>(proxy->m_clientObject), filter);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        const btCollisionObject* obj = r.m_hitCollisionObject;
+        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        int slot = world.ColliderSlotOf(obj, child);
+        if (!world.AcceptCollider(slot, filter)) return m_closestHitFraction;
+        if (std::find(skipSlots.begin(), skipSlots.end(), slot) != skipSlots.end()) return m_closestHitFraction;
+        const ColliderEntry* e = world.Entry(slot);
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : obj->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        RaycastHit hit;
+        hit.distance = r.m_hitFraction * length;
+        hit.point = FromBt(r.m_hitPointLocal);
+        hit.normal = FromBt(n).normalized();
+        hit.collider = e->ref;
+        hit.rigidbody = Ref<Rigidbody>(world.BodyOfSlot(slot));
+        if (!sink) {
+            best = hit;
+            found = true;
+            m_closestHitFraction = r.m_hitFraction;
+            return r.m_hitFraction;
+        }
+        sink->Offer(hit);
+        return m_closestHitFraction;
+    }
+
+    const PhysicsWorld& world;
+    QueryFilter filter;
+    float length;
+    const std::vector<int>& skipSlots;
+    HitSink* sink;
+    RaycastHit best;
+    bool found = false;
+};
+
+struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
+    OverlapCallback(const PhysicsWorld& w, const QueryFilter& f, const btCollisionObject& p) : world(w), filter(f), probe(p) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (first && !slots.empty()) return false;
+        return world.AcceptObject(static_cast<const btCollisionObject*>(proxy->m_clientObject), filter);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+        // Algorithms also report near misses (within their contact margin): keep real overlaps.
+        if (cp.getDistance() > kTouchTolerance) return 0;
+        bool probeFirst = w0->getCollisionObject() == &probe;
+        const btCollisionObjectWrapper* other = probeFirst ? w1 : w0;
+        int index = probeFirst ? index1 : index0;
+        int slot = other->getCollisionShape()->getUserIndex();
+        if (slot < 0 || !world.Entry(slot)) slot = world.ColliderSlotOf(other->getCollisionObject(), index);
+        if (!world.AcceptCollider(slot, filter)) return 0;
+        if (std::find(slots.begin(), slots.end(), slot) == slots.end()) slots.push_back(slot);
+        return 0;
+    }
+
+    const PhysicsWorld& world;
+    QueryFilter filter;
+    const btCollisionObject& probe;
+    std::vector<int> slots;
+    bool first = false;
+};
+
+float ClampLength(float maxDistance) {
+    if (!(maxDistance > 0)) return 0;
+    return std::min(maxDistance, kMaxQueryDistance);
+}
+
+}  // namespace
+
+QueryFilter PhysicsWorld::MakeFilter(uint32_t mask, QueryTriggers triggers) const {
+    QueryFilter f;
+    f.mask = mask;
+    f.hitTriggers = triggers == QueryTriggers::Collide || (triggers == QueryTriggers::UseGlobal && queriesHitTriggers);
+    return f;
+}
+
+bool PhysicsWorld::AcceptCollider(int slot, const QueryFilter& f) const {
+    const ColliderEntry* e = Entry(slot);
+    if (!e) return false;
+    Collider* c = e->ref.get();
+    if (!c || !LayerMask::Contains(f.mask, c->gameObject().layer)) return false;  // the live layer
+    if (e->trigger && !f.hitTriggers) return false;
+    return true;
+}
+
+bool PhysicsWorld::AcceptObject(const btCollisionObject* obj, const QueryFilter& f) const {
+    if (!obj) return false;
+    if (obj->getUserIndex2() == kBodyObject) return true;  // its parts are checked one by one
+    return AcceptCollider(ColliderSlotOf(obj, -1), f);
+}
+
+bool PhysicsWorld::ContainsPoint(int slot, Vec3 p) const {
+    const ColliderEntry* e = Entry(slot);
+    if (!e) return false;
+    Collider* c = e->ref.get();
+    if (!c) return false;
+    return (ShapeClosestPoint(*c, p) - p).sqrMagnitude() < 1e-12f;
+}
+
+bool PhysicsWorld::RaycastClosest(Vec3 origin, Vec3 dir, float maxDistance, const QueryFilter& f, RaycastHit* hit) {
+    Vec3 d = dir.normalized();
+    float len = ClampLength(maxDistance);
+    if (d == Vec3::zero() || len <= 0) return false;
+    Sync();
+    btVector3 from = ToBt(origin), to = ToBt(origin + d * len);
+    RayCallback cb(*this, f, origin, d, len, nullptr);
+    RayWalker walker(cb, from, to);
+    broadphase_->rayTest(from, to, walker);
+    if (cb.found && hit) *hit = cb.best;
+    return cb.found;
+}
+
+int PhysicsWorld::RaycastMany(Vec3 origin, Vec3 dir, float maxDistance, const QueryFilter& f,
+                              std::span<RaycastHit> buffer, std::vector<RaycastHit>* all) {
+    if (all) all->clear();
+    Vec3 d = dir.normalized();
+    float len = ClampLength(maxDistance);
+    if (d == Vec3::zero() || len <= 0) return 0;
+    Sync();
+    HitSink sink(buffer, all);
+    RayCallback cb(*this, f, origin, d, len, &sink);
+    RayWalker walker(cb, ToBt(origin), ToBt(origin + d * len));
+    broadphase_->rayTest(ToBt(origin), ToBt(origin + d * len), walker);
+    return sink.Finish();
+}
+
+bool PhysicsWorld::CastClosest(const btConvexShape& shape, Vec3 origin, const Quat& rotation, Vec3 dir,
+                               float maxDistance, const QueryFilter& f, RaycastHit* hit) {
+    Vec3 d = dir.normalized();
+    float len = ClampLength(maxDistance);
+    if (d == Vec3::zero() || len <= 0) return false;
+    Sync();
+    // A single cast skips what it starts in.
+    std::vector<Collider*> start;
+    Overlap(const_cast<btConvexShape&>(shape), origin, rotation, f, {}, &start, false);
+    std::vector<int> skip;
+    for (Collider* c : start) skip.push_back(c->slot_);
+    btTransform from(ToBt(rotation), ToBt(origin)), to(ToBt(rotation), ToBt(origin + d * len));
+    CastCallback cb(*this, f, len, skip, nullptr);
+    bullet().convexSweepTest(&shape, from, to, cb, 0);
+    if (cb.found && hit) *hit = cb.best;
+    return cb.found;
+}
+
+int PhysicsWorld::CastMany(const btConvexShape& shape, Vec3 origin, const Quat& rotation, Vec3 dir, float maxDistance,
+                           const QueryFilter& f, std::span<RaycastHit> buffer, std::vector<RaycastHit>* all) {
+    if (all) all->clear();
+    Vec3 d = dir.normalized();
+    float len = ClampLength(maxDistance);
+    if (d == Vec3::zero() || len <= 0) return 0;
+    Sync();
+    HitSink sink(buffer, all);
+    // What the cast starts in is reported at distance 0, facing back along the cast.
+    std::vector<Collider*> start;
+    Overlap(const_cast<btConvexShape&>(shape), origin, rotation, f, {}, &start, false);
+    std::vector<int> skip;
+    for (Collider* c : start) {
+        skip.push_back(c->slot_);
+        RaycastHit hit;
+        hit.point = origin;
+        hit.normal = -d;
+        hit.distance = 0;
+        hit.collider = Ref<Collider>(c);
+        hit.rigidbody = Ref<Rigidbody>(BodyOfSlot(c->slot_));
+        sink.Offer(hit);
+    }
+    btTransform from(ToBt(rotation), ToBt(origin)), to(ToBt(rotation), ToBt(origin + d * len));
+    CastCallback cb(*this, f, len, skip, &sink);
+    bullet().convexSweepTest(&shape, from, to, cb, 0);
+    return sink.Finish();
+}
+
+int PhysicsWorld::Overlap(btCollisionShape& shape, Vec3 position, const Quat& rotation, const QueryFilter& f,
+                          std::span<Collider*> buffer, std::vector<Collider*>* all, bool first) {
+    if (all) all->clear();
+    Sync();
+    btCollisionObject probe;
+    probe.setCollisionShape(&shape);
+    probe.setWorldTransform(btTransform(ToBt(rotation), ToBt(position)));
+    OverlapCallback cb(*this, f, probe);
+    cb.first = first;
+    bullet().contactTest(&probe, cb);
+    std::vector<int>& slots = cb.slots;
+    std::sort(slots.begin(), slots.end(), [&](int a, int b) { return colliders_[a].id < colliders_[b].id; });
+    if (first) return slots.empty() ? 0 : 1;
+    if (all) {
+        for (int s : slots) {
+            if (Collider* c = colliders_[s].ref.get()) all->push_back(c);
+        }
+        return static_cast<int>(all->size());
+    }
+    int n = 0;
+    for (int s : slots) {
+        if (n == static_cast<int>(buffer.size())) break;
+        if (Collider* c = colliders_[s].ref.get()) buffer[n++] = c;
+    }
+    return n;
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,19 @@
+// Saves the stored settings when the app is paused and when it quits, as a
+// phone would give the game its last chance to.
+#pragma once
+
+#include "engine/core/Event.h"
+#include "engine/time/Engine.h"
+
+namespace engine {
+
+class StorageModule final : public EngineModule {
+public:
+    StorageModule();
+
+private:
+    Subscription paused_;
+    Subscription quitting_;
+};
+
+}  // namespace engine

@@ -1,0 +1,13 @@
+#include "game/missions/TrainingManager.h"
+
+#include <string>
+
+#include "game/foundation/BaseProfile.h"
+
+namespace Game::GlobalComponent::Training {
+
+void TrainingManager::ClearCompletedTrainingsInfo() {
+    BaseProfile::ClearArray<std::string>(kCompletedTrainingsArrayName);
+}
+
+}  // namespace Game::GlobalComponent::Training

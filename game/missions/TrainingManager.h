@@ -1,0 +1,18 @@
+// The hint system: points at on-screen controls with a dark overlay and a text,
+// one hint at a time, and remembers which hints were completed.
+#pragma once
+
+#include "engine/core/Component.h"
+
+namespace Game::GlobalComponent::Training {
+
+class TrainingManager : public engine::Behaviour {
+public:
+    // Profile array of the names of the completed hints.
+    static constexpr const char* kCompletedTrainingsArrayName = "CompletedTrainingsArray";
+
+    // Forgets every completed hint in the profile; the new-game resets call it.
+    static void ClearCompletedTrainingsInfo();
+};
+
+}  // namespace Game::GlobalComponent::Training

@@ -1,0 +1,35 @@
+// The ad layer's manager as the rest of the game calls it. For now it only
+// records what was asked; the ad networks' side comes with the ad layer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+
+class AdsManager final : public engine::Behaviour {
+public:
+    static constexpr size_t kRecordLimit = 100;  // requests remembered
+
+    // The HUD's repeating-ad object is shown while this is set.
+    static inline bool canShowGpAd = false;
+
+    // The live manager, or null.
+    static AdsManager* Instance();
+
+    void ShowBanner();
+    void ShowMrec();
+    // Asks for a rewarded ad and returns at once; the reward is paid later,
+    // only when the ad was watched.
+    void ShowRewarded(const std::string& placement);
+
+    // What was asked so far (latest kRecordLimit placements).
+    int32_t bannerRequests = 0;
+    int32_t mrecRequests = 0;
+    std::vector<std::string> rewardedRequests;
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+};

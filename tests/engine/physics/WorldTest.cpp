@@ -1,0 +1,149 @@
+// The step: free fall and rest, time scale 0, determinism, transform pushes.
+#include <cmath>
+
+#include "tests/engine/physics/PhysicsFixture.h"
+
+using namespace engine;
+using namespace physics_test;
+
+namespace {
+
+class WorldTest : public PhysicsTest {};
+
+struct Trace {
+    std::vector<Vec3> positions;
+    std::vector<std::string> events;
+};
+
+// A small scene with stacking, a kinematic pusher and a trigger, stepped for a second.
+Trace RunScene() {
+    Trace trace;
+    GameObject* floor = GameObject::Create("Floor");
+    floor->transform().SetPosition({0, -0.5f, 0});
+    floor->AddComponent<BoxCollider>()->SetSize({50, 1, 50});
+    std::vector<Rigidbody*> bodies;
+    for (int i = 0; i < 6; ++i) {
+        GameObject* g = GameObject::Create("Crate" + std::to_string(i));
+        g->transform().SetPosition({0.3f * float(i % 2), 0.6f + 1.05f * float(i), 0.1f * float(i)});
+        g->transform().SetEulerAngles({0, 17.f * float(i), 0});
+        g->AddComponent<BoxCollider>();
+        bodies.push_back(g->AddComponent<Rigidbody>());
+    }
+    GameObject* zone = GameObject::Create("Zone");
+    zone->transform().SetPosition({0, 1, 0});
+    zone->AddComponent<BoxCollider>()->SetIsTrigger(true);
+    auto* rec = zone->AddComponent<Recorder>();
+    Engine& e = Engine::Current();
+    for (int i = 0; i < 100; ++i) {
+        bodies[0]->AddForce({30, 0, 0});
+        e.Frame(0.01);
+    }
+    for (Rigidbody* rb : bodies) trace.positions.push_back(rb->position());
+    for (const auto& h : rec->heard) trace.events.push_back(h.what + ":" + h.other + "@" + std::to_string(h.frame));
+    return trace;
+}
+
+}  // namespace
+
+TEST_F(WorldTest, DroppedSphereLandsOnTimeAndRests) {
+    Floor();
+    const float radius = 0.5f, height = 10.f;
+    SphereCollider* ball = Sphere("Ball", {0, height + radius, 0}, radius);
+    Rigidbody* rb = Body(*ball);
+    auto* rec = ball->gameObject().AddComponent<Recorder>();
+    StepSeconds(4.0);
+    ASSERT_GE(rec->Count("CollisionEnter", "Floor"), 1);
+    const Heard& first = rec->heard.front();
+    EXPECT_EQ(first.what, "CollisionEnter");
+    const float freeFall = std::sqrt(2.f * height / 9.81f);
+    EXPECT_NEAR(first.time, freeFall, 0.01f) << "landed at " << first.time << " s, free fall says " << freeFall;
+    EXPECT_EQ(rec->Count("CollisionEnter"), 1);
+    EXPECT_EQ(rec->Count("CollisionExit"), 0) << "no bounce at bounciness 0";
+    EXPECT_NEAR(rb->position().y, radius, 0.03f);
+    EXPECT_LT(rb->velocity().magnitude(), 0.05f);
+    EXPECT_TRUE(rb->IsSleeping());
+    EXPECT_GT(rec->Count("CollisionStay"), 100) << "stay goes on while the ball sleeps";
+}
+
+TEST_F(WorldTest, NothingMovesAtTimeScaleZero) {
+    Floor();
+    Rigidbody* rb = Body(*Sphere("Ball", {0, 5, 0}, 0.5f));
+    rb->SetVelocity({3, 0, 0});
+    Time::SetTimeScale(0);
+    Step(50);
+    EXPECT_EQ(rb->position(), Vec3(0, 5, 0));
+    EXPECT_EQ(rb->velocity(), Vec3(3, 0, 0));
+    Time::SetTimeScale(1);
+    Step(10);
+    EXPECT_LT(rb->position().y, 5.f);
+    EXPECT_GT(rb->position().x, 0.2f);
+}
+
+TEST_F(WorldTest, SameInputsGiveTheSameRun) {
+    Trace a = RunScene();
+    RestartEngine();
+    Time::SetFixedDeltaTime(0.01f);
+    Trace b = RunScene();
+    ASSERT_EQ(a.positions.size(), b.positions.size());
+    for (size_t i = 0; i < a.positions.size(); ++i) {
+        EXPECT_EQ(a.positions[i].x, b.positions[i].x);
+        EXPECT_EQ(a.positions[i].y, b.positions[i].y);
+        EXPECT_EQ(a.positions[i].z, b.positions[i].z);
+    }
+    EXPECT_EQ(a.events, b.events);
+    EXPECT_FALSE(a.events.empty());
+}
+
+TEST_F(WorldTest, TransformWritesReachStepsAndQueries) {
+    BoxCollider* wall = Box("Wall", {0, 0, 10}, {4, 4, 1});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vec3::forward(), hit));
+    EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+    // Moved, scaled and resized between queries, without a step.
+    wall->transform().SetPosition({0, 0, 20});
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vec3::forward(), hit));
+    EXPECT_NEAR(hit.distance, 19.5f, 1e-3f);
+    wall->transform().SetLocalScale({1, 1, 3});
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vec3::forward(), hit));
+    EXPECT_NEAR(hit.distance, 18.5f, 1e-3f);
+    wall->SetSize({4, 4, 5});
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vec3::forward(), hit));
+    EXPECT_NEAR(hit.distance, 12.5f, 1e-3f);
+    // A parent's move carries its child collider.
+    GameObject* holder = GameObject::Create("Holder");
+    wall->transform().SetParent(&holder->transform());
+    holder->transform().SetPosition({0, 100, 0});
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, Vec3::forward()));
+    EXPECT_TRUE(Physics::Raycast({0, 100, 0}, Vec3::forward()));
+}
+
+TEST_F(WorldTest, DynamicBodyWritesItsPoseAndTeleportsOnWrites) {
+    Floor();
+    Rigidbody* rb = Body(*Box("Crate", {0, 3, 0}, {1, 1, 1}));
+    Step(20);
+    float y = rb->transform().position().y;
+    EXPECT_LT(y, 3.f);
+    EXPECT_EQ(rb->position(), rb->transform().position());
+    rb->transform().SetPosition({5, 10, 0});
+    Step(1);
+    EXPECT_NEAR(rb->position().x, 5.f, 1e-4f);
+    EXPECT_GT(rb->position().y, 9.f);
+}
+
+TEST_F(WorldTest, PersistentObjectsShareTheWorldWithTheActiveScene) {
+    engine().AddToBuild("A", [](Scene&) {
+        GameObject* floor = GameObject::Create("Floor");
+        floor->transform().SetPosition({0, -0.5f, 0});
+        floor->AddComponent<BoxCollider>()->SetSize({20, 1, 20});
+    });
+    engine().LoadSceneNow(0);
+    SphereCollider* ball = Sphere("Ball", {0, 2, 0}, 0.5f);
+    Rigidbody* rb = Body(*ball);
+    DontDestroyOnLoad(&ball->gameObject());
+    Step(150);
+    EXPECT_NEAR(rb->position().y, 0.5f, 0.05f);
+    // A reload takes the floor away and brings a new one; the ball stays on it.
+    engine().LoadSceneNow(0);
+    Step(100);
+    EXPECT_NEAR(rb->position().y, 0.5f, 0.05f);
+}
