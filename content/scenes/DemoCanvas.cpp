@@ -9,7 +9,7 @@ namespace content {
 
 namespace {
 constexpr engine::Vec2 kPanelSize{620.f, 520.f};      // reference pixels (1920 x 1080)
-constexpr engine::Vec2 kPanelMargin{40.f, -40.f};     // from the top-left corner
+constexpr engine::Vec2 kPanelMargin{-40.f, -40.f};    // from the top-right corner (the frame-rate box is top-left)
 constexpr float kStartFill = 0.4f;
 constexpr engine::Color kPanelColour{0.08f, 0.1f, 0.16f, 0.85f};
 constexpr engine::Color kRingColour{1.f, 0.78f, 0.1f, 1.f};
@@ -33,7 +33,7 @@ engine::GameObject& AddDemoCanvas(engine::Scene&) {
     Canvas& canvas = ui::CreateCanvas(kDemoCanvasObject, RenderMode::ScreenSpaceOverlay, 10);
     RectTransform& root = *canvas.rectTransform();
 
-    Image& panel = ui::CreateImage("Panel", root, {0.f, 1.f}, kPanelMargin, kPanelSize, kPanelColour);
+    Image& panel = ui::CreateImage("Panel", root, {1.f, 1.f}, kPanelMargin, kPanelSize, kPanelColour);
     RectTransform& p = *panel.GetComponent<RectTransform>();
     ui::CreateText("Title", p, {0.5f, 1.f}, {0.f, -20.f}, {580.f, 60.f}, "Hero City", 44);
 

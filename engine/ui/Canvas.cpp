@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"

@@ -18,6 +18,7 @@
 
 namespace engine {
 
+class Camera;
 class RectTransform;
 
 enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
@@ -29,7 +30,7 @@ public:
     int sortingOrder = 0;
     bool overrideSorting = false;  // a nested canvas with its own place in the order
     // The camera of a camera or world canvas (empty: the main camera).
-    Ref<Component> worldCamera;
+    Ref<Camera> worldCamera;
 
     bool isRootCanvas() const;
     // The canvas this one sorts and draws with (itself when root or overriding).

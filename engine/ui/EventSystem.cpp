@@ -2,13 +2,18 @@
 
 #include <algorithm>
 
+#include <imgui.h>
+
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderModule.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectUtil.h"
+#include "engine/ui/UiWindowDrawing.h"
 
 namespace engine {
 
@@ -55,7 +60,34 @@ bool InsideMasks(GameObject& go, Vec2 screen, const UiView* view) {
 
 }  // namespace
 
-EventSystem::~EventSystem() = default;
+EventSystem::~EventSystem() {
+    if (hookedInput_ && InputSystem::Current() == hookedInput_) hookedInput_->SetPointerHandler({});
+}
+
+void EventSystem::OnFrameBegin() { HookInput(); }
+
+void EventSystem::HookInput() {
+    InputSystem* input = InputSystem::Current();
+    if (!input || input == hookedInput_) return;
+    hookedInput_ = input;
+    input->SetPointerHandler([this](InputSystem& in) { HandInputPointers(in); });
+}
+
+void EventSystem::HandInputPointers(InputSystem& input) {
+    InputFrame frame;
+    for (const Pointer& p : input.pointers()) {
+        frame.pointers.push_back({p.id, p.position, p.delta, static_cast<PointerPhase>(static_cast<int>(p.phase)), false});
+    }
+    frame.backKeyDown = input.GetKeyDown(KeyCode::Escape);
+    if (feeder) feeder(frame);
+    script_.Fill(frame.pointers, frame.backKeyDown);
+    ProcessPointers(frame.pointers, true);
+    for (const UiPointer& p : frame.pointers) {
+        if (p.claimed && !input.IsPointerClaimed(p.id)) input.ClaimPointer(p.id);
+    }
+    if (Engine* e = Engine::TryCurrent()) inputFrame_ = e->time().frameCount;
+    if (frame.backKeyDown) PressBackKey();
+}
 
 EventSystem* EventSystem::Current() {
     Engine* e = Engine::TryCurrent();
@@ -72,6 +104,10 @@ Vec2 EventSystem::ScreenSize() const {
         Vec2 s = screenSizeSource();
         if (s.x > 0.f && s.y > 0.f) return s;
     }
+    if (RenderModule* r = RenderModule::TryCurrent()) {
+        const ScreenState& s = r->screen();
+        if (s.width > 0 && s.height > 0) return {static_cast<float>(s.width), static_cast<float>(s.height)};
+    }
     return screenSize;
 }
 
@@ -80,9 +116,31 @@ Vec2 EventSystem::CurrentScreenSize() {
     return kDefaultScreenSize;
 }
 
-std::optional<UiView> EventSystem::ResolveView(Component* camera) const {
-    if (!viewResolver) return std::nullopt;
-    return viewResolver(camera);
+std::optional<UiView> EventSystem::ResolveView(Camera* camera) const {
+    if (viewResolver) return viewResolver(camera);
+    Camera* cam = camera ? camera : Camera::main();
+    if (!cam) return std::nullopt;
+    return ViewOf(*cam);
+}
+
+UiView EventSystem::ViewOf(Camera& camera) {
+    UiView v;
+    Rect r = camera.pixelRect();
+    v.pixelRect = {r.x, r.y, r.width, r.height};
+    v.position = camera.transform().position();
+    v.rotation = camera.transform().rotation();
+    Ref<Camera> ref(&camera);
+    v.worldToScreen = [ref](Vec3 world) {
+        Camera* c = ref.get();
+        return c ? c->WorldToScreenPoint(world) : Vec3{0.f, 0.f, -1.f};
+    };
+    v.screenPointToRay = [ref](Vec2 screen) {
+        Camera* c = ref.get();
+        if (!c) return UiRay{{}, Vec3::forward()};
+        Ray ray = c->ScreenPointToRay(Vec3{screen, 0.f});
+        return UiRay{ray.origin, ray.direction};
+    };
+    return v;
 }
 
 // ---------------------------------------------------------------------------
@@ -219,6 +277,8 @@ bool EventSystem::Alive(const Ref<GameObject>& r) {
 }
 
 void EventSystem::OnInput() {
+    Engine* e = Engine::TryCurrent();
+    if (e && inputFrame_ == e->time().frameCount) return;  // done in the input system's frame start
     InputFrame frame;
     if (feeder) feeder(frame);
     script_.Fill(frame.pointers, frame.backKeyDown);
@@ -227,7 +287,12 @@ void EventSystem::OnInput() {
 }
 
 void EventSystem::OnRender() {
-    if (buildDrawList) BuildDrawList(drawList_);
+    RenderModule* render = RenderModule::TryCurrent();
+    if (render && render->window()) {
+        DrawInWindow();
+    } else if (buildDrawList) {
+        BuildDrawList(drawList_);
+    }
 }
 
 void EventSystem::ProcessPointers(std::vector<UiPointer>& pointers, bool completeList) {
@@ -398,6 +463,16 @@ void EventSystem::PressBackKey() {
 // ---------------------------------------------------------------------------
 // Drawing
 
+bool EventSystem::windowFontsReady() const { return window_ && window_->fontsReady(); }
+
+void EventSystem::DrawInWindow() {
+    if (!window_) window_ = std::make_unique<UiWindowDrawing>();
+    window_->PrepareFonts();  // before the layout, so texts measure with the atlas
+    BuildDrawList(drawList_);
+    if (!ImGui::GetCurrentContext()) return;
+    window_->Submit(drawList_, *ImGui::GetBackgroundDrawList());
+}
+
 const UiDrawBatch* UiDrawList::Find(const Graphic* g) const {
     for (const UiDrawBatch& b : batches) {
         if (b.source.get() == g) return &b;
@@ -431,7 +506,8 @@ void EventSystem::BuildDrawList(UiDrawList& out) {
             if (used == out.batches.size()) out.batches.emplace_back();
             UiDrawBatch& b = out.batches[used];
             b.mesh.Clear();
-            b.mesh.texture = kUiWhiteTexture;
+            b.mesh.texture = UiTextureKind::Solid;
+            b.mesh.picture.reset();
             b.clipped = false;
             g->PopulateMesh(b.mesh);
             if (b.mesh.empty()) continue;

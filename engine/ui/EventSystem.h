@@ -13,19 +13,27 @@
 // disabled gets nothing more. A pointer that went down on the UI is claimed:
 // the game's own controls leave it alone until it lifts.
 //
-// The environment (screen size, camera views) and the pointer feed are
-// plugged in by the platform: the renderer's screen and cameras, the input
-// system's pointer list. Headless defaults: a 2340 x 1080 screen, no cameras,
-// pointers from the scripted feed (PointerScript).
+// Its environment: the renderer's screen and cameras (stand-ins without a
+// render module: a 2340 x 1080 screen, no cameras). Its pointers: the input
+// system's pointer list, handed over inside the input system's frame start
+// (so claimed pointers are known before the key map and the touch-drag
+// camera publish), plus the scripted feed (PointerScript) for tests. The
+// back key is Escape (the phone's back button).
+//
+// In a window it also draws: each frame's draw list goes into Dear ImGui's
+// background list after the 3D pass (ImGui windows stay above it), with the
+// UI font atlas (UiFontAtlas) uploaded once and its metrics used for text.
 #pragma once
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/input/InputSystem.h"
 #include "engine/time/Engine.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/PointerScript.h"
@@ -33,13 +41,15 @@
 
 namespace engine {
 
+class Camera;
 class Canvas;
 class Graphic;
+class UiWindowDrawing;
 
 class EventSystem final : public EngineModule {
 public:
     static constexpr float kDragThreshold = 10.f;  // px
-    static constexpr int kOrder = 100;             // after the input devices in phase 2
+    static constexpr int kOrder = 110;             // after input (phase 2) and the 3D pass (phase 13)
     static constexpr Vec2 kDefaultScreenSize{2340.f, 1080.f};  // the headless screen
 
     EventSystem() = default;
@@ -50,17 +60,23 @@ public:
     static EventSystem& Require();
 
     int order() const override { return kOrder; }
+    void OnFrameBegin() override;
     void OnInput() override;
     void OnRender() override;
 
     // ---- environment ----
+    // The screen: the renderer's Screen when a render module runs, else this.
     Vec2 screenSize = kDefaultScreenSize;
-    std::function<Vec2()> screenSizeSource;  // the window's size, when set
-    // Resolves a canvas's camera (null: the main camera) to a view.
-    std::function<std::optional<UiView>(Component* camera)> viewResolver;
+    std::function<Vec2()> screenSizeSource;  // overrides both when set
+    // Resolves a canvas's camera (null: the main camera) to a view; unset, the
+    // real cameras answer (ViewOf).
+    std::function<std::optional<UiView>(Camera* camera)> viewResolver;
     Vec2 ScreenSize() const;
     static Vec2 CurrentScreenSize();
-    std::optional<UiView> ResolveView(Component* camera) const;
+    std::optional<UiView> ResolveView(Camera* camera) const;
+    // A camera as the UI sees it; the view keeps a handle, so it reads
+    // "cannot project" once the camera is gone.
+    static UiView ViewOf(Camera& camera);
 
     // ---- pointer feed ----
     struct InputFrame {
@@ -105,7 +121,13 @@ public:
     const UiDrawList& drawList() const { return drawList_; }
     void BuildDrawList(UiDrawList& out);
 
+    // Whether the window's font atlas is up (false headless).
+    bool windowFontsReady() const;
+
 private:
+    void HookInput();
+    void HandInputPointers(InputSystem& input);
+    void DrawInWindow();
     void ProcessPointer(UiPointer& p);
     void HandleEnterExit(PointerEventData& d, GameObject* target);
     void Release(PointerEventData& d, GameObject* over, bool allowClick);
@@ -117,6 +139,12 @@ private:
     PointerScript script_;
     int64_t backKeyFrame_ = -1;
     UiDrawList drawList_;
+    // The input system this module handed its pointer handler to. Compared
+    // with InputSystem::Current() only, never used otherwise: the handler is
+    // withdrawn when this module goes, if that system is still the current one.
+    InputSystem* hookedInput_ = nullptr;
+    int64_t inputFrame_ = -1;  // the frame the input system handed pointers over
+    std::unique_ptr<UiWindowDrawing> window_;
 };
 
 }  // namespace engine

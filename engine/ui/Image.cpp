@@ -153,7 +153,10 @@ void Image::PopulateMesh(UiMesh& out) const {
     if (!rectTransform()) return;
     UiRect r = DrawRect();
     UiRect uv = ToTextureUv(sprite ? sprite->uv : UiRect{0, 0, 1, 1});
-    out.texture = sprite ? sprite->texture : kUiWhiteTexture;
+    if (sprite && sprite->texture) {
+        out.texture = UiTextureKind::Picture;
+        out.picture = sprite->texture;
+    }
     switch (type) {
         case Type::Filled:
             BuildFill(out, r, uv, color, fillMethod, fillOrigin, fillAmount_, fillClockwise);
@@ -185,10 +188,25 @@ void Image::PopulateMesh(UiMesh& out) const {
     out.AddQuad(r, uv, color);
 }
 
+Vec2 RawImage::preferredSize() const {
+    return texture ? Vec2{static_cast<float>(texture->width()), static_cast<float>(texture->height())} : Vec2{};
+}
+
+std::shared_ptr<UiSprite> UiSprite::FromTexture(std::shared_ptr<const Texture> texture, std::string name) {
+    auto s = std::make_shared<UiSprite>();
+    s->name = name.empty() && texture ? texture->name : std::move(name);
+    if (texture) s->size = {static_cast<float>(texture->width()), static_cast<float>(texture->height())};
+    s->texture = std::move(texture);
+    return s;
+}
+
 void RawImage::PopulateMesh(UiMesh& out) const {
     RectTransform* rt = rectTransform();
     if (!rt) return;
-    out.texture = texture;
+    if (texture) {
+        out.texture = UiTextureKind::Picture;
+        out.picture = texture;
+    }
     out.AddQuad(rt->rect(), ToTextureUv(uvRect), color);
 }
 

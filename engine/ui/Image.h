@@ -11,14 +11,18 @@
 
 namespace engine {
 
-// A picture: a region of a texture, with its size in pixels and the borders
-// that stay unstretched when sliced (left, bottom, right, top).
+// A picture: a region of a texture (counted from its bottom-left, 0..1),
+// with its size in pixels and the borders that stay unstretched when sliced
+// (left, bottom, right, top). Without a texture it draws its colour.
 struct UiSprite {
     std::string name;
-    UiTextureId texture = kUiWhiteTexture;
+    std::shared_ptr<const Texture> texture;
     Vec2 size{100.f, 100.f};
     UiRect uv{0.f, 0.f, 1.f, 1.f};
     Vec4 border;
+
+    // The whole of `texture`, at its pixel size.
+    static std::shared_ptr<UiSprite> FromTexture(std::shared_ptr<const Texture> texture, std::string name = {});
 };
 
 class Image : public Graphic {
@@ -61,13 +65,12 @@ private:
 
 class RawImage : public Graphic {
 public:
-    UiTextureId texture = kUiWhiteTexture;
-    Vec2 textureSize{100.f, 100.f};
-    UiRect uvRect{0.f, 0.f, 1.f, 1.f};
+    std::shared_ptr<const Texture> texture;  // a picture or a camera's render target
+    UiRect uvRect{0.f, 0.f, 1.f, 1.f};      // from the bottom-left, 0..1
 
     void PopulateMesh(UiMesh& out) const override;
-    bool hasPreferredSize() const override { return texture != kUiWhiteTexture; }
-    Vec2 preferredSize() const override { return textureSize; }
+    bool hasPreferredSize() const override { return texture != nullptr; }
+    Vec2 preferredSize() const override;
 };
 
 }  // namespace engine

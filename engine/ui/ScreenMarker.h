@@ -6,6 +6,7 @@
 // the side to turn to.
 #pragma once
 
+#include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -24,7 +25,7 @@ public:
     Vec3 offset;  // world offset of the marked point from the target
     UiRect viewportRect{0.1f, 0.1f, 0.8f, 0.8f};
     Vec2 center{0.5f, 0.5f};
-    Ref<Component> camera;       // empty: the main camera
+    Ref<Camera> camera;          // empty: the main camera
     Ref<RectTransform> arrow;    // shown on the border only, turned outward
 
     // Where a mark for `targetPosition` (+ `offset`) goes in `view`.
@@ -45,7 +46,7 @@ private:
 // health bars and world labels stay readable from every side.
 class FaceCamera : public Behaviour {
 public:
-    Ref<Component> camera;  // empty: the main camera
+    Ref<Camera> camera;  // empty: the main camera
 
 protected:
     void LateUpdate() override;

@@ -35,7 +35,7 @@ public:
     // down), in pixels at `size`, and its texture region (texture-native,
     // v down). False for glyphs that draw nothing (spaces).
     virtual bool Glyph(char32_t c, float size, bool bold, UiRect& box, UiRect& uv) const = 0;
-    virtual UiTextureId texture() const = 0;
+    virtual UiTextureKind texture() const = 0;
 };
 
 // Headless metrics: every glyph the same width (CJK and other wide
@@ -48,7 +48,7 @@ public:
     float Advance(char32_t c, float size, bool bold) const override;
     float LineHeight(float size) const override { return size * kLineHeight; }
     bool Glyph(char32_t c, float size, bool bold, UiRect& box, UiRect& uv) const override;
-    UiTextureId texture() const override { return kUiWhiteTexture; }
+    UiTextureKind texture() const override { return UiTextureKind::Solid; }
 };
 
 bool IsWideCharacter(char32_t c);

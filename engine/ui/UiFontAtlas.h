@@ -53,7 +53,7 @@ public:
     float Advance(char32_t c, float size, bool bold) const override;
     float LineHeight(float size) const override;
     bool Glyph(char32_t c, float size, bool bold, UiRect& box, UiRect& uv) const override;
-    UiTextureId texture() const override { return kUiFontTexture; }
+    UiTextureKind texture() const override { return UiTextureKind::Font; }
 
 private:
     ImFont* FontFor(bool bold) const { return bold && bold_ ? bold_ : regular_; }

@@ -26,12 +26,14 @@ void SubmitToImGui(const UiDrawList& list, ImDrawList& out, const UiImGuiTexture
             continue;
         }
         ImTextureID id = tex.font;
-        bool solid = m.texture == kUiWhiteTexture;
-        if (!solid && m.texture != kUiFontTexture) {
-            id = tex.resolve ? tex.resolve(m.texture) : nullptr;
-            if (!id) {  // texture not loaded: draw its colour
+        bool solid = m.texture == UiTextureKind::Solid;
+        bool picture = m.texture == UiTextureKind::Picture;
+        if (picture) {
+            id = m.picture && tex.resolve ? tex.resolve(*m.picture) : nullptr;
+            if (!id) {  // no GPU texture for it: draw its colour
                 id = tex.font;
                 solid = true;
+                picture = false;
             }
         }
         if (b.clipped) {
@@ -45,7 +47,7 @@ void SubmitToImGui(const UiDrawList& list, ImDrawList& out, const UiImGuiTexture
         out.PrimReserve(static_cast<int>(m.indices.size()), static_cast<int>(m.vertices.size()));
         const unsigned int base = out._VtxCurrentIdx;
         for (const UiVertex& v : m.vertices) {
-            ImVec2 uv = solid ? tex.whiteUv : ImVec2(v.uv.x, v.uv.y);
+            ImVec2 uv = solid ? tex.whiteUv : ImVec2(v.uv.x, picture ? 1.f - v.uv.y : v.uv.y);
             out.PrimWriteVtx(ImVec2(v.position.x, h - v.position.y), uv, ToImColor(v.color));
         }
         for (uint32_t i : m.indices) out.PrimWriteIdx(static_cast<ImDrawIdx>(base + i));

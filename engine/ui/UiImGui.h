@@ -12,10 +12,11 @@
 namespace engine {
 
 struct UiImGuiTextures {
-    ImTextureID font = nullptr;           // the UI font atlas texture
-    ImVec2 whiteUv{0.f, 0.f};             // a white texel of that texture (solid colours)
-    // The renderer's texture for a sprite's texture id (others than 0 and 1).
-    std::function<ImTextureID(UiTextureId)> resolve;
+    ImTextureID font = nullptr;  // the UI font atlas texture
+    ImVec2 whiteUv{0.f, 0.f};    // a white texel of that texture (solid colours)
+    // The GPU texture of a picture (null: not available, drawn in its colour).
+    // Engine textures keep their bottom row first, so their v is flipped here.
+    std::function<ImTextureID(const Texture&)> resolve;
 };
 
 // Appends `list` to `out`. Batches too large for 16-bit indices are skipped

@@ -4,26 +4,27 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "engine/render/Texture.h"
 #include "engine/ui/UiTypes.h"
 
 namespace engine {
 
-// Texture handles the UI draws with. 0 is "no texture" (solid colour),
-// 1 the font atlas; other values are the renderer's textures.
-using UiTextureId = uint64_t;
-constexpr UiTextureId kUiWhiteTexture = 0;
-constexpr UiTextureId kUiFontTexture = 1;
+// What a mesh samples: nothing (solid colour), the UI font atlas, or a
+// picture (an engine texture).
+enum class UiTextureKind { Solid = 0, Font = 1, Picture = 2 };
 
 struct UiVertex {
     Vec2 position;
-    Vec2 uv;  // in the texture's own rows: (0, 0) is its top-left, v grows down
+    Vec2 uv;  // in the picture's rows: (0, 0) is its top-left, v grows down
     Color color;
 };
 
 struct UiMesh {
-    UiTextureId texture = kUiWhiteTexture;
+    UiTextureKind texture = UiTextureKind::Solid;
+    std::shared_ptr<const Texture> picture;  // with UiTextureKind::Picture
     std::vector<UiVertex> vertices;
     std::vector<uint32_t> indices;  // triangles
 

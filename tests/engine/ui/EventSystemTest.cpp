@@ -268,7 +268,7 @@ TEST_F(EventSystemTest, BackKeyIsReportedForOneFrame) {
 }
 
 TEST_F(EventSystemTest, CameraCanvasesCoverTheirViewportAndSitBelowOverlays) {
-    es().viewResolver = [](Component*) {
+    es().viewResolver = [](Camera*) {
         UiView v;
         v.pixelRect = {960, 0, 960, 1080};  // the right half of the screen
         return std::optional<UiView>(v);

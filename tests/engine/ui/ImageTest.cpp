@@ -201,13 +201,16 @@ namespace {
 
 TEST_F(ImageTest, RawImageDrawsItsUvRectUpright) {
     RawImage& raw = *ui::CreateRect("Map", root(), {0, 0}, {0, 0}, {256, 256}).gameObject().AddComponent<RawImage>();
-    raw.texture = 42;
+    auto map = std::make_shared<Texture2D>(64, 32, "MapTexture");
+    raw.texture = map;
     raw.uvRect = {0.25f, 0.5f, 0.5f, 0.25f};
     UiDrawList list;
     es().BuildDrawList(list);
     const UiDrawBatch* b = list.Find(&raw);
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->mesh.texture, 42u);
+    EXPECT_EQ(b->mesh.texture, UiTextureKind::Picture);
+    EXPECT_EQ(b->mesh.picture, map);
+    EXPECT_EQ(raw.preferredSize(), Vec2(64, 32));
     // the bottom-left corner shows the region's bottom-left: v counts down from the top row
     const UiVertex& bl = b->mesh.vertices[0];
     EXPECT_EQ(bl.position, Vec2(0, 0));

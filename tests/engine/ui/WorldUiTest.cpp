@@ -1,3 +1,5 @@
+#include "engine/render/Camera.h"
+#include "engine/render/RenderModule.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectUtil.h"
 #include "engine/ui/ScreenMarker.h"
@@ -57,7 +59,7 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         view_ = ForwardView();
-        es().viewResolver = [this](Component*) { return std::optional<UiView>(view_); };
+        es().viewResolver = [this](Camera*) { return std::optional<UiView>(view_); };
     }
     UiView view_;
 };
@@ -154,6 +156,52 @@ TEST_F(WorldUiTest, SwitchingACanvasBetweenScreenAndCameraSpaceKeepsItsLayout) {
     canvas().SetRenderMode(RenderMode::ScreenSpaceOverlay);
     Canvas::ForceUpdateCanvases();
     EXPECT_EQ(card.GetScreenRect(), overlay);
+}
+
+}  // namespace
+
+namespace {
+
+// The same through the renderer's own camera (the main camera).
+class RealCameraTest : public uitest::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        GameObject* go = GameObject::Create("Main Camera");
+        go->tag = "MainCamera";
+        camera_ = Ref<Camera>(go->AddComponent<Camera>());
+        camera_.get()->fieldOfView = 60.f;
+        RenderModule::Current().screen().width = 1920;
+        RenderModule::Current().screen().height = 1080;
+    }
+    Camera& camera() { return *camera_.get(); }
+
+private:
+    Ref<Camera> camera_;
+};
+
+TEST_F(RealCameraTest, WorldCanvasesMarkersAndConversionsUseTheMainCamera) {
+    EXPECT_EQ(EventSystem::CurrentScreenSize(), Vec2(1920, 1080));  // the renderer's screen
+    Canvas& label = ui::CreateCanvas("Label", RenderMode::WorldSpace);
+    label.rectTransform()->SetSizeDelta({2.f, 1.f});
+    label.transform().SetPosition({1.f, 0.f, 10.f});
+    Image& bg = ui::CreateImage("Bg", *label.rectTransform(), {0.5f, 0.5f}, {}, {2.f, 1.f});
+    Vec3 s = camera().WorldToScreenPoint({1.f, 0.f, 10.f});
+    std::vector<RaycastResult> hits = es().RaycastAll(s.xy());
+    ASSERT_FALSE(hits.empty());
+    EXPECT_EQ(hits[0].object(), &bg.gameObject());
+    EXPECT_NEAR(hits[0].worldPosition.x, 1.f, 1e-3f);
+
+    std::optional<UiView> view = es().ResolveView(nullptr);
+    ASSERT_TRUE(view.has_value());
+    MarkerPlacement p = ScreenMarker::Place(*view, {0.f, 0.f, -10.f}, {});
+    EXPECT_TRUE(p.behind);
+    EXPECT_NEAR(p.viewport.y, 0.1f, 1e-4f);
+
+    // the view reads "behind" once its camera is gone
+    Object::DestroyImmediate(&camera().gameObject());
+    EXPECT_LT(view->worldToScreen({0.f, 0.f, 10.f}).z, 0.f);
+    EXPECT_FALSE(es().ResolveView(nullptr).has_value());
 }
 
 }  // namespace
