@@ -185,14 +185,15 @@ RectTransform* RectTransform::Of(const GameObject& obj) {
 }
 
 const RectTransform::Parts& RectTransform::RefreshParts() const {
+    // Components are only ever appended, so the count and the newest one tell
+    // whether the list changed; a part being destroyed is skipped on access.
     const auto& comps = gameObject().components();
-    uint64_t sig = comps.size();
-    for (const auto& c : comps) {
-        sig = sig * 1000003u + static_cast<uint64_t>(c->instanceId()) * 2u + (c->IsPendingDestroy() ? 1u : 0u);
-    }
-    if (sig == parts_.signature) return parts_;
+    size_t count = comps.size();
+    int last = count ? comps.back()->instanceId() : 0;
+    if (count == parts_.count && last == parts_.lastId) return parts_;
     parts_ = Parts{};
-    parts_.signature = sig;
+    parts_.count = count;
+    parts_.lastId = last;
     for (size_t i = 1; i < comps.size(); ++i) {
         Component* c = comps[i].get();
         if (c->IsPendingDestroy() || c == this) continue;
@@ -208,14 +209,22 @@ const RectTransform::Parts& RectTransform::RefreshParts() const {
     return parts_;
 }
 
-Graphic* RectTransform::graphicPart() const { return RefreshParts().graphic.get(); }
-Canvas* RectTransform::canvasPart() const { return RefreshParts().canvas.get(); }
-CanvasGroup* RectTransform::canvasGroupPart() const { return RefreshParts().canvasGroup.get(); }
-RectMask2D* RectTransform::maskPart() const { return RefreshParts().mask.get(); }
-LayoutGroup* RectTransform::layoutGroupPart() const { return RefreshParts().layoutGroup.get(); }
-LayoutElement* RectTransform::layoutElementPart() const { return RefreshParts().layoutElement.get(); }
-ContentSizeFitter* RectTransform::sizeFitterPart() const { return RefreshParts().sizeFitter.get(); }
-AspectRatioFitter* RectTransform::aspectFitterPart() const { return RefreshParts().aspectFitter.get(); }
+namespace {
+template <class T>
+T* Live(const Ref<T>& r) {
+    T* p = r.get();
+    return p && !p->IsPendingDestroy() ? p : nullptr;
+}
+}  // namespace
+
+Graphic* RectTransform::graphicPart() const { return Live(RefreshParts().graphic); }
+Canvas* RectTransform::canvasPart() const { return Live(RefreshParts().canvas); }
+CanvasGroup* RectTransform::canvasGroupPart() const { return Live(RefreshParts().canvasGroup); }
+RectMask2D* RectTransform::maskPart() const { return Live(RefreshParts().mask); }
+LayoutGroup* RectTransform::layoutGroupPart() const { return Live(RefreshParts().layoutGroup); }
+LayoutElement* RectTransform::layoutElementPart() const { return Live(RefreshParts().layoutElement); }
+ContentSizeFitter* RectTransform::sizeFitterPart() const { return Live(RefreshParts().sizeFitter); }
+AspectRatioFitter* RectTransform::aspectFitterPart() const { return Live(RefreshParts().aspectFitter); }
 
 Canvas* RectTransform::canvas() const {
     for (const GameObject* g = &gameObject(); g; g = g->parent()) {

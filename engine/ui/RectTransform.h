@@ -132,7 +132,8 @@ private:
     bool driven_ = false;  // a root canvas sets this element's size and pose
 
     struct Parts {
-        uint64_t signature = ~uint64_t(0);
+        size_t count = ~size_t(0);
+        int lastId = 0;
         Ref<Graphic> graphic;
         Ref<Canvas> canvas;
         Ref<CanvasGroup> canvasGroup;

@@ -180,6 +180,16 @@ TEST_F(ImageTest, HiddenPanelsAndMasksShapeTheDrawList) {
     EXPECT_FALSE(inner.isActiveAndEnabled());  // hiding a panel switches everything below off
     es().BuildDrawList(list);
     EXPECT_EQ(list.Find(&inner), nullptr);
+
+    // a graphic being destroyed is neither drawn nor hit from the call on
+    panel.gameObject().SetActive(true);
+    Object::Destroy(&inner);
+    es().BuildDrawList(list);
+    EXPECT_EQ(list.Find(&inner), nullptr);
+    EXPECT_FALSE(es().IsPointerOverUI(Vec2{250, 250}));
+    Image& again = *inner.gameObject().AddComponent<Image>();
+    es().BuildDrawList(list);
+    EXPECT_NE(list.Find(&again), nullptr);
 }
 
 TEST_F(ImageTest, DrawOrderFollowsSortOrderThenTree) {
