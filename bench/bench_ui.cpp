@@ -1,0 +1,63 @@
+// Frame cost of the UI: layout, pointer events and the draw list for a HUD
+// of buttons with labels.
+#include <benchmark/benchmark.h>
+
+#include "engine/time/Engine.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/UiBuild.h"
+
+using namespace engine;
+
+namespace {
+
+// `panels` rows of ten labelled buttons, each row laid out by a group.
+void BuildHud(int panels) {
+    Canvas& c = ui::CreateCanvas("Hud");
+    for (int p = 0; p < panels; ++p) {
+        RectTransform& row = ui::CreateRect("Row", *c.rectTransform(), {0.f, 1.f}, {20.f, -20.f - 70.f * p}, {1800.f, 60.f});
+        row.gameObject().AddComponent<HorizontalLayoutGroup>()->spacing = 8.f;
+        for (int b = 0; b < 10; ++b) ui::CreateButton("Button", row, {0.5f, 0.5f}, {}, {100.f, 60.f}, "Buy 1,250");
+    }
+}
+
+void BM_UiLayoutPass(benchmark::State& state) {
+    Engine engine;
+    BuildHud(static_cast<int>(state.range(0)));
+    EventSystem& es = EventSystem::Require();
+    for (auto _ : state) es.UpdateCanvases();
+    state.SetLabel("buttons: " + std::to_string(state.range(0) * 10));
+}
+BENCHMARK(BM_UiLayoutPass)->Arg(15)->Unit(benchmark::kMicrosecond);
+
+void BM_UiPointerDrag(benchmark::State& state) {
+    Engine engine;
+    BuildHud(static_cast<int>(state.range(0)));
+    EventSystem& es = EventSystem::Require();
+    std::vector<UiPointer> down{{1, {500, 1000}, {}, PointerPhase::Began}};
+    es.ProcessPointers(down, true);
+    float x = 500;
+    for (auto _ : state) {
+        x = x > 1500 ? 500 : x + 3;
+        std::vector<UiPointer> move{{1, {x, 1000}, {3, 0}, PointerPhase::Moved}};
+        es.ProcessPointers(move, true);
+    }
+    state.SetLabel("one finger moving over the HUD");
+}
+BENCHMARK(BM_UiPointerDrag)->Arg(15)->Unit(benchmark::kMicrosecond);
+
+void BM_UiDrawList(benchmark::State& state) {
+    Engine engine;
+    BuildHud(static_cast<int>(state.range(0)));
+    EventSystem& es = EventSystem::Require();
+    UiDrawList list;
+    for (auto _ : state) {
+        es.BuildDrawList(list);
+        benchmark::DoNotOptimize(list.batches.data());
+    }
+}
+BENCHMARK(BM_UiDrawList)->Arg(15)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
