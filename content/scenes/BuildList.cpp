@@ -1,5 +1,6 @@
 #include "content/scenes/BuildList.h"
 
+#include "content/scenes/DemoCanvas.h"
 #include "content/scenes/DemoScene.h"
 #include "content/scenes/GameScene.h"
 #include "content/scenes/StartupScene.h"
@@ -12,7 +13,10 @@ void RegisterBuildList(engine::Engine& engine, const BuildListOptions& options) 
     bool demo = options.demo;
     engine.AddToBuild("Startup", [demo](engine::Scene& s) {
         BuildStartupScene(s);
-        if (demo) BuildDemoScene(s);
+        if (demo) {
+            BuildDemoScene(s);
+            AddDemoCanvas(s);
+        }
     });
     engine.AddToBuild("Menu", [](engine::Scene&) {});
     engine.AddToBuild("Game", [](engine::Scene& s) { BuildGameScene(s); });
