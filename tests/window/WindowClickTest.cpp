@@ -1,0 +1,110 @@
+// The demo canvas in a real window: mouse clicks sent as SDL events go
+// through the input system and the UI's event system to the button, which
+// counts them into its label. Runs in a child process, like the smoke test.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "content/scenes/BuildList.h"
+#include "content/scenes/DemoCanvas.h"
+#include "engine/input/InputModule.h"
+#include "engine/input/SdlInputDevice.h"
+#include "engine/render/RenderModule.h"
+#include "engine/render/Window.h"
+#include "engine/time/Engine.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiProbe.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kNoDisplay = 77;
+constexpr int kWidth = 800, kHeight = 450;
+constexpr int kClicks = 2;
+constexpr auto kTimeout = std::chrono::seconds(240);
+
+void PushMouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.windowID = 0;
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+}
+
+int ClickInWindow() {
+    auto window = Window::Open(kWidth, kHeight, "Hero City click test");
+    if (!window) return kNoDisplay;
+    EngineOptions options;
+    options.headless = false;
+    Engine engine(options);
+    auto& render = engine.RequireModule<RenderModule>();
+    if (!render.AttachWindow(std::move(window))) return 3;
+    Window& win = *render.window();
+    SdlScreen screen{win.drawableWidth(), win.drawableHeight(), 0, 0};
+    SDL_GetWindowSize(win.sdlWindow(), &screen.windowWidth, &screen.windowHeight);
+    auto& device = engine.RequireModule<InputModule>().system().AddSource(
+        std::make_unique<SdlInputDevice>(screen, false));
+    win.AddListener([&device](const SDL_Event& e) { device.HandleEvent(e); });
+    content::RegisterBuildList(engine, {.demo = true});
+    engine.LoadSceneNow(0);
+    auto frame = [&] {
+        win.PumpEvents();
+        engine.Frame(1.0 / 60.0);
+    };
+    for (int i = 0; i < 5; ++i) frame();
+    GameObject* button = UiProbe::Find(content::kDemoClickButton);
+    if (!button) return 4;
+    Vec2 c = UiProbe::ScreenCenter(*button);  // pixels from the bottom-left
+    // window units, from the top-left
+    int x = static_cast<int>(c.x * screen.windowWidth / screen.width);
+    int y = static_cast<int>((screen.height - c.y) * screen.windowHeight / screen.height);
+    for (int i = 0; i < kClicks; ++i) {
+        PushMouse(SDL_MOUSEMOTION, x, y);
+        frame();
+        PushMouse(SDL_MOUSEBUTTONDOWN, x, y);
+        frame();
+        PushMouse(SDL_MOUSEBUTTONUP, x, y);
+        frame();
+        frame();
+    }
+    Text* label = UiProbe::Get<Text>(content::kDemoClickLabel);
+    if (!label) return 5;
+    std::fprintf(stderr, "label after %d clicks: %s\n", kClicks, label->text.c_str());
+    return label->text == "Clicks: 2" ? 0 : 1;
+}
+
+}  // namespace
+
+TEST(WindowClick, MouseClicksInTheWindowCountOnTheDemoButton) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0) << "fork failed";
+    if (child == 0) _exit(ClickInWindow());
+    int status = 0;
+    auto start = std::chrono::steady_clock::now();
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() - start > kTimeout) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            FAIL() << "the windowed run did not finish in time";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "the windowed run crashed";
+    if (WEXITSTATUS(status) == kNoDisplay) GTEST_SKIP() << "no display available (run under xvfb-run)";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "see the label line above";
+}
