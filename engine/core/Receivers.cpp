@@ -126,13 +126,32 @@ void Receivers::SendMessage(GameObject& obj, const std::string& name, const Rece
 
 bool BoundCall::Run() const { return Run(std::monostate{}); }
 
+void BoundCallList::Add(Component* target, std::string method, ReceiverArg constant) {
+    calls.push_back({Ref<Object>(target), std::move(method), std::move(constant)});
+}
+
+void BoundCallList::Add(GameObject* target, std::string method, ReceiverArg constant) {
+    calls.push_back({Ref<Object>(target), std::move(method), std::move(constant)});
+}
+
 bool BoundCall::Run(const ReceiverArg& dynamicArg) const {
-    Component* c = target.get();
-    if (!c || c->IsPendingDestroy()) return true;
-    bool hasConstant = constant.index() != 0;
-    bool threw = false;
-    Receivers::Call(*c, method, hasConstant ? constant : dynamicArg, &threw);
-    return !threw;
+    Object* o = target.get();
+    if (!o || o->IsPendingDestroy()) return true;
+    const ReceiverArg& arg = constant.index() != 0 ? constant : dynamicArg;
+    if (auto* c = dynamic_cast<Component*>(o)) {
+        bool threw = false;
+        Receivers::Call(*c, method, arg, &threw);
+        return !threw;
+    }
+    if (auto* g = dynamic_cast<GameObject*>(o)) {
+        if (method == "SetActive" && Receivers::KindOf(arg) == ArgKind::Bool) {
+            g->SetActive(std::get<bool>(arg));
+            return true;
+        }
+        Log::Once("receiver.GameObject." + method, "GameObject has no receiver '{}' taking {}", method,
+                  KindName(Receivers::KindOf(arg)));
+    }
+    return true;
 }
 
 namespace detail {

@@ -111,11 +111,13 @@ public:
     static void Declare(const std::type_info& type, void (*declare)(ReceiverTable&));
 };
 
-// One bound call: a target component, a method name and an optional constant.
-// Runs whatever the target's enabled or active state; a destroyed target is
-// skipped. A slider or toggle passes its value when there is no constant.
+// One bound call: a target component (or game object), a method name and an
+// optional constant. Runs whatever the target's enabled or active state; a
+// destroyed target is skipped. A slider or toggle passes its value when there
+// is no constant. A game object as target answers "SetActive" (bool), as panels
+// shown and hidden by buttons need.
 struct BoundCall {
-    Ref<Component> target;
+    Ref<Object> target;
     std::string method;
     ReceiverArg constant;
 
@@ -127,9 +129,8 @@ struct BoundCall {
 // An ordered list of bound calls (a button's click list, an event response).
 struct BoundCallList {
     std::vector<BoundCall> calls;
-    void Add(Component* target, std::string method, ReceiverArg constant = {}) {
-        calls.push_back({Ref<Component>(target), std::move(method), std::move(constant)});
-    }
+    void Add(Component* target, std::string method, ReceiverArg constant = {});
+    void Add(GameObject* target, std::string method, ReceiverArg constant = {});
     // Runs every call in order; false when any of them raised.
     bool Run() const { return Run(std::monostate{}); }
     bool Run(const ReceiverArg& dynamicArg) const {

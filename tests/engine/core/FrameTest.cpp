@@ -268,3 +268,19 @@ TEST_F(FrameTest, AModuleMadeInsideAHookJoinsTheFollowingHooks) {
     ASSERT_NE(engine().GetModule<LateModule>(), nullptr);
     EXPECT_EQ(engine().GetModule<LateModule>()->renders, 2);
 }
+
+TEST_F(FrameTest, BoundCallsCanShowAndHideObjects) {
+    GameObject* panel = GameObject::Create("panel");
+    BoundCallList hide;
+    hide.Add(panel, "SetActive", false);
+    hide.Run();
+    EXPECT_FALSE(panel->activeSelf());
+    BoundCallList toggle;  // a toggle passes its value
+    toggle.Add(panel, "SetActive");
+    toggle.Run(true);
+    EXPECT_TRUE(panel->activeSelf());
+    BoundCallList wrong;
+    wrong.Add(panel, "Explode");
+    wrong.Run();
+    EXPECT_EQ(Log::CountContaining("GameObject has no receiver 'Explode'", LogLevel::Warning), 1);
+}
