@@ -62,7 +62,7 @@ Rigidbody* Collider::attachedRigidbody() const {
     return nullptr;
 }
 
-ColliderBounds Collider::bounds() const { return detail::PhysicsWorld::ShapeBounds(*this); }
+Bounds Collider::bounds() const { return detail::PhysicsWorld::ShapeBounds(*this); }
 
 Vec3 Collider::ClosestPoint(Vec3 position) const {
     if (!isActiveAndEnabled()) return position;

@@ -68,7 +68,7 @@ public:
     Rigidbody* attachedRigidbody() const;
 
     // World-space box around the shape; empty (zero size at the object) while disabled.
-    ColliderBounds bounds() const;
+    Bounds bounds() const;
     // The point of the shape nearest to `position` (the position itself when
     // inside). Non-convex meshes answer with their bounds.
     Vec3 ClosestPoint(Vec3 position) const;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/math/Geometry.h"
 #include "engine/math/Quat.h"
 
 namespace engine {
@@ -70,21 +71,6 @@ struct PhysicMaterial {
 
     // The combined value of two materials' values under their combine modes.
     static float Combine(float a, PhysicMaterialCombine ma, float b, PhysicMaterialCombine mb);
-};
-
-// An axis-aligned world box (what Collider::bounds returns). Kept local to
-// physics; the shared maths geometry types may replace it later.
-struct ColliderBounds {
-    Vec3 center;
-    Vec3 extents;  // half the size
-
-    Vec3 min() const { return center - extents; }
-    Vec3 max() const { return center + extents; }
-    Vec3 size() const { return extents * 2.f; }
-    bool Contains(Vec3 p) const;
-    Vec3 ClosestPoint(Vec3 p) const;  // p itself when inside
-    bool Intersects(const ColliderBounds& o) const;
-    static ColliderBounds FromMinMax(Vec3 min, Vec3 max) { return {(min + max) * 0.5f, (max - min) * 0.5f}; }
 };
 
 // One hit of a ray or shape cast.

@@ -22,7 +22,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Layers.h"
 #include "engine/render/RenderBackend.h"
-#include "engine/render/RenderGeometry.h"
+#include "engine/math/Geometry.h"
 #include "engine/render/RenderLink.h"
 #include "engine/render/Texture.h"
 

@@ -7,7 +7,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/math/Quat.h"
-#include "engine/render/RenderGeometry.h"
+#include "engine/math/Geometry.h"
 
 namespace engine {
 

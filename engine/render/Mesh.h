@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/render/RenderGeometry.h"
+#include "engine/math/Geometry.h"
 
 namespace engine {
 

@@ -33,7 +33,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Layers.h"
 #include "engine/math/Quat.h"
-#include "engine/render/RenderGeometry.h"
+#include "engine/math/Geometry.h"
 #include "engine/render/RenderLink.h"
 #include "engine/render/Renderer.h"
 

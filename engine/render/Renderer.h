@@ -17,7 +17,7 @@
 #include "engine/math/Quat.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/RenderGeometry.h"
+#include "engine/math/Geometry.h"
 #include "engine/render/RenderLink.h"
 
 namespace engine {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/core/Event.h"
-#include "engine/render/RenderGeometry.h"
+#include "engine/math/Geometry.h"
 
 namespace engine {
 

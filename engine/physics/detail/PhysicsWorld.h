@@ -175,7 +175,7 @@ public:
 
     // Shape maths, shared with the components.
     static BuiltShape BuildShape(const ColliderShapeDesc& desc, Vec3 scale);
-    static ColliderBounds ShapeBounds(const Collider& c);
+    static Bounds ShapeBounds(const Collider& c);
     static Vec3 ShapeClosestPoint(const Collider& c, Vec3 p);
     // The collider's shape centre pose in the world, from its transform.
     static btTransform ShapeWorldPose(const Collider& c, const btTransform& offset);

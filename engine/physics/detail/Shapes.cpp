@@ -202,9 +202,15 @@ btTransform PhysicsWorld::ShapeWorldPose(const Collider& c, const btTransform& o
     return pose * offset;
 }
 
-ColliderBounds PhysicsWorld::ShapeBounds(const Collider& c) {
+Bounds PhysicsWorld::ShapeBounds(const Collider& c) {
+    auto box = [](Vec3 centre, Vec3 extents) {
+        Bounds b;
+        b.center = centre;
+        b.extents = extents;
+        return b;
+    };
     const Transform& t = c.transform();
-    if (!c.isActiveAndEnabled()) return {t.position(), Vec3::zero()};
+    if (!c.isActiveAndEnabled()) return box(t.position(), Vec3::zero());
     ColliderShapeDesc d = c.shapeDesc();
     Vec3 scale = t.lossyScale();
     Quat rot = t.rotation();
@@ -217,28 +223,28 @@ ColliderBounds PhysicsWorld::ShapeBounds(const Collider& c) {
     };
     switch (d.kind) {
         case ColliderShapeDesc::Kind::Box:
-            return {centre, boxExtents(Vec3::Scale(Abs(d.size), Abs(scale)) * 0.5f)};
+            return box(centre, boxExtents(Vec3::Scale(Abs(d.size), Abs(scale)) * 0.5f));
         case ColliderShapeDesc::Kind::Sphere: {
             Vec3 a = Abs(scale);
             float r = std::fabs(d.radius) * std::max({a.x, a.y, a.z});
-            return {centre, {r, r, r}};
+            return box(centre, {r, r, r});
         }
         case ColliderShapeDesc::Kind::Capsule: {
             float r = 0, cyl = 0;
             ScaledCapsule(d, scale, r, cyl);
             Vec3 axis = rot * AxisVector(std::clamp(d.direction, 0, 2));
             Vec3 e = Abs(axis) * (cyl * 0.5f) + Vec3{r, r, r};
-            return {centre, e};
+            return box(centre, e);
         }
         case ColliderShapeDesc::Kind::Mesh: {
             auto data = MeshShapeData::For(d.mesh);
-            if (!data || data->mesh->vertices.empty()) return {t.position(), Vec3::zero()};
+            if (!data || data->mesh->vertices.empty()) return box(t.position(), Vec3::zero());
             Vec3 lo = Vec3::Scale(FromBt(data->localMin), Abs(scale)), hi = Vec3::Scale(FromBt(data->localMax), Abs(scale));
             Vec3 mid = t.position() + rot * ((lo + hi) * 0.5f);
-            return {mid, boxExtents((hi - lo) * 0.5f)};
+            return box(mid, boxExtents((hi - lo) * 0.5f));
         }
     }
-    return {t.position(), Vec3::zero()};
+    return box(t.position(), Vec3::zero());
 }
 
 Vec3 PhysicsWorld::ShapeClosestPoint(const Collider& c, Vec3 p) {

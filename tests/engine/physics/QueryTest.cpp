@@ -332,7 +332,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(QueryTest, BoundsFollowShapeRotationAndScale) {
     BoxCollider* b = Box("B", {1, 2, 3}, {2, 4, 6});
-    ColliderBounds bb = b->bounds();
+    Bounds bb = b->bounds();
     EXPECT_EQ(bb.center, Vec3(1, 2, 3));
     EXPECT_EQ(bb.size(), Vec3(2, 4, 6));
     b->transform().SetEulerAngles({0, 90, 0});
