@@ -105,38 +105,39 @@ Object* FindFirstOfType(bool (*match)(Object*)) {
 
 }  // namespace detail
 
-GameObject* GameObject::Find(std::string_view path) {
+namespace detail {
+
+GameObject* FindByPath(std::string_view path, bool includeInactive) {
+    bool rooted = !path.empty() && path.front() == '/';
+    if (rooted) path.remove_prefix(1);
     std::string_view first = path;
     std::string_view rest;
-    bool rooted = false;
-    if (!path.empty() && path.front() == '/') {
-        rooted = true;
-        path.remove_prefix(1);
-        first = path;
-    }
     if (size_t slash = path.find('/'); slash != std::string_view::npos) {
         first = path.substr(0, slash);
         rest = path.substr(slash + 1);
     }
     GameObject* found = nullptr;
-    detail::ForEachLoadedObject(
+    ForEachLoadedObject(
         [&](GameObject& g) {
-            if (rooted && g.parent()) return false;
-            if (g.name != first) return false;
+            if ((rooted && g.parent()) || g.name != first) return false;
             if (rest.empty()) {
                 found = &g;
                 return true;
             }
             Transform* t = g.transform().Find(rest);
-            if (t && t->gameObject().activeInHierarchy()) {
+            if (t && (includeInactive || t->gameObject().activeInHierarchy())) {
                 found = &t->gameObject();
                 return true;
             }
             return false;
         },
-        false);
+        includeInactive);
     return found;
 }
+
+}  // namespace detail
+
+GameObject* GameObject::Find(std::string_view path) { return detail::FindByPath(path, false); }
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
     GameObject* found = nullptr;

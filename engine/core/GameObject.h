@@ -210,6 +210,9 @@ namespace detail {
 // Visits every object of the loaded scenes (active scene, then persistent) in
 // pre-order; stops when `fn` returns true.
 void ForEachLoadedObject(const std::function<bool(GameObject&)>& fn, bool includeInactive);
+// The first object named `path` ("Root/Child", "/Root" for a root only) in the
+// loaded scenes; inactive ones only on request.
+GameObject* FindByPath(std::string_view path, bool includeInactive);
 }  // namespace detail
 
 template <class T>

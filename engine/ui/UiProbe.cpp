@@ -27,29 +27,7 @@ void Send(EventSystem& es, int id, Vec2 pos, Vec2 delta, PointerPhase phase) {
 
 }  // namespace
 
-GameObject* UiProbe::Find(std::string_view path) {
-    std::string_view first = path, rest;
-    if (size_t slash = path.find('/'); slash != std::string_view::npos) {
-        first = path.substr(0, slash);
-        rest = path.substr(slash + 1);
-    }
-    GameObject* found = nullptr;
-    detail::ForEachLoadedObject(
-        [&](GameObject& g) {
-            if (g.name != first) return false;
-            if (rest.empty()) {
-                found = &g;
-                return true;
-            }
-            if (Transform* t = g.transform().Find(rest)) {
-                found = &t->gameObject();
-                return true;
-            }
-            return false;
-        },
-        true);
-    return found;
-}
+GameObject* UiProbe::Find(std::string_view path) { return detail::FindByPath(path, true); }
 
 GameObject* UiProbe::FindByText(std::string_view text) {
     GameObject* found = nullptr;
