@@ -74,8 +74,11 @@ public:
         Clear();
         return *this;
     }
-    Event(Event&&) noexcept = default;
-    Event& operator=(Event&&) noexcept = default;
+    Event(Event&& o) noexcept : handlers_(std::move(o.handlers_)) {}
+    Event& operator=(Event&& o) noexcept {
+        if (this != &o) handlers_ = std::move(o.handlers_);
+        return *this;
+    }
 
     // The returned token ends the subscription when reset or destroyed;
     // call Release() on it to keep the handler for the event's lifetime.
@@ -91,7 +94,7 @@ public:
     }
     void Clear() {
         for (auto& h : handlers_) h->removed = true;
-        handlers_.clear();
+        if (raising_ == 0) handlers_.clear();
     }
     bool empty() const {
         for (auto& h : handlers_) {
@@ -107,13 +110,13 @@ public:
 
     void Invoke(Args... args) {
         if (handlers_.empty()) return;
-        std::vector<std::shared_ptr<Handler>> snapshot = handlers_;
-        bool prune = false;
-        for (auto& h : snapshot) {
-            if (!h->alive()) {
-                prune = true;
-                continue;
-            }
+        // Walks the handlers present when the raise began, by index: handlers
+        // added meanwhile sit past `n`, and nothing is erased while raising.
+        const size_t n = handlers_.size();
+        ++raising_;
+        for (size_t i = 0; i < n && i < handlers_.size(); ++i) {
+            std::shared_ptr<Handler> h = handlers_[i];  // stays alive through its own call
+            if (!h->alive()) continue;
             try {
                 h->fn(args...);
             } catch (const std::exception& e) {
@@ -122,7 +125,7 @@ public:
                 detail::LogHandlerException("unknown exception");
             }
         }
-        if (prune) Prune();
+        if (--raising_ == 0) Prune();
     }
     void operator()(Args... args) { Invoke(args...); }
 
@@ -142,9 +145,11 @@ private:
         return Subscription(std::weak_ptr<detail::HandlerBase>(std::static_pointer_cast<detail::HandlerBase>(h)));
     }
     void Prune() {
+        if (raising_ > 0) return;
         std::erase_if(handlers_, [](const std::shared_ptr<Handler>& h) { return !h->alive(); });
     }
     std::vector<std::shared_ptr<Handler>> handlers_;
+    int raising_ = 0;  // nested raises in progress
 };
 
 // An event that any thread may subscribe to and raise; handlers run on the

@@ -204,3 +204,26 @@ TEST_F(LifecycleTest, ComponentQueriesFollowOrderAndSkipInactive) {
     hidden->SetActive(true);
     EXPECT_EQ(GameObject::Find("root/hidden/deep"), deep);
 }
+
+TEST_F(LifecycleTest, EventHandlersAddedOrClearedDuringARaise) {
+    Event<int> ev;
+    std::vector<int> seen;
+    std::vector<Subscription> later;
+    ev.Listen([&](int v) {
+        seen.push_back(v);
+        later.push_back(ev.Subscribe([&](int w) { seen.push_back(100 + w); }));
+    });
+    ev.Invoke(1);  // the added handler first runs next time
+    EXPECT_EQ(seen, (std::vector<int>{1}));
+    ev.Invoke(2);
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 102}));
+
+    Event<> clearing;
+    int after = 0;
+    clearing.Listen([&] { clearing.Clear(); });
+    clearing.Listen([&] { ++after; });
+    clearing.Invoke();  // cleared before it was reached: skipped, no crash
+    clearing.Invoke();
+    EXPECT_EQ(after, 0);
+    EXPECT_TRUE(clearing.empty());
+}
