@@ -4,11 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <thread>
 
 #include "content/scenes/BuildList.h"
 #include "content/scenes/DemoCanvas.h"
@@ -19,6 +15,7 @@
 #include "engine/time/Engine.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiProbe.h"
+#include "tests/support/ChildProcess.h"
 
 using namespace engine;
 
@@ -91,20 +88,8 @@ int ClickInWindow() {
 }  // namespace
 
 TEST(WindowClick, MouseClicksInTheWindowCountOnTheDemoButton) {
-    pid_t child = fork();
-    ASSERT_GE(child, 0) << "fork failed";
-    if (child == 0) _exit(ClickInWindow());
-    int status = 0;
-    auto start = std::chrono::steady_clock::now();
-    while (waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() - start > kTimeout) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            FAIL() << "the windowed run did not finish in time";
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ASSERT_TRUE(WIFEXITED(status)) << "the windowed run crashed";
-    if (WEXITSTATUS(status) == kNoDisplay) GTEST_SKIP() << "no display available (run under xvfb-run)";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "see the label line above";
+    test::ChildResult r = test::RunInChild(ClickInWindow, kTimeout);
+    ASSERT_TRUE(r.finished && r.exited) << "the windowed run " << r.Describe();
+    if (r.exitCode == kNoDisplay) GTEST_SKIP() << "no display available (run under xvfb-run)";
+    EXPECT_EQ(r.exitCode, 0) << "see the label line above";
 }

@@ -25,6 +25,7 @@
 #include "engine/render/GlRenderer.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/Window.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/Headless.h"
 
 using namespace engine;
@@ -122,26 +123,14 @@ TEST(WindowSmoke, DemoSceneRendersLitAndFoggedBoxes) {
     auto folder = test::MakeTempFolder("herocity-window");
     std::string png = (folder / "demo.png").string(), probes = (folder / "probes.txt").string();
 
-    pid_t child = fork();
-    ASSERT_GE(child, 0) << "fork failed";
-    if (child == 0) _exit(RenderDemo(png, probes));
-
-    int status = 0;
-    auto deadline = std::chrono::steady_clock::now() + kTimeout;
-    while (waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            FAIL() << "the window did not finish " << kFrames << " frames in time";
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ASSERT_TRUE(WIFEXITED(status)) << "the window process died (signal " << WTERMSIG(status) << ")";
-    if (WEXITSTATUS(status) == kNoDisplay) {
+    test::ChildResult r = test::RunInChild([&] { return RenderDemo(png, probes); }, kTimeout);
+    ASSERT_TRUE(r.finished) << "the window did not finish " << kFrames << " frames in time";
+    ASSERT_TRUE(r.exited) << "the window process " << r.Describe();
+    if (r.exitCode == kNoDisplay) {
         std::filesystem::remove_all(folder);
         GTEST_SKIP() << "no display available (run under xvfb-run)";
     }
-    ASSERT_EQ(WEXITSTATUS(status), 0) << "the window process failed";
+    ASSERT_EQ(r.exitCode, 0) << "the window process failed";
 
     Image img;
     int channels = 0;
