@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <stb_image.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,7 +15,6 @@
 #include <fstream>
 #include <set>
 #include <sstream>
-#include <thread>
 
 #include "content/scenes/DemoScene.h"
 #include "engine/core/GameObject.h"
