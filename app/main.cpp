@@ -36,6 +36,8 @@ namespace {
 constexpr double kFixedFrame = 1.0 / 60.0;  // s, the headless (and --frames) frame step
 constexpr int kDefaultHeadlessFrames = 60;
 constexpr int kMaxSide = 16384;  // px
+constexpr const char* kLogFile = "herocity.log";   // in the persistent folder, rotated to .1
+constexpr size_t kLogFileMaxBytes = 4u << 20;      // bytes
 
 struct Options {
     bool headless = false;
@@ -114,6 +116,7 @@ void SetUpStorage(const Options& o) {
     if (!o.saveDir.empty()) engine::PersistentData::SetFolder(o.saveDir);
     if (!o.dataDir.empty()) engine::TextAssets::SetFolder(o.dataDir);
     engine::StoredSettings::SetCurrent(engine::StoredSettings::Open(engine::PersistentData::Folder()));
+    engine::Log::SetFile((engine::PersistentData::Folder() / kLogFile).string(), kLogFileMaxBytes);
 }
 
 void SetUpEngine(engine::Engine& engine, bool windowed) {
