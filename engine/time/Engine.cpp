@@ -277,7 +277,7 @@ void Engine::RunPhase(Phase phase) {
     const size_t n = list.items.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = list.items[i];
-        if (!b || b->IsPendingDestroy() || !b->started_) continue;
+        if (!b || b->IsPendingDestroy() || !b->started_ || !b->enabledCalled_) continue;
         tl_defaultPhaseRan = false;
         switch (phase) {
             case kFixed: SafeCall(b, "FixedUpdate", [&] { b->FixedUpdate(); }); break;
@@ -348,7 +348,12 @@ void Engine::DisableComponent(Component& c) {
 
 void Engine::OnAttached(GameObject& go, Component& c) {
     if (auto* b = dynamic_cast<Behaviour*>(&c)) b->executionOrder_ = GetExecutionOrder(typeid(c));
-    if (buildDepth_ > 0 || !go.activeInHierarchy_) return;
+    if (!go.activeInHierarchy_) return;
+    if (buildDepth_ > 0) {
+        // wakes with the batch (an object outside the build, too)
+        wakeRoots_.emplace_back(&go);
+        return;
+    }
     if (!c.awoken_) {
         c.awoken_ = true;
         SafeCall(&c, "Awake", [&] { c.Awake(); });
@@ -357,7 +362,9 @@ void Engine::OnAttached(GameObject& go, Component& c) {
 }
 
 void Engine::OnEnabledChanged(Behaviour& b) {
-    if (buildDepth_ > 0 || !b.gameObject_ || !b.gameObject_->activeInHierarchy_ || !b.awoken_) return;
+    // Not yet awake: the wake (of the batch being built, or the first
+    // activation) enables it. Awake ones switch at once, even during a build.
+    if (!b.gameObject_ || !b.gameObject_->activeInHierarchy_ || !b.awoken_) return;
     if (b.enabled_ && !b.enabledCalled_ && !b.IsPendingDestroy()) {
         EnableComponent(b);
     } else if (!b.enabled_ && b.enabledCalled_) {

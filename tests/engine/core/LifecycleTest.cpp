@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/core/Receivers.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
 #include "tests/support/Headless.h"
 
@@ -226,4 +228,23 @@ TEST_F(LifecycleTest, EventHandlersAddedOrClearedDuringARaise) {
     clearing.Invoke();
     EXPECT_EQ(after, 0);
     EXPECT_TRUE(clearing.empty());
+}
+
+TEST_F(LifecycleTest, ASurvivorChangedWhileASceneIsBuiltGetsItsCallbacks) {
+    GameObject* keeper = GameObject::Create("keeper");
+    Probe* p = keeper->AddComponent<Probe>();
+    DontDestroyOnLoad(keeper);
+    Step(1);
+    g_calls.clear();
+    Ref<Probe> added;
+    engine().AddToBuild("Level", [&](Scene&) {
+        p->SetEnabled(false);                   // an awake behaviour switches at once
+        added = keeper->AddComponent<Probe>();  // a new one wakes with the batch
+        g_calls.push_back("--built");
+    });
+    engine().LoadSceneNow(0);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"p.OnDisable", "--built", "p.Awake", "p.OnEnable"}));
+    Step(1);
+    EXPECT_EQ(g_calls.back(), "p.Update");  // only the new one updates
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "p.Update"), 1);
 }
