@@ -87,6 +87,8 @@ public:
     // Subscribes for good (until Clear or the owner's destruction).
     void Listen(Object* owner, Fn fn) { Add(owner, std::move(fn)).Release(); }
     void Listen(Fn fn) { Add(nullptr, std::move(fn)).Release(); }
+    // Ends one subscription (the same as resetting its token).
+    void Remove(Subscription& subscription) { subscription.Reset(); }
     // Removes every handler and subscribes only this one.
     void Replace(Fn fn) {
         Clear();
