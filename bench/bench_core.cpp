@@ -57,6 +57,22 @@ void BM_FrameWithWaitingRoutinesAndInvokes(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithWaitingRoutinesAndInvokes)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+class Probe1 : public Behaviour {};
+class Probe2 : public Behaviour {};
+class Probe3 : public Behaviour {};
+
+void BM_GetComponentOnFiveComponents(benchmark::State& state) {
+    Engine engine;
+    GameObject* go = GameObject::Create("g");
+    go->AddComponent<Idle>();
+    go->AddComponent<Probe1>();
+    go->AddComponent<Probe2>();
+    go->AddComponent<Probe3>();
+    for (auto _ : state) benchmark::DoNotOptimize(go->GetComponent<Probe3>());
+    state.SetLabel("the last of five components");
+}
+BENCHMARK(BM_GetComponentOnFiveComponents);
+
 }  // namespace
 
 BENCHMARK_MAIN();
