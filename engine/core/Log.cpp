@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <mutex>
+#include <new>
 #include <set>
 
 namespace engine {
@@ -22,8 +23,11 @@ struct LogState {
     size_t fileSize = 0;
 };
 
+// Built in place and never destroyed, so logging still works while other
+// statics are torn down at exit.
 LogState& State() {
-    static LogState* state = new LogState();  // never destroyed: logging works during static teardown
+    alignas(LogState) static unsigned char storage[sizeof(LogState)];
+    static LogState* state = ::new (static_cast<void*>(storage)) LogState();
     return *state;
 }
 
