@@ -124,8 +124,18 @@ void Engine::AddModule(std::unique_ptr<EngineModule> module) {
 // (a camera enabled from a physics callback) joins from the next hook on.
 void Engine::ForEachModule(const std::function<void(EngineModule&)>& fn) {
     if (moduleOrder_.empty()) return;
-    std::vector<EngineModule*> snapshot = moduleOrder_;
-    for (EngineModule* m : snapshot) fn(*m);
+    if (walkingModules_) {  // a hook walking the modules again: a copy of its own
+        std::vector<EngineModule*> snapshot = moduleOrder_;
+        for (EngineModule* m : snapshot) fn(*m);
+        return;
+    }
+    struct Walking {
+        bool& flag;
+        explicit Walking(bool& f) : flag(f) { flag = true; }
+        ~Walking() { flag = false; }
+    } walking(walkingModules_);
+    moduleWalk_.assign(moduleOrder_.begin(), moduleOrder_.end());  // no allocation once grown
+    for (EngineModule* m : moduleWalk_) fn(*m);
 }
 
 double Engine::RealNow() const {

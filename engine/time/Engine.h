@@ -263,6 +263,8 @@ private:
     TimeState time_;
     std::vector<std::unique_ptr<EngineModule>> modules_;  // in creation order
     std::vector<EngineModule*> moduleOrder_;               // by order(), then creation
+    std::vector<EngineModule*> moduleWalk_;                // the snapshot a hook walks
+    bool walkingModules_ = false;
     std::unique_ptr<Scene> active_, persistent_, prototypes_;
     Scene* buildScene_ = nullptr;
     std::vector<std::pair<std::string, SceneBuilder>> build_;
