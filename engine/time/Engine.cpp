@@ -965,24 +965,31 @@ void Engine::LoadSceneNow(int buildIndex) {
 }
 
 void Engine::UnloadScene(Scene& scene) {
-    std::vector<Ref<GameObject>> roots;
-    for (auto& r : scene.roots_) roots.emplace_back(r.get());
-    for (auto& r : roots) {
-        if (GameObject* g = r.get()) {
-            g->ForEachInTree([](GameObject& o) {
-                o.pendingDestroy_ = true;
-                for (auto& c : o.components_) c->pendingDestroy_ = true;
-            });
+    // Objects made by the unload's own callbacks (a farewell effect spawned in
+    // OnDestroy) land in this scene too: they go the same way, in later rounds.
+    constexpr int kMaxUnloadRounds = 100;
+    for (int round = 0; round < kMaxUnloadRounds && !scene.roots_.empty(); ++round) {
+        std::vector<Ref<GameObject>> roots;
+        for (auto& r : scene.roots_) roots.emplace_back(r.get());
+        for (auto& r : roots) {
+            if (GameObject* g = r.get()) {
+                g->ForEachInTree([](GameObject& o) {
+                    o.pendingDestroy_ = true;
+                    for (auto& c : o.components_) c->pendingDestroy_ = true;
+                });
+            }
+        }
+        for (auto& r : roots) {
+            if (GameObject* g = r.get()) CallDestroyCallbacks(*g);
+        }
+        if (round == 0) ForEachModule([&](EngineModule& m) { m.OnSceneUnloading(scene); });
+        for (auto& r : roots) {
+            if (GameObject* g = r.get()) FreeObject(*g);
         }
     }
-    for (auto& r : roots) {
-        if (GameObject* g = r.get()) CallDestroyCallbacks(*g);
-    }
-    ForEachModule([&](EngineModule& m) { m.OnSceneUnloading(scene); });
-    for (auto& r : roots) {
-        if (GameObject* g = r.get()) FreeObject(*g);
-    }
-    scene.roots_.clear();
+    // Whatever still spawns after that is freed without callbacks, but always
+    // through FreeObject, so no phase list keeps a pointer to it.
+    while (!scene.roots_.empty()) FreeObject(*scene.roots_.back());
     scene.loaded_ = false;
 }
 
