@@ -32,6 +32,15 @@ std::unordered_map<std::type_index, int>& ExecutionOrders() {
     return m;
 }
 
+// The components of `go` as handles, for walks whose callbacks may destroy
+// one of them at once (DestroyImmediate) and so shift the list.
+std::vector<Ref<Component>> ComponentRefs(const GameObject& go) {
+    std::vector<Ref<Component>> out;
+    out.reserve(go.components().size());
+    for (auto& c : go.components()) out.emplace_back(c.get());
+    return out;
+}
+
 const char* PhaseName(int p) {
     switch (p) {
         case 0: return "FixedUpdate";
@@ -391,10 +400,12 @@ void Engine::OnActiveChanged(GameObject& go) {
         for (auto& r : refs) {
             GameObject* g = r.get();
             if (!g) continue;
-            for (size_t i = 0; i < g->components_.size(); ++i) {
-                Component& c = *g->components_[i];
-                if (auto* b = dynamic_cast<Behaviour*>(&c)) StopRoutines(*b);
-                if (c.enabledCalled_ && !g->activeInHierarchy_) DisableComponent(c);
+            // by handle: an OnDisable may destroy a component of the list at once
+            for (Ref<Component>& cr : ComponentRefs(*g)) {
+                Component* c = cr.get();
+                if (!c) continue;
+                if (auto* b = dynamic_cast<Behaviour*>(c)) StopRoutines(*b);
+                if (c->enabledCalled_ && !g->activeInHierarchy_) DisableComponent(*c);
             }
         }
     }
@@ -807,11 +818,11 @@ void Engine::CallDestroyCallbacks(GameObject& go) {
     for (auto& r : refs) {
         GameObject* g = r.get();
         if (!g) continue;
-        for (size_t i = 0; i < g->components_.size(); ++i) {
-            Component& c = *g->components_[i];
-            if (c.awoken_ && !c.destroyCalled_) {
-                c.destroyCalled_ = true;
-                SafeCall(&c, "OnDestroy", [&] { c.OnDestroy(); });
+        for (Ref<Component>& cr : ComponentRefs(*g)) {
+            Component* c = cr.get();
+            if (c && c->awoken_ && !c->destroyCalled_) {
+                c->destroyCalled_ = true;
+                SafeCall(c, "OnDestroy", [&] { c->OnDestroy(); });
             }
         }
     }
