@@ -789,13 +789,19 @@ void Engine::ScheduleDestroy(Object* obj, float delay) {
         return;
     }
     if (auto* go = dynamic_cast<GameObject*>(obj)) {
-        go->ForEachInTree([](GameObject& g) {
+        std::vector<GameObject*> tree;
+        go->ForEachInTree([&](GameObject& g) {
             g.pendingDestroy_ = true;
             for (auto& c : g.components_) c->pendingDestroy_ = true;
+            tree.push_back(&g);
         });
-    } else {
-        obj->pendingDestroy_ = true;
+        // The root first; its descendants follow, so one moved out of the tree
+        // before the destruction phase still goes (the root's own destruction
+        // frees the others, and their handles are skipped then).
+        for (GameObject* g : tree) destroyQueue_.emplace_back(g);
+        return;
     }
+    obj->pendingDestroy_ = true;
     destroyQueue_.emplace_back(obj);
 }
 

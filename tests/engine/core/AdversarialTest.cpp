@@ -653,3 +653,32 @@ TEST_F(AdversarialTest, DontDestroyOnLoadOfAChildKeepsItsWholeRoot) {
     EXPECT_EQ(Count("child.OnDestroy"), 0);
     EXPECT_GE(Count("child.Update"), 2);
 }
+
+// The parent is doomed, then its child is moved out before the destruction
+// phase: the child was part of what was destroyed and must not linger as a
+// marked object that never updates and is never freed.
+TEST_F(AdversarialTest, ChildMovedOutOfADoomedParentIsDestroyedNotLeftMarked) {
+    for (bool inOnDisable : {false, true}) {
+        SCOPED_TRACE(inOnDisable ? "moved from the parent's OnDisable" : "moved right after Destroy");
+        g_log.clear();
+        GameObject* parent = GameObject::Create("parent");
+        GameObject* child = GameObject::Create("child", &parent->transform());
+        Spy* ps = MakeSpy(*parent, "p");
+        MakeSpy(*child, "c");
+        Ref<GameObject> childRef(child);
+        if (inOnDisable) {
+            ps->onDisable = [childRef](Spy&) {
+                if (GameObject* c = childRef.get()) c->transform().SetParent(nullptr);
+            };
+            Object::Destroy(parent);
+        } else {
+            Object::Destroy(parent);
+            child->transform().SetParent(nullptr);
+        }
+        Step(2);
+        EXPECT_FALSE(childRef.get());
+        EXPECT_EQ(Count("c.OnDisable"), 1);
+        EXPECT_EQ(Count("c.OnDestroy"), 1);
+        EXPECT_EQ(Count("p.OnDestroy"), 1);
+    }
+}
