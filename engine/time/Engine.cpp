@@ -523,15 +523,27 @@ float Engine::EffectiveTimeScale() const {
     return best->value;
 }
 
+namespace {
+// As the plain setter: NaN (which std::clamp passes through and which would
+// turn every clock into NaN for good) and negatives become 0.
+float ClampScale(float value) {
+    if (!(value >= 0.f)) {
+        Log::Warning("timeScale must be 0 or more, got {}", value);
+        return 0.f;
+    }
+    return std::min(value, 100.f);
+}
+}  // namespace
+
 uint64_t Engine::AddTimeScaleRequest(float value, int priority) {
     uint64_t id = nextScaleId_++;
-    scaleRequests_.push_back({id, std::clamp(value, 0.f, 100.f), priority});
+    scaleRequests_.push_back({id, ClampScale(value), priority});
     return id;
 }
 
 void Engine::SetTimeScaleRequest(uint64_t id, float value) {
     for (auto& r : scaleRequests_) {
-        if (r.id == id) r.value = std::clamp(value, 0.f, 100.f);
+        if (r.id == id) r.value = ClampScale(value);
     }
 }
 

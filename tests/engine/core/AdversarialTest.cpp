@@ -2,7 +2,9 @@
 // frame loop: objects that destroy, move, wake or copy things from inside their
 // own callbacks, routines and delayed calls that pull the floor from under
 // themselves, and scene switches requested at awkward moments.
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -681,4 +683,22 @@ TEST_F(AdversarialTest, ChildMovedOutOfADoomedParentIsDestroyedNotLeftMarked) {
         EXPECT_EQ(Count("c.OnDestroy"), 1);
         EXPECT_EQ(Count("p.OnDestroy"), 1);
     }
+}
+
+// A slow-motion request computed from a broken ratio must not poison the clocks.
+TEST_F(AdversarialTest, NonFiniteTimeScaleRequestsLeaveTheClocksFinite) {
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(bad);
+        TimeScaleRequest fresh = TimeScale::Request(bad, 5);
+        Step(2);
+        EXPECT_TRUE(std::isfinite(Time::time()));
+        EXPECT_TRUE(std::isfinite(Time::timeScale()));
+        TimeScaleRequest changed = TimeScale::Request(1.f, 6);
+        changed.Set(bad);
+        Step(2);
+        EXPECT_TRUE(std::isfinite(Time::time()));
+        EXPECT_TRUE(std::isfinite(Time::deltaTime()));
+    }
+    Step(1);
+    EXPECT_TRUE(std::isfinite(Time::time()));
 }
