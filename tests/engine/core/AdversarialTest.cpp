@@ -702,3 +702,24 @@ TEST_F(AdversarialTest, NonFiniteTimeScaleRequestsLeaveTheClocksFinite) {
     Step(1);
     EXPECT_TRUE(std::isfinite(Time::time()));
 }
+
+// A spawner that places a copy of itself under itself (or under one of its
+// children): the copy is of the tree as it was before the call.
+TEST_F(AdversarialTest, CopyPlacedInsideItsOwnSourceTree) {
+    for (bool underChild : {false, true}) {
+        SCOPED_TRACE(underChild ? "under its child" : "under itself");
+        GameObject* src = GameObject::Create("tree");
+        GameObject* branch = GameObject::Create("branch", &src->transform());
+        MakeSpy(*branch, "leaf");
+        Placement inside;
+        inside.parent = underChild ? &branch->transform() : &src->transform();
+        GameObject* copy = Instantiate(*src, inside);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->name, "tree(Clone)");
+        EXPECT_EQ(copy->transform().childCount(), 1);
+        ASSERT_NE(copy->transform().Find("branch"), nullptr);
+        EXPECT_EQ(copy->transform().Find("branch")->childCount(), 0);
+        EXPECT_EQ(&copy->transform().parent()->gameObject(), underChild ? branch : src);
+        Object::DestroyImmediate(src);
+    }
+}
