@@ -701,11 +701,22 @@ void Engine::StepRoutines(WaitKind phase) {
             r.done = true;
             continue;
         }
+        // A wait condition is game code living in the routine's frame: a stop
+        // it causes (it hides or destroys the host) waits until it returns.
         bool ready = false;
+        bool threw = false;
+        r.running = true;
         try {
             ready = RoutineReady(r, phase);
         } catch (const std::exception& e) {
-            ReportException(host, "Routine", e.what());
+            ReportException(r.host.get(), "Routine", e.what());
+            threw = true;
+        } catch (...) {
+            ReportException(r.host.get(), "Routine", "unknown exception");
+            threw = true;
+        }
+        r.running = false;
+        if (threw || r.stopRequested) {
             r.handle.destroy();
             r.handle = {};
             r.done = true;

@@ -723,3 +723,39 @@ TEST_F(AdversarialTest, CopyPlacedInsideItsOwnSourceTree) {
         Object::DestroyImmediate(src);
     }
 }
+
+// A wait condition with a side effect: once satisfied it hides or destroys
+// the routine's own host, which stops the routine while its condition runs.
+TEST_F(AdversarialTest, WaitConditionThatEndsItsOwnRoutine) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject&)> effect;
+    };
+    const Case cases[] = {
+        {"deactivates the host", [](GameObject& g) { g.SetActive(false); }},
+        {"destroys the host at once", [](GameObject& g) { Object::DestroyImmediate(&g); }},
+        {"stops every routine of the host",
+         [](GameObject& g) { g.GetComponent<Runner>()->StopAllRoutines(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* go = GameObject::Create("watcher");
+        Runner* host = go->AddComponent<Runner>();
+        Ref<GameObject> ref(go);
+        bool resumed = false;
+        int checks = 0;
+        auto body = [](GameObject* g, const Case* k, int& n, bool& after) -> Routine {
+            co_await Until([g, k, &n] {
+                if (++n < 2) return false;
+                k->effect(*g);
+                return true;
+            });
+            after = true;
+        };
+        host->StartRoutine(body(go, &c, checks, resumed));
+        Step(4);
+        EXPECT_EQ(checks, 2);
+        EXPECT_FALSE(resumed);
+        if (GameObject* g = ref.get()) Object::DestroyImmediate(g);
+    }
+}
