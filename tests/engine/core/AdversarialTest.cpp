@@ -759,3 +759,57 @@ TEST_F(AdversarialTest, WaitConditionThatEndsItsOwnRoutine) {
         if (GameObject* g = ref.get()) Object::DestroyImmediate(g);
     }
 }
+
+// A child that hides its parent from its own OnEnable while the parent's
+// activation batch is still waking the tree: every OnEnable is matched by one
+// OnDisable, nobody is woken twice, and a later child is not enabled at all.
+TEST_F(AdversarialTest, ChildHidesItsParentFromOnEnableDuringTheParentsActivation) {
+    GameObject* parent = GameObject::Create("parent");
+    parent->SetActive(false);
+    MakeSpy(*parent, "p");
+    GameObject* first = GameObject::Create("first", &parent->transform());
+    GameObject* second = GameObject::Create("second", &parent->transform());
+    Spy* f = MakeSpy(*first, "f");
+    MakeSpy(*second, "s2");
+    f->onEnable = [parent](Spy& self) {
+        self.onEnable = nullptr;
+        parent->SetActive(false);
+    };
+    parent->SetActive(true);
+    EXPECT_FALSE(parent->activeSelf());
+    for (const char* id : {"p", "f"}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(Count(std::string(id) + ".OnEnable"), 1);
+        EXPECT_EQ(Count(std::string(id) + ".OnDisable"), 1);
+    }
+    EXPECT_EQ(Count("s2.OnEnable"), 0);
+    parent->SetActive(true);
+    Step(1);
+    EXPECT_EQ(Count("s2.Awake"), 1);
+    EXPECT_EQ(Count("f.Awake"), 1);
+    EXPECT_EQ(Count("f.OnEnable"), 2);
+    EXPECT_EQ(Count("s2.Start"), 1);
+}
+
+// A routine waits on a routine run by another object that then goes away.
+TEST_F(AdversarialTest, AwaitingARoutineWhoseHostIsDestroyed) {
+    GameObject* worker = GameObject::Create("worker");
+    Runner* w = worker->AddComponent<Runner>();
+    GameObject* boss = GameObject::Create("boss");
+    Runner* b = boss->AddComponent<Runner>();
+    auto forever = []() -> Routine {
+        while (true) co_await NextFrame();
+    };
+    RoutineHandle job = w->StartRoutine(forever());
+    bool resumed = false;
+    auto waiter = [](RoutineHandle h, bool& flag) -> Routine {
+        co_await h;
+        flag = true;
+    };
+    b->StartRoutine(waiter(job, resumed));
+    Step(2);
+    EXPECT_FALSE(resumed);
+    Object::Destroy(worker);
+    Step(3);
+    EXPECT_TRUE(resumed);
+}
