@@ -102,6 +102,7 @@ Engine::~Engine() {
     applicationQuitting.Invoke();
     UnloadScene(*active_);
     UnloadScene(*persistent_);
+    if (!active_->roots_.empty()) UnloadScene(*active_);  // what the survivors' OnDestroy spawned
     for (auto& r : routines_) {
         if (r->handle) r->handle.destroy();
     }
@@ -1008,6 +1009,7 @@ void Engine::UnloadScene(Scene& scene) {
     // Objects made by the unload's own callbacks (a farewell effect spawned in
     // OnDestroy) land in this scene too: they go the same way, in later rounds.
     constexpr int kMaxUnloadRounds = 100;
+    bool announced = false;
     for (int round = 0; round < kMaxUnloadRounds && !scene.roots_.empty(); ++round) {
         std::vector<Ref<GameObject>> roots;
         for (auto& r : scene.roots_) roots.emplace_back(r.get());
@@ -1022,11 +1024,15 @@ void Engine::UnloadScene(Scene& scene) {
         for (auto& r : roots) {
             if (GameObject* g = r.get()) CallDestroyCallbacks(*g);
         }
-        if (round == 0) ForEachModule([&](EngineModule& m) { m.OnSceneUnloading(scene); });
+        if (!announced) {
+            announced = true;
+            ForEachModule([&](EngineModule& m) { m.OnSceneUnloading(scene); });
+        }
         for (auto& r : roots) {
             if (GameObject* g = r.get()) FreeObject(*g);
         }
     }
+    if (!announced) ForEachModule([&](EngineModule& m) { m.OnSceneUnloading(scene); });
     // Whatever still spawns after that is freed without callbacks, but always
     // through FreeObject, so no phase list keeps a pointer to it.
     while (!scene.roots_.empty()) FreeObject(*scene.roots_.back());

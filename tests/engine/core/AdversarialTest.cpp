@@ -813,3 +813,16 @@ TEST_F(AdversarialTest, AwaitingARoutineWhoseHostIsDestroyed) {
     Step(3);
     EXPECT_TRUE(resumed);
 }
+
+// At shutdown a surviving object's OnDestroy spawns one more object: it still
+// gets its OnDestroy, like everything else that woke.
+TEST_F(AdversarialTest, ObjectSpawnedByASurvivorsOnDestroyAtShutdownIsDestroyedToo) {
+    GameObject* keeper = GameObject::Create("keeper");
+    Spy* k = MakeSpy(*keeper, "keeper");
+    DontDestroyOnLoad(keeper);
+    k->onDestroy = [](Spy&) { MakeSpy(*GameObject::Create("fx"), "fx"); };
+    RestartEngine();
+    EXPECT_EQ(Count("keeper.OnDestroy"), 1);
+    EXPECT_EQ(Count("fx.Awake"), 1);
+    EXPECT_EQ(Count("fx.OnDestroy"), 1);
+}
