@@ -174,7 +174,7 @@ void Engine::Frame(double dt) {
 
     // 1 begin
     ++time_.frameCount;
-    if (!(dt >= 0)) dt = 0;  // also NaN
+    if (!(dt >= 0) || !std::isfinite(dt)) dt = 0;  // also NaN and a glitched infinite delta
     simulatedReal_ += dt;
     time_.realtime = RealNow();
     time_.unscaledDeltaTime = std::min(dt, time_.maximumDeltaTime);

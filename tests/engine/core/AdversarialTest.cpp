@@ -826,3 +826,18 @@ TEST_F(AdversarialTest, ObjectSpawnedByASurvivorsOnDestroyAtShutdownIsDestroyedT
     EXPECT_EQ(Count("fx.Awake"), 1);
     EXPECT_EQ(Count("fx.OnDestroy"), 1);
 }
+
+// A broken frame delta (a clock glitch) is no frame time at all, and never
+// leaves a clock infinite.
+TEST_F(AdversarialTest, NonFiniteFrameDeltaKeepsEveryClockFinite) {
+    for (double bad : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), -1.0}) {
+        SCOPED_TRACE(bad);
+        engine().Frame(bad);
+        EXPECT_TRUE(std::isfinite(Time::realtimeSinceStartup()));
+        EXPECT_TRUE(std::isfinite(Time::unscaledTime()));
+        EXPECT_TRUE(std::isfinite(Time::time()));
+    }
+    double before = Time::realtimeSinceStartup();
+    Step(1);
+    EXPECT_GT(Time::realtimeSinceStartup(), before);
+}
