@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -840,4 +841,38 @@ TEST_F(AdversarialTest, NonFiniteFrameDeltaKeepsEveryClockFinite) {
     double before = Time::realtimeSinceStartup();
     Step(1);
     EXPECT_GT(Time::realtimeSinceStartup(), before);
+}
+
+TEST_F(AdversarialTest, DelayedCallsOnHiddenDisabledAndDyingComponents) {
+    struct Case {
+        const char* name;
+        std::function<void(Caller&)> after;
+        int ticks;
+    };
+    const Case cases[] = {
+        {"disabled", [](Caller& c) { c.SetEnabled(false); }, 1},
+        {"object hidden", [](Caller& c) { c.gameObject().SetActive(false); }, 1},
+        {"destroyed", [](Caller& c) { Object::Destroy(&c); }, 0},
+        {"object destroyed", [](Caller& c) { Object::Destroy(&c.gameObject()); }, 0},
+        {"scheduled again after Destroy",
+         [](Caller& c) {
+             c.onTick = nullptr;
+             Object::Destroy(&c.gameObject());
+             c.Invoke("Tick", 0.f);
+         },
+         0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        GameObject* go = GameObject::Create("caller");
+        Caller* c = go->AddComponent<Caller>();
+        Ref<Caller> ref(c);
+        auto ticks = std::make_shared<int>(0);  // outlives the component
+        c->onTick = [ticks](Caller&) { ++*ticks; };
+        c->Invoke("Tick", 0.1f);
+        k.after(*c);
+        StepSeconds(0.3);
+        EXPECT_EQ(*ticks, k.ticks);
+        if (Caller* alive = ref.get()) Object::DestroyImmediate(&alive->gameObject());
+    }
 }
