@@ -58,25 +58,33 @@ GameObject* Engine::InstantiateCopy(const GameObject& source, const Placement& p
     std::vector<Pair> pairs;
     std::unordered_map<uint64_t, detail::Identity> remap;
 
-    // 1. the object tree, with the same names, tags, layers and active flags
-    std::function<GameObject*(const GameObject&, Transform*, bool)> copyTree = [&](const GameObject& src,
-                                                                                 Transform* parent, bool isRoot) {
-        GameObject* dst = GameObject::Create(isRoot ? src.name + "(Clone)" : src.name, parent);
-        dst->tag = src.tag;
-        dst->layer = src.layer;
-        dst->activeSelf_ = src.activeSelf_;
-        Transform& st = src.transform();
+    // 1. the object tree, with the same names, tags, layers and active flags.
+    // The source tree is listed before anything is made: the copy may be
+    // placed inside it (a spawner copying itself under itself).
+    std::vector<std::pair<const GameObject*, int>> plan;  // object, index of its parent
+    std::function<void(const GameObject&, int)> listTree = [&](const GameObject& g, int parentIndex) {
+        const int self = static_cast<int>(plan.size());
+        plan.emplace_back(&g, parentIndex);
+        for (auto& child : g.children_) listTree(*child, self);
+    };
+    listTree(source, -1);
+    for (const auto& [src, parentIndex] : plan) {
+        const bool isRoot = parentIndex < 0;
+        Transform* parent = isRoot ? placement.parent : &pairs[static_cast<size_t>(parentIndex)].dst->transform();
+        GameObject* dst = GameObject::Create(isRoot ? src->name + "(Clone)" : src->name, parent);
+        dst->tag = src->tag;
+        dst->layer = src->layer;
+        dst->activeSelf_ = src->activeSelf_;
+        Transform& st = src->transform();
         Transform& dt = dst->transform();
         dt.localPosition_ = st.localPosition_;
         dt.localRotation_ = st.localRotation_;
         dt.localScale_ = st.localScale_;
-        remap[src.identity().key()] = dst->identity();
+        remap[src->identity().key()] = dst->identity();
         remap[st.identity().key()] = dt.identity();
-        pairs.push_back({&src, dst});
-        for (auto& child : src.children_) copyTree(*child, &dt, false);
-        return dst;
-    };
-    GameObject* root = copyTree(source, placement.parent, true);
+        pairs.push_back({src, dst});
+    }
+    GameObject* root = pairs.front().dst;
     if (placement.parent && !placement.position && !placement.rotation && placement.worldPositionStays) {
         // keep the source's world pose under the new parent
         Transform& t = root->transform();

@@ -32,6 +32,15 @@ std::unordered_map<std::type_index, int>& ExecutionOrders() {
     return m;
 }
 
+// The components of `go` as handles, for walks whose callbacks may destroy
+// one of them at once (DestroyImmediate) and so shift the list.
+std::vector<Ref<Component>> ComponentRefs(const GameObject& go) {
+    std::vector<Ref<Component>> out;
+    out.reserve(go.components().size());
+    for (auto& c : go.components()) out.emplace_back(c.get());
+    return out;
+}
+
 const char* PhaseName(int p) {
     switch (p) {
         case 0: return "FixedUpdate";
@@ -93,6 +102,7 @@ Engine::~Engine() {
     applicationQuitting.Invoke();
     UnloadScene(*active_);
     UnloadScene(*persistent_);
+    if (!active_->roots_.empty()) UnloadScene(*active_);  // what the survivors' OnDestroy spawned
     for (auto& r : routines_) {
         if (r->handle) r->handle.destroy();
     }
@@ -174,7 +184,7 @@ void Engine::Frame(double dt) {
 
     // 1 begin
     ++time_.frameCount;
-    if (!(dt >= 0)) dt = 0;  // also NaN
+    if (!(dt >= 0) || !std::isfinite(dt)) dt = 0;  // also NaN and a glitched infinite delta
     simulatedReal_ += dt;
     time_.realtime = RealNow();
     time_.unscaledDeltaTime = std::min(dt, time_.maximumDeltaTime);
@@ -401,10 +411,12 @@ void Engine::OnActiveChanged(GameObject& go) {
         for (auto& r : refs) {
             GameObject* g = r.get();
             if (!g) continue;
-            for (size_t i = 0; i < g->components_.size(); ++i) {
-                Component& c = *g->components_[i];
-                if (auto* b = dynamic_cast<Behaviour*>(&c)) StopRoutines(*b);
-                if (c.enabledCalled_ && !g->activeInHierarchy_) DisableComponent(c);
+            // by handle: an OnDisable may destroy a component of the list at once
+            for (Ref<Component>& cr : ComponentRefs(*g)) {
+                Component* c = cr.get();
+                if (!c) continue;
+                if (auto* b = dynamic_cast<Behaviour*>(c)) StopRoutines(*b);
+                if (c->enabledCalled_ && !g->activeInHierarchy_) DisableComponent(*c);
             }
         }
     }
@@ -522,15 +534,27 @@ float Engine::EffectiveTimeScale() const {
     return best->value;
 }
 
+namespace {
+// As the plain setter: NaN (which std::clamp passes through and which would
+// turn every clock into NaN for good) and negatives become 0.
+float ClampScale(float value) {
+    if (!(value >= 0.f)) {
+        Log::Warning("timeScale must be 0 or more, got {}", value);
+        return 0.f;
+    }
+    return std::min(value, 100.f);
+}
+}  // namespace
+
 uint64_t Engine::AddTimeScaleRequest(float value, int priority) {
     uint64_t id = nextScaleId_++;
-    scaleRequests_.push_back({id, std::clamp(value, 0.f, 100.f), priority});
+    scaleRequests_.push_back({id, ClampScale(value), priority});
     return id;
 }
 
 void Engine::SetTimeScaleRequest(uint64_t id, float value) {
     for (auto& r : scaleRequests_) {
-        if (r.id == id) r.value = std::clamp(value, 0.f, 100.f);
+        if (r.id == id) r.value = ClampScale(value);
     }
 }
 
@@ -688,11 +712,22 @@ void Engine::StepRoutines(WaitKind phase) {
             r.done = true;
             continue;
         }
+        // A wait condition is game code living in the routine's frame: a stop
+        // it causes (it hides or destroys the host) waits until it returns.
         bool ready = false;
+        bool threw = false;
+        r.running = true;
         try {
             ready = RoutineReady(r, phase);
         } catch (const std::exception& e) {
-            ReportException(host, "Routine", e.what());
+            ReportException(r.host.get(), "Routine", e.what());
+            threw = true;
+        } catch (...) {
+            ReportException(r.host.get(), "Routine", "unknown exception");
+            threw = true;
+        }
+        r.running = false;
+        if (threw || r.stopRequested) {
             r.handle.destroy();
             r.handle = {};
             r.done = true;
@@ -788,13 +823,19 @@ void Engine::ScheduleDestroy(Object* obj, float delay) {
         return;
     }
     if (auto* go = dynamic_cast<GameObject*>(obj)) {
-        go->ForEachInTree([](GameObject& g) {
+        std::vector<GameObject*> tree;
+        go->ForEachInTree([&](GameObject& g) {
             g.pendingDestroy_ = true;
             for (auto& c : g.components_) c->pendingDestroy_ = true;
+            tree.push_back(&g);
         });
-    } else {
-        obj->pendingDestroy_ = true;
+        // The root first; its descendants follow, so one moved out of the tree
+        // before the destruction phase still goes (the root's own destruction
+        // frees the others, and their handles are skipped then).
+        for (GameObject* g : tree) destroyQueue_.emplace_back(g);
+        return;
     }
+    obj->pendingDestroy_ = true;
     destroyQueue_.emplace_back(obj);
 }
 
@@ -817,11 +858,11 @@ void Engine::CallDestroyCallbacks(GameObject& go) {
     for (auto& r : refs) {
         GameObject* g = r.get();
         if (!g) continue;
-        for (size_t i = 0; i < g->components_.size(); ++i) {
-            Component& c = *g->components_[i];
-            if (c.awoken_ && !c.destroyCalled_) {
-                c.destroyCalled_ = true;
-                SafeCall(&c, "OnDestroy", [&] { c.OnDestroy(); });
+        for (Ref<Component>& cr : ComponentRefs(*g)) {
+            Component* c = cr.get();
+            if (c && c->awoken_ && !c->destroyCalled_) {
+                c->destroyCalled_ = true;
+                SafeCall(c, "OnDestroy", [&] { c->OnDestroy(); });
             }
         }
     }
@@ -975,24 +1016,36 @@ void Engine::LoadSceneNow(int buildIndex) {
 }
 
 void Engine::UnloadScene(Scene& scene) {
-    std::vector<Ref<GameObject>> roots;
-    for (auto& r : scene.roots_) roots.emplace_back(r.get());
-    for (auto& r : roots) {
-        if (GameObject* g = r.get()) {
-            g->ForEachInTree([](GameObject& o) {
-                o.pendingDestroy_ = true;
-                for (auto& c : o.components_) c->pendingDestroy_ = true;
-            });
+    // Objects made by the unload's own callbacks (a farewell effect spawned in
+    // OnDestroy) land in this scene too: they go the same way, in later rounds.
+    constexpr int kMaxUnloadRounds = 100;
+    bool announced = false;
+    for (int round = 0; round < kMaxUnloadRounds && !scene.roots_.empty(); ++round) {
+        std::vector<Ref<GameObject>> roots;
+        for (auto& r : scene.roots_) roots.emplace_back(r.get());
+        for (auto& r : roots) {
+            if (GameObject* g = r.get()) {
+                g->ForEachInTree([](GameObject& o) {
+                    o.pendingDestroy_ = true;
+                    for (auto& c : o.components_) c->pendingDestroy_ = true;
+                });
+            }
+        }
+        for (auto& r : roots) {
+            if (GameObject* g = r.get()) CallDestroyCallbacks(*g);
+        }
+        if (!announced) {
+            announced = true;
+            ForEachModule([&](EngineModule& m) { m.OnSceneUnloading(scene); });
+        }
+        for (auto& r : roots) {
+            if (GameObject* g = r.get()) FreeObject(*g);
         }
     }
-    for (auto& r : roots) {
-        if (GameObject* g = r.get()) CallDestroyCallbacks(*g);
-    }
-    ForEachModule([&](EngineModule& m) { m.OnSceneUnloading(scene); });
-    for (auto& r : roots) {
-        if (GameObject* g = r.get()) FreeObject(*g);
-    }
-    scene.roots_.clear();
+    if (!announced) ForEachModule([&](EngineModule& m) { m.OnSceneUnloading(scene); });
+    // Whatever still spawns after that is freed without callbacks, but always
+    // through FreeObject, so no phase list keeps a pointer to it.
+    while (!scene.roots_.empty()) FreeObject(*scene.roots_.back());
     scene.loaded_ = false;
 }
 
