@@ -368,6 +368,11 @@ void Engine::DisableComponent(Component& c) {
 
 void Engine::OnAttached(GameObject& go, Component& c) {
     if (auto* b = dynamic_cast<Behaviour*>(&c)) b->executionOrder_ = GetExecutionOrder(typeid(c));
+    if (go.pendingDestroy_) {
+        // added to an object on its way out: it goes with it, with no callbacks
+        c.pendingDestroy_ = true;
+        return;
+    }
     if (!go.activeInHierarchy_) return;
     if (buildDepth_ > 0) {
         // wakes with the batch (an object outside the build, too)

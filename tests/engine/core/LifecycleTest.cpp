@@ -248,3 +248,13 @@ TEST_F(LifecycleTest, ASurvivorChangedWhileASceneIsBuiltGetsItsCallbacks) {
     EXPECT_EQ(g_calls.back(), "p.Update");  // only the new one updates
     EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "p.Update"), 1);
 }
+
+TEST_F(LifecycleTest, AComponentAddedToAnObjectOnItsWayOutGetsNoCallbacks) {
+    GameObject* go = GameObject::Create("doomed");
+    Object::Destroy(go);
+    Ref<Probe> late(go->AddComponent<Probe>());
+    EXPECT_TRUE(late->IsPendingDestroy());
+    Step(1);
+    EXPECT_TRUE(g_calls.empty());
+    EXPECT_FALSE(late);
+}
