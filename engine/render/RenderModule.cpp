@@ -444,6 +444,17 @@ void RenderModule::CollectCamera(Camera& camera, CameraFrame& out) {
         b.texture = mat ? mat->mainTexture().get() : nullptr;
         b.source = r.gameObject().name;
     };
+    // Lines and trails share their ribbon: widths and colours from start to end.
+    auto emitRibbon = [&](auto& r, const std::vector<Vec3>& pts, ImmediateKind kind) {
+        ImmediateBatch b;
+        b.kind = kind;
+        Color tint;
+        ribbonLook(r, b, tint);
+        AddRibbon(
+            pts, [&](float t) { return (r.startWidth + (r.endWidth - r.startWidth) * t) * r.widthMultiplier; },
+            [&](float t) { return Color::Lerp(r.startColor, r.endColor, t) * tint; }, out, b.vertices);
+        out.immediate.push_back(std::move(b));
+    };
 
     lines_.ForEach([&](LineRenderer& r) {
         if (r.forceRenderingOff || r.positionCount() < 2) return;
@@ -455,14 +466,7 @@ void RenderModule::CollectCamera(Camera& camera, CameraFrame& out) {
         pts.reserve(size_t(r.positionCount()) + 1);
         for (int i = 0; i < r.positionCount(); ++i) pts.push_back(r.WorldPoint(i));
         if (r.loop) pts.push_back(pts.front());
-        ImmediateBatch b;
-        b.kind = ImmediateKind::Line;
-        Color tint;
-        ribbonLook(r, b, tint);
-        AddRibbon(
-            pts, [&](float t) { return (r.startWidth + (r.endWidth - r.startWidth) * t) * r.widthMultiplier; },
-            [&](float t) { return Color::Lerp(r.startColor, r.endColor, t) * tint; }, out, b.vertices);
-        out.immediate.push_back(std::move(b));
+        emitRibbon(r, pts, ImmediateKind::Line);
     });
 
     trails_.ForEach([&](TrailRenderer& r) {
@@ -472,14 +476,7 @@ void RenderModule::CollectCamera(Camera& camera, CameraFrame& out) {
         if (!draws) return;
         std::vector<Vec3> pts;
         for (auto it = r.points().rbegin(); it != r.points().rend(); ++it) pts.push_back(it->position);  // newest first
-        ImmediateBatch b;
-        b.kind = ImmediateKind::Trail;
-        Color tint;
-        ribbonLook(r, b, tint);
-        AddRibbon(
-            pts, [&](float t) { return (r.startWidth + (r.endWidth - r.startWidth) * t) * r.widthMultiplier; },
-            [&](float t) { return Color::Lerp(r.startColor, r.endColor, t) * tint; }, out, b.vertices);
-        out.immediate.push_back(std::move(b));
+        emitRibbon(r, pts, ImmediateKind::Trail);
     });
 
     particles_.ForEach([&](ParticleSystem& ps) {
