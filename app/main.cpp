@@ -29,7 +29,7 @@
 #include "engine/storage/StorageModule.h"
 #include "engine/storage/StoredSettings.h"
 #include "engine/storage/TextAssets.h"
-#include "engine/time/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Receivers.h"
-#include "engine/time/Engine.h"
+#include "engine/core/Engine.h"
 
 using namespace engine;
 

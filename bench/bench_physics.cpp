@@ -12,7 +12,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/time/Engine.h"
+#include "engine/core/Engine.h"
 #include "engine/time/Time.h"
 
 using namespace engine;

@@ -5,7 +5,7 @@
 #include "content/templates/TestTemplates.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/time/Engine.h"
+#include "engine/core/Engine.h"
 #include "game/foundation/MainThreadExecuter.h"
 #include "game/foundation/PoolManager.h"
 

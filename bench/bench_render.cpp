@@ -18,7 +18,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
-#include "engine/time/Engine.h"
+#include "engine/core/Engine.h"
 
 using namespace engine;
 

@@ -2,7 +2,7 @@
 // of buttons with labels.
 #include <benchmark/benchmark.h>
 
-#include "engine/time/Engine.h"
+#include "engine/core/Engine.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/UiBuild.h"

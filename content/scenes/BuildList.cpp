@@ -5,7 +5,7 @@
 #include "content/scenes/GameScene.h"
 #include "content/scenes/StartupScene.h"
 #include "engine/core/Scene.h"
-#include "engine/time/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace content {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
-#include "engine/time/Routine.h"
+#include "engine/core/Routine.h"
 
 namespace engine {
 

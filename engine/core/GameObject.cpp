@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Receivers.h"
 #include "engine/core/Scene.h"
-#include "engine/time/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Instance.h"
 #include "engine/core/Log.h"
-#include "engine/time/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace engine {
 

@@ -1,4 +1,5 @@
 #include "engine/input/InputModule.h"
+#include "engine/core/Engine.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/input/InputSystem.h"
-#include "engine/time/Engine.h"
+#include "engine/core/EngineModule.h"
 
 namespace engine {
 

@@ -1,4 +1,5 @@
 #include "engine/physics/PhysicsModule.h"
+#include "engine/core/Engine.h"
 
 #include "engine/physics/detail/PhysicsWorld.h"
 

@@ -12,7 +12,7 @@
 
 #include <memory>
 
-#include "engine/time/Engine.h"
+#include "engine/core/EngineModule.h"
 
 namespace engine {
 

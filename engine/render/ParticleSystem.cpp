@@ -6,7 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderModule.h"
-#include "engine/time/Engine.h"
+#include "engine/core/Engine.h"
 #include "engine/time/Time.h"
 
 namespace engine {

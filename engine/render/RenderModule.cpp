@@ -1,4 +1,5 @@
 #include "engine/render/RenderModule.h"
+#include "engine/core/Engine.h"
 
 #include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>

@@ -26,7 +26,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
-#include "engine/time/Engine.h"
+#include "engine/core/EngineModule.h"
 
 struct ImGuiContext;
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/Event.h"
-#include "engine/time/Engine.h"
+#include "engine/core/EngineModule.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
-#include "engine/time/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace engine {
 

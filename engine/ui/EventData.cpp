@@ -1,6 +1,6 @@
 #include "engine/ui/EventData.h"
 
-#include "engine/time/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace engine {
 

@@ -1,4 +1,5 @@
 #include "engine/ui/EventSystem.h"
+#include "engine/core/Engine.h"
 
 #include <algorithm>
 

@@ -34,7 +34,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/input/InputSystem.h"
-#include "engine/time/Engine.h"
+#include "engine/core/EngineModule.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/PointerScript.h"
 #include "engine/ui/UiDrawList.h"

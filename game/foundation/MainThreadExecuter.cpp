@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Instance.h"
 #include "engine/core/Scene.h"
-#include "engine/time/MainThreadQueue.h"
+#include "engine/core/MainThreadQueue.h"
 
 namespace Game::GlobalComponent {
 

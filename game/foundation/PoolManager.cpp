@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
-#include "engine/time/Engine.h"
+#include "engine/core/Engine.h"
 #include "engine/time/Time.h"
 
 namespace Game::GlobalComponent {

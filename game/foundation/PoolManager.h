@@ -40,7 +40,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Vector.h"
-#include "engine/time/Routine.h"
+#include "engine/core/Routine.h"
 #include "game/foundation/IInitable.h"
 #include "game/foundation/PoolEventProcessor.h"
 #include "game/foundation/SlowUpdateProc.h"

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "engine/time/Engine.h"
+#include "engine/core/Engine.h"
 #include "engine/time/Time.h"
 
 namespace Game::GlobalComponent {

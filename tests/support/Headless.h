@@ -10,7 +10,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/time/Engine.h"
+#include "engine/core/Engine.h"
 #include "engine/time/Time.h"
 
 namespace test {

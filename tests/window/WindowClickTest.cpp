@@ -12,7 +12,7 @@
 #include "engine/input/SdlInputDevice.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/Window.h"
-#include "engine/time/Engine.h"
+#include "engine/core/Engine.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiProbe.h"
 #include "tests/support/ChildProcess.h"

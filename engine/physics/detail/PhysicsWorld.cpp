@@ -13,7 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/detail/MeshShapeData.h"
-#include "engine/time/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace engine::detail {
 

@@ -1,4 +1,4 @@
-#include "engine/time/Engine.h"
+#include "engine/core/Engine.h"
 
 #include <algorithm>
 #include <chrono>

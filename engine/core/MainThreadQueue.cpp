@@ -1,4 +1,4 @@
-#include "engine/time/MainThreadQueue.h"
+#include "engine/core/MainThreadQueue.h"
 
 #include <exception>
 

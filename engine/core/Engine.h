@@ -28,12 +28,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/EngineModule.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
-#include "engine/time/MainThreadQueue.h"
-#include "engine/time/Routine.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/Routine.h"
 
 namespace engine {
 
@@ -44,28 +45,6 @@ struct EngineOptions {
     // Seconds since start. Empty: headless runs count the raw frame deltas
     // (deterministic), windowed runs read the monotonic clock.
     std::function<double()> realClock;
-};
-
-// A platform module hooked into the frame (physics, rendering, input, ...).
-class EngineModule {
-public:
-    virtual ~EngineModule() = default;
-    virtual int order() const { return 0; }  // lower runs first within a phase
-    virtual void OnFrameBegin() {}
-    virtual void OnInput() {}
-    virtual void OnFixedStepBegin() {}
-    virtual void OnFixedUpdateDone() {}  // after FixedUpdate, before the step (wheels)
-    virtual void OnPhysicsStep(double /*dt*/) {}
-    virtual void OnFixedStepCallbacks() {}  // contacts, triggers, joint breaks
-    virtual void OnFixedStepEnd() {}
-    virtual void OnNavigation() {}
-    virtual void OnTweens() {}
-    virtual void OnAnimators() {}
-    virtual void OnParticles() {}
-    virtual void OnRender() {}
-    virtual void OnDestructionDone() {}  // after frees and the scene switch
-    virtual void OnSceneUnloading(Scene& /*scene*/) {}
-    virtual void OnSceneLoaded(Scene& /*scene*/) {}
 };
 
 struct TimeState {

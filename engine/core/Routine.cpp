@@ -1,9 +1,9 @@
-#include "engine/time/Routine.h"
+#include "engine/core/Routine.h"
 
 #include <algorithm>
 
 #include "engine/core/Scene.h"
-#include "engine/time/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace engine {
 
