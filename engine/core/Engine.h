@@ -115,7 +115,7 @@ public:
     void LoadSceneNow(int buildIndex);
     Event<const std::string&> sceneLoaded;
     Event<const std::string&> sceneUnloaded;
-    // Every loaded scene in order: persistent first is not assumed; active, then persistent.
+    // Every loaded scene: the active one, then the persistent one.
     std::vector<Scene*> loadedScenes();
 
     // Time.
@@ -125,7 +125,8 @@ public:
     void SetTimeScaleRequest(uint64_t id, float value);
     void RemoveTimeScaleRequest(uint64_t id);
 
-    // The engine's own hand-over queue (drained fully in phase 3).
+    // The engine's own hand-over queue, drained in phase 3 (what was queued
+    // before the drain; what its actions queue waits for the next frame).
     MainThreadQueue& mainThreadQueue() { return queue_; }
 
     // Application events, as the device would send them.
@@ -192,7 +193,7 @@ private:
         bool hasHoles = false;
     };
     enum Phase { kFixed = 0, kUpdate = 1, kLate = 2, kGui = 3, kPhaseCount = 4 };
-    struct RoutineState;
+    struct RoutineState;  // EngineDetail.h
     struct InvokeEntry {
         Ref<Behaviour> target;
         std::string method;
@@ -211,32 +212,38 @@ private:
         int priority;
     };
 
+    // The frame (Engine.cpp).
     void RunStartPoint();
     void RunPhase(Phase phase);
     void MergePending(PhaseList& list);
     void AddToPhases(Behaviour& b);
     void RemoveFromPhases(Behaviour& b);
-    void EnableComponent(Component& c);
-    void DisableComponent(Component& c);
-    void Activate(GameObject& root);
-    void WakeBatch(std::vector<GameObject*>& roots, bool sorted);
-    void Deactivate(GameObject& root);
-    void RefreshHierarchy(GameObject& go, bool parentActive, std::vector<GameObject*>& activated,
-                          std::vector<GameObject*>& deactivated);
-    void StepRoutines(WaitKind phase);
-    bool RoutineReady(const RoutineState& r, WaitKind phase) const;
-    void ResumeRoutine(RoutineState& r);
-    void FinishRoutine(size_t index);
-    void RunInvokes();
-    void RunDestruction();
-    void FreeObject(GameObject& go);
-    void FreeComponent(Component& c);
-    void CallDestroyCallbacks(GameObject& go);
-    void DoSceneSwitch(int buildIndex);
-    void UnloadScene(Scene& scene);
     void ForEachBehaviour(const std::function<void(Behaviour&)>& fn);
     void ForEachModule(const std::function<void(EngineModule&)>& fn);
     double RealNow() const;
+    // Activation, enabling and destruction (EngineLifecycle.cpp).
+    void AwakeOnce(Component& c);
+    void EnableComponent(Component& c);
+    void DisableComponent(Component& c);
+    void WakeBatch(std::vector<GameObject*>& roots, bool sorted);
+    void RefreshHierarchy(GameObject& go, bool parentActive, std::vector<GameObject*>& activated,
+                          std::vector<GameObject*>& deactivated);
+    static void MarkTreeForDestruction(GameObject& root);
+    void DetachBehaviour(Behaviour& b);  // its routines end, it leaves the phases
+    void CallOnDestroy(Component& c);
+    void CallDestroyCallbacks(GameObject& go);
+    void RunDestruction();
+    void FreeObject(GameObject& go);
+    void FreeComponent(Component& c);
+    // Routines and delayed calls (EngineScheduling.cpp).
+    RoutineState& AddRoutine(Routine routine, Ref<Behaviour> host, uint64_t parentId);
+    void StepRoutines(WaitKind phase);
+    bool RoutineReady(const RoutineState& r, WaitKind phase) const;
+    void ResumeRoutine(RoutineState& r);
+    void RunInvokes();
+    // Scenes (Scene.cpp).
+    void DoSceneSwitch(int buildIndex);
+    void UnloadScene(Scene& scene);
 
     EngineOptions options_;
     TimeState time_;
