@@ -17,6 +17,11 @@
 //
 // One engine is current at a time (the newest); game code reaches it through
 // the static facades (Time, SceneManager, Templates, Object::Destroy).
+//
+// Sources: Engine.cpp (set-up, the frame, time scale, application events),
+// EngineLifecycle.cpp (activation, enabling, destruction), EngineScheduling.cpp
+// (routines, delayed calls), Scene.cpp and Templates.cpp (scenes and templates
+// beside their facades); EngineDetail.h holds what they share.
 #pragma once
 
 #include <cstdint>
@@ -155,6 +160,7 @@ public:
     Event<const std::string&> exceptionLogged;  // for the crash log
 
     // --- internal, used by the core classes ---
+    // Lifecycle.
     void ScheduleDestroy(Object* obj, float delay);
     void DestroyNow(Object* obj);
     void OnAttached(GameObject& go, Component& c);
@@ -170,6 +176,7 @@ public:
     void MoveRootToScene(GameObject& root, Scene& target);
     Scene* BuildTarget() { return buildScene_ ? buildScene_ : active_.get(); }
 
+    // Routines and delayed calls.
     RoutineHandle StartRoutine(Behaviour& host, Routine routine);
     void StopRoutine(RoutineHandle handle);
     void StopRoutines(const Behaviour& host);
