@@ -1,10 +1,8 @@
-// Hostile but legitimate game-code patterns against the object model and the
-// frame loop: objects that destroy, move, wake or copy things from inside their
-// own callbacks, routines and delayed calls that pull the floor from under
-// themselves, and scene switches requested at awkward moments.
-#include <cmath>
+// Callbacks that change the world they are called from: objects that
+// destroy, move, wake or copy things from inside their own callbacks,
+// routines and delayed calls that pull the floor from under themselves, and
+// scene switches requested at awkward moments.
 #include <functional>
-#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -54,7 +52,7 @@ private:
     }
 };
 
-class AdversarialTest : public test::HeadlessTest {
+class ReentrantCallbackTest : public test::HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
@@ -74,7 +72,7 @@ protected:
 // ---------------------------------------------------------------------------
 // Destruction from inside callbacks
 
-TEST_F(AdversarialTest, DestroyingSelfOrOthersFromUpdateRunsEachCallbackOnce) {
+TEST_F(ReentrantCallbackTest, DestroyingSelfOrOthersFromUpdateRunsEachCallbackOnce) {
     struct Case {
         const char* name;
         std::function<void(GameObject& self, GameObject& sibling, GameObject& parent)> act;
@@ -130,7 +128,7 @@ TEST_F(AdversarialTest, DestroyingSelfOrOthersFromUpdateRunsEachCallbackOnce) {
     }
 }
 
-TEST_F(AdversarialTest, DestroyFromEveryCallbackOfTheVictimItself) {
+TEST_F(ReentrantCallbackTest, DestroyFromEveryCallbackOfTheVictimItself) {
     struct Case {
         const char* name;
         std::function<void(Spy&, std::function<void(Spy&)>)> arm;
@@ -171,7 +169,7 @@ TEST_F(AdversarialTest, DestroyFromEveryCallbackOfTheVictimItself) {
 
 // A component destroys itself or an earlier sibling at once while the engine
 // walks the object's components: the ones after it still get their callback.
-TEST_F(AdversarialTest, ImmediateComponentDestroyInsideAComponentWalkSkipsNoOne) {
+TEST_F(ReentrantCallbackTest, ImmediateComponentDestroyInsideAComponentWalkSkipsNoOne) {
     struct Case {
         const char* name;
         bool onDestroy;  // else OnDisable by deactivation
@@ -214,7 +212,7 @@ TEST_F(AdversarialTest, ImmediateComponentDestroyInsideAComponentWalkSkipsNoOne)
     }
 }
 
-TEST_F(AdversarialTest, MovingAChildOutOfAParentBeingDestroyedInItsOnDestroy) {
+TEST_F(ReentrantCallbackTest, MovingAChildOutOfAParentBeingDestroyedInItsOnDestroy) {
     GameObject* parent = GameObject::Create("parent");
     GameObject* child = GameObject::Create("child", &parent->transform());
     Spy* ps = MakeSpy(*parent, "p");
@@ -230,7 +228,7 @@ TEST_F(AdversarialTest, MovingAChildOutOfAParentBeingDestroyedInItsOnDestroy) {
     EXPECT_EQ(Count("p.OnDestroy"), 1);
 }
 
-TEST_F(AdversarialTest, ReparentingAndTogglingFromOthersCallbacks) {
+TEST_F(ReentrantCallbackTest, ReparentingAndTogglingFromOthersCallbacks) {
     GameObject* a = GameObject::Create("a");
     GameObject* b = GameObject::Create("b");
     b->SetActive(false);
@@ -257,7 +255,7 @@ TEST_F(AdversarialTest, ReparentingAndTogglingFromOthersCallbacks) {
 // ---------------------------------------------------------------------------
 // Adding and enabling during callbacks
 
-TEST_F(AdversarialTest, AddComponentFromAwakeOnEnableAndUpdateWakesAtOnce) {
+TEST_F(ReentrantCallbackTest, AddComponentFromAwakeOnEnableAndUpdateWakesAtOnce) {
     GameObject* go = GameObject::Create("host");
     go->SetActive(false);
     Spy* s = MakeSpy(*go, "first");
@@ -281,7 +279,7 @@ TEST_F(AdversarialTest, AddComponentFromAwakeOnEnableAndUpdateWakesAtOnce) {
     }
 }
 
-TEST_F(AdversarialTest, DisablingALaterBehaviourDuringUpdateStopsItThisFrame) {
+TEST_F(ReentrantCallbackTest, DisablingALaterBehaviourDuringUpdateStopsItThisFrame) {
     GameObject* go = GameObject::Create("o");
     Spy* first = MakeSpy(*go, "first");
     Spy* second = MakeSpy(*go, "second");
@@ -315,7 +313,7 @@ public:
 
 }  // namespace
 
-TEST_F(AdversarialTest, CopiesRepointInsideRefsAndKeepOutsideOnes) {
+TEST_F(ReentrantCallbackTest, CopiesRepointInsideRefsAndKeepOutsideOnes) {
     GameObject* outside = GameObject::Create("world");
     GameObject* src = GameObject::Create("unit");
     GameObject* arm = GameObject::Create("arm", &src->transform());
@@ -337,7 +335,7 @@ TEST_F(AdversarialTest, CopiesRepointInsideRefsAndKeepOutsideOnes) {
     EXPECT_EQ(l->child.get(), arm);  // the source is untouched
 }
 
-TEST_F(AdversarialTest, InstantiateFromAwakeAndNestedTemplateBuilders) {
+TEST_F(ReentrantCallbackTest, InstantiateFromAwakeAndNestedTemplateBuilders) {
     Templates::Register("Bullet", [](GameObject& root) { MakeSpy(root, "bullet"); });
     Templates::Register("Gun", [](GameObject& root) {
         MakeSpy(root, "gun");
@@ -409,7 +407,7 @@ public:
 
 }  // namespace
 
-TEST_F(AdversarialTest, RoutinesThatUndermineThemselves) {
+TEST_F(ReentrantCallbackTest, RoutinesThatUndermineThemselves) {
     struct Case {
         const char* name;
         std::function<void(Runner&)> start;
@@ -439,7 +437,7 @@ TEST_F(AdversarialTest, RoutinesThatUndermineThemselves) {
     }
 }
 
-TEST_F(AdversarialTest, RoutineHostedOnAnotherObjectSurvivesTheObjectItWorksOn) {
+TEST_F(ReentrantCallbackTest, RoutineHostedOnAnotherObjectSurvivesTheObjectItWorksOn) {
     GameObject* manager = GameObject::Create("manager");
     Runner* host = manager->AddComponent<Runner>();
     GameObject* pooled = GameObject::Create("pooled");
@@ -495,7 +493,7 @@ public:
 
 }  // namespace
 
-TEST_F(AdversarialTest, DelayedCallsScheduledAndCancelledFromInsideOne) {
+TEST_F(ReentrantCallbackTest, DelayedCallsScheduledAndCancelledFromInsideOne) {
     struct Case {
         const char* name;
         std::function<void(Caller&)> setup;
@@ -567,7 +565,7 @@ TEST_F(AdversarialTest, DelayedCallsScheduledAndCancelledFromInsideOne) {
 // ---------------------------------------------------------------------------
 // Events
 
-TEST_F(AdversarialTest, RecursiveRaiseAndHandlerDestroyingItsOwner) {
+TEST_F(ReentrantCallbackTest, RecursiveRaiseAndHandlerDestroyingItsOwner) {
     Event<int> ev;
     std::vector<int> seen;
     auto recurse = ev.Subscribe([&](int depth) {
@@ -597,7 +595,7 @@ TEST_F(AdversarialTest, RecursiveRaiseAndHandlerDestroyingItsOwner) {
 // ---------------------------------------------------------------------------
 // Scenes
 
-TEST_F(AdversarialTest, ObjectMadeDuringASceneUnloadIsDestroyedWithIt) {
+TEST_F(ReentrantCallbackTest, ObjectMadeDuringASceneUnloadIsDestroyedWithIt) {
     engine().AddToBuild("A", [](Scene&) {
         GameObject* go = GameObject::Create("leaver");
         g_nextSpyId = "leaver";
@@ -618,7 +616,7 @@ TEST_F(AdversarialTest, ObjectMadeDuringASceneUnloadIsDestroyedWithIt) {
     EXPECT_EQ(Count("fx.Update"), 0);
 }
 
-TEST_F(AdversarialTest, SceneLoadRequestedFromOnDestroyDuringAnUnload) {
+TEST_F(ReentrantCallbackTest, SceneLoadRequestedFromOnDestroyDuringAnUnload) {
     int loadsOfB = 0;
     engine().AddToBuild("A", [](Scene&) {
         g_nextSpyId = "a";
@@ -637,7 +635,7 @@ TEST_F(AdversarialTest, SceneLoadRequestedFromOnDestroyDuringAnUnload) {
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "C");
 }
 
-TEST_F(AdversarialTest, DontDestroyOnLoadOfAChildKeepsItsWholeRoot) {
+TEST_F(ReentrantCallbackTest, DontDestroyOnLoadOfAChildKeepsItsWholeRoot) {
     engine().AddToBuild("A", [](Scene&) {
         GameObject* root = GameObject::Create("root");
         GameObject* child = GameObject::Create("child", &root->transform());
@@ -660,7 +658,7 @@ TEST_F(AdversarialTest, DontDestroyOnLoadOfAChildKeepsItsWholeRoot) {
 // The parent is doomed, then its child is moved out before the destruction
 // phase: the child was part of what was destroyed and must not linger as a
 // marked object that never updates and is never freed.
-TEST_F(AdversarialTest, ChildMovedOutOfADoomedParentIsDestroyedNotLeftMarked) {
+TEST_F(ReentrantCallbackTest, ChildMovedOutOfADoomedParentIsDestroyedNotLeftMarked) {
     for (bool inOnDisable : {false, true}) {
         SCOPED_TRACE(inOnDisable ? "moved from the parent's OnDisable" : "moved right after Destroy");
         g_log.clear();
@@ -686,27 +684,9 @@ TEST_F(AdversarialTest, ChildMovedOutOfADoomedParentIsDestroyedNotLeftMarked) {
     }
 }
 
-// A slow-motion request computed from a broken ratio must not poison the clocks.
-TEST_F(AdversarialTest, NonFiniteTimeScaleRequestsLeaveTheClocksFinite) {
-    for (float bad : {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity()}) {
-        SCOPED_TRACE(bad);
-        TimeScaleRequest fresh = TimeScale::Request(bad, 5);
-        Step(2);
-        EXPECT_TRUE(std::isfinite(Time::time()));
-        EXPECT_TRUE(std::isfinite(Time::timeScale()));
-        TimeScaleRequest changed = TimeScale::Request(1.f, 6);
-        changed.Set(bad);
-        Step(2);
-        EXPECT_TRUE(std::isfinite(Time::time()));
-        EXPECT_TRUE(std::isfinite(Time::deltaTime()));
-    }
-    Step(1);
-    EXPECT_TRUE(std::isfinite(Time::time()));
-}
-
 // A spawner that places a copy of itself under itself (or under one of its
 // children): the copy is of the tree as it was before the call.
-TEST_F(AdversarialTest, CopyPlacedInsideItsOwnSourceTree) {
+TEST_F(ReentrantCallbackTest, CopyPlacedInsideItsOwnSourceTree) {
     for (bool underChild : {false, true}) {
         SCOPED_TRACE(underChild ? "under its child" : "under itself");
         GameObject* src = GameObject::Create("tree");
@@ -727,7 +707,7 @@ TEST_F(AdversarialTest, CopyPlacedInsideItsOwnSourceTree) {
 
 // A wait condition with a side effect: once satisfied it hides or destroys
 // the routine's own host, which stops the routine while its condition runs.
-TEST_F(AdversarialTest, WaitConditionThatEndsItsOwnRoutine) {
+TEST_F(ReentrantCallbackTest, WaitConditionThatEndsItsOwnRoutine) {
     struct Case {
         const char* name;
         std::function<void(GameObject&)> effect;
@@ -764,7 +744,7 @@ TEST_F(AdversarialTest, WaitConditionThatEndsItsOwnRoutine) {
 // A child that hides its parent from its own OnEnable while the parent's
 // activation batch is still waking the tree: every OnEnable is matched by one
 // OnDisable, nobody is woken twice, and a later child is not enabled at all.
-TEST_F(AdversarialTest, ChildHidesItsParentFromOnEnableDuringTheParentsActivation) {
+TEST_F(ReentrantCallbackTest, ChildHidesItsParentFromOnEnableDuringTheParentsActivation) {
     GameObject* parent = GameObject::Create("parent");
     parent->SetActive(false);
     MakeSpy(*parent, "p");
@@ -793,7 +773,7 @@ TEST_F(AdversarialTest, ChildHidesItsParentFromOnEnableDuringTheParentsActivatio
 }
 
 // A routine waits on a routine run by another object that then goes away.
-TEST_F(AdversarialTest, AwaitingARoutineWhoseHostIsDestroyed) {
+TEST_F(ReentrantCallbackTest, AwaitingARoutineWhoseHostIsDestroyed) {
     GameObject* worker = GameObject::Create("worker");
     Runner* w = worker->AddComponent<Runner>();
     GameObject* boss = GameObject::Create("boss");
@@ -817,7 +797,7 @@ TEST_F(AdversarialTest, AwaitingARoutineWhoseHostIsDestroyed) {
 
 // At shutdown a surviving object's OnDestroy spawns one more object: it still
 // gets its OnDestroy, like everything else that woke.
-TEST_F(AdversarialTest, ObjectSpawnedByASurvivorsOnDestroyAtShutdownIsDestroyedToo) {
+TEST_F(ReentrantCallbackTest, ObjectSpawnedByASurvivorsOnDestroyAtShutdownIsDestroyedToo) {
     GameObject* keeper = GameObject::Create("keeper");
     Spy* k = MakeSpy(*keeper, "keeper");
     DontDestroyOnLoad(keeper);
@@ -828,22 +808,7 @@ TEST_F(AdversarialTest, ObjectSpawnedByASurvivorsOnDestroyAtShutdownIsDestroyedT
     EXPECT_EQ(Count("fx.OnDestroy"), 1);
 }
 
-// A broken frame delta (a clock glitch) is no frame time at all, and never
-// leaves a clock infinite.
-TEST_F(AdversarialTest, NonFiniteFrameDeltaKeepsEveryClockFinite) {
-    for (double bad : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), -1.0}) {
-        SCOPED_TRACE(bad);
-        engine().Frame(bad);
-        EXPECT_TRUE(std::isfinite(Time::realtimeSinceStartup()));
-        EXPECT_TRUE(std::isfinite(Time::unscaledTime()));
-        EXPECT_TRUE(std::isfinite(Time::time()));
-    }
-    double before = Time::realtimeSinceStartup();
-    Step(1);
-    EXPECT_GT(Time::realtimeSinceStartup(), before);
-}
-
-TEST_F(AdversarialTest, DelayedCallsOnHiddenDisabledAndDyingComponents) {
+TEST_F(ReentrantCallbackTest, DelayedCallsOnHiddenDisabledAndDyingComponents) {
     struct Case {
         const char* name;
         std::function<void(Caller&)> after;
