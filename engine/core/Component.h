@@ -7,7 +7,11 @@
 // once, before its first fixed, frame or late update; OnDestroy once, in the
 // destruction phase. A behaviour that does not override a phase costs nothing
 // in it: the first call of a phase's empty default takes the type out of that
-// phase (so an override must never call the base class's phase method).
+// phase.
+//
+// An override never calls the base class's phase method (Behaviour::Update()
+// and the like): the engine would take the type out of that phase the first
+// time the empty default runs, and its updates would silently stop.
 #pragma once
 
 #include <memory>

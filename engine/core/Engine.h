@@ -17,6 +17,11 @@
 //
 // One engine is current at a time (the newest); game code reaches it through
 // the static facades (Time, SceneManager, Templates, Object::Destroy).
+//
+// Sources: Engine.cpp (set-up, the frame, time scale, application events),
+// EngineLifecycle.cpp (activation, enabling, destruction), EngineScheduling.cpp
+// (routines, delayed calls), Scene.cpp and Templates.cpp (scenes and templates
+// beside their facades); EngineDetail.h holds what they share.
 #pragma once
 
 #include <cstdint>
@@ -115,7 +120,7 @@ public:
     void LoadSceneNow(int buildIndex);
     Event<const std::string&> sceneLoaded;
     Event<const std::string&> sceneUnloaded;
-    // Every loaded scene in order: persistent first is not assumed; active, then persistent.
+    // Every loaded scene: the active one, then the persistent one.
     std::vector<Scene*> loadedScenes();
 
     // Time.
@@ -125,7 +130,8 @@ public:
     void SetTimeScaleRequest(uint64_t id, float value);
     void RemoveTimeScaleRequest(uint64_t id);
 
-    // The engine's own hand-over queue (drained fully in phase 3).
+    // The engine's own hand-over queue, drained in phase 3 (what was queued
+    // before the drain; what its actions queue waits for the next frame).
     MainThreadQueue& mainThreadQueue() { return queue_; }
 
     // Application events, as the device would send them.
@@ -154,6 +160,7 @@ public:
     Event<const std::string&> exceptionLogged;  // for the crash log
 
     // --- internal, used by the core classes ---
+    // Lifecycle.
     void ScheduleDestroy(Object* obj, float delay);
     void DestroyNow(Object* obj);
     void OnAttached(GameObject& go, Component& c);
@@ -169,6 +176,7 @@ public:
     void MoveRootToScene(GameObject& root, Scene& target);
     Scene* BuildTarget() { return buildScene_ ? buildScene_ : active_.get(); }
 
+    // Routines and delayed calls.
     RoutineHandle StartRoutine(Behaviour& host, Routine routine);
     void StopRoutine(RoutineHandle handle);
     void StopRoutines(const Behaviour& host);
@@ -192,7 +200,7 @@ private:
         bool hasHoles = false;
     };
     enum Phase { kFixed = 0, kUpdate = 1, kLate = 2, kGui = 3, kPhaseCount = 4 };
-    struct RoutineState;
+    struct RoutineState;  // EngineDetail.h
     struct InvokeEntry {
         Ref<Behaviour> target;
         std::string method;
@@ -211,32 +219,38 @@ private:
         int priority;
     };
 
+    // The frame (Engine.cpp).
     void RunStartPoint();
     void RunPhase(Phase phase);
     void MergePending(PhaseList& list);
     void AddToPhases(Behaviour& b);
     void RemoveFromPhases(Behaviour& b);
-    void EnableComponent(Component& c);
-    void DisableComponent(Component& c);
-    void Activate(GameObject& root);
-    void WakeBatch(std::vector<GameObject*>& roots, bool sorted);
-    void Deactivate(GameObject& root);
-    void RefreshHierarchy(GameObject& go, bool parentActive, std::vector<GameObject*>& activated,
-                          std::vector<GameObject*>& deactivated);
-    void StepRoutines(WaitKind phase);
-    bool RoutineReady(const RoutineState& r, WaitKind phase) const;
-    void ResumeRoutine(RoutineState& r);
-    void FinishRoutine(size_t index);
-    void RunInvokes();
-    void RunDestruction();
-    void FreeObject(GameObject& go);
-    void FreeComponent(Component& c);
-    void CallDestroyCallbacks(GameObject& go);
-    void DoSceneSwitch(int buildIndex);
-    void UnloadScene(Scene& scene);
     void ForEachBehaviour(const std::function<void(Behaviour&)>& fn);
     void ForEachModule(const std::function<void(EngineModule&)>& fn);
     double RealNow() const;
+    // Activation, enabling and destruction (EngineLifecycle.cpp).
+    void AwakeOnce(Component& c);
+    void EnableComponent(Component& c);
+    void DisableComponent(Component& c);
+    void WakeBatch(std::vector<GameObject*>& roots, bool sorted);
+    void RefreshHierarchy(GameObject& go, bool parentActive, std::vector<GameObject*>& activated,
+                          std::vector<GameObject*>& deactivated);
+    static void MarkTreeForDestruction(GameObject& root);
+    void DetachBehaviour(Behaviour& b);  // its routines end, it leaves the phases
+    void CallOnDestroy(Component& c);
+    void CallDestroyCallbacks(GameObject& go);
+    void RunDestruction();
+    void FreeObject(GameObject& go);
+    void FreeComponent(Component& c);
+    // Routines and delayed calls (EngineScheduling.cpp).
+    RoutineState& AddRoutine(Routine routine, Ref<Behaviour> host, uint64_t parentId);
+    void StepRoutines(WaitKind phase);
+    bool RoutineReady(const RoutineState& r, WaitKind phase) const;
+    void ResumeRoutine(RoutineState& r);
+    void RunInvokes();
+    // Scenes (Scene.cpp).
+    void DoSceneSwitch(int buildIndex);
+    void UnloadScene(Scene& scene);
 
     EngineOptions options_;
     TimeState time_;

@@ -1,6 +1,8 @@
 #include "engine/core/MainThreadQueue.h"
 
+#include <algorithm>
 #include <exception>
+#include <limits>
 
 #include "engine/core/Log.h"
 
@@ -13,8 +15,14 @@ void MainThreadQueue::Post(std::function<void()> action) {
 }
 
 int MainThreadQueue::Drain(int max) {
+    if (max < 0) {
+        // One drainer takes from the front while others append at the back, so
+        // the first `max` entries are exactly those queued before this point.
+        std::lock_guard lock(mutex_);
+        max = static_cast<int>(std::min<size_t>(actions_.size(), std::numeric_limits<int>::max()));
+    }
     int ran = 0;
-    while (max < 0 || ran < max) {
+    while (ran < max) {
         std::function<void()> action;
         {
             std::lock_guard lock(mutex_);

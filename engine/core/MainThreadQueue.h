@@ -1,6 +1,8 @@
 // Work handed to the main thread. Post from any thread; the main thread
 // drains in order, running each action outside the lock. A throwing action
-// is logged and ends that drain; the rest run at the next drain.
+// is logged and ends that drain; the rest run at the next drain. A full drain
+// runs only what was queued when it began: an action that queues its next
+// step, or threads that keep posting, never keep it from returning.
 #pragma once
 
 #include <deque>
@@ -12,7 +14,8 @@ namespace engine {
 class MainThreadQueue {
 public:
     void Post(std::function<void()> action);  // any thread
-    // Runs up to `max` actions (all when max < 0); returns how many ran.
+    // Main thread only. Runs up to `max` actions, or, when max < 0, the ones
+    // queued when the drain began; returns how many ran.
     int Drain(int max = -1);
     size_t size() const;
 

@@ -3,8 +3,9 @@
 #include <unordered_map>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineDetail.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -47,6 +48,45 @@ GameObject* Instantiate(const std::string& templateName, Vec3 position, Quat rot
     p.parent = parent;
     return Instantiate(templateName, p);
 }
+
+// ---------------------------------------------------------------------------
+// Templates, as the engine keeps them
+
+void Engine::RegisterTemplate(const std::string& name, TemplateBuilder builder) {
+    if (auto it = prototypesByName_.find(name); it != prototypesByName_.end()) {
+        if (GameObject* p = it->second.get()) FreeObject(*p);
+        prototypesByName_.erase(it);
+    }
+    templates_[name] = std::move(builder);
+}
+
+GameObject* Engine::TemplatePrototype(const std::string& name) {
+    if (auto it = prototypesByName_.find(name); it != prototypesByName_.end()) {
+        if (GameObject* p = it->second.get()) return p;
+    }
+    auto it = templates_.find(name);
+    if (it == templates_.end()) {
+        Log::Warning("No template named '{}'", name);
+        return nullptr;
+    }
+    Scene* savedTarget = buildScene_;
+    buildScene_ = prototypes_.get();
+    std::vector<Ref<GameObject>> outerWake;
+    outerWake.swap(wakeRoots_);
+    BeginBuild();
+    GameObject* root = GameObject::Create(name);
+    try {
+        it->second(*root);
+    } catch (const std::exception& e) {
+        Log::Error("Building template '{}' failed: {}", name, e.what());
+    }
+    wakeRoots_ = std::move(outerWake);  // prototypes never wake
+    --buildDepth_;
+    buildScene_ = savedTarget;
+    prototypesByName_[name] = Ref<GameObject>(root);
+    return root;
+}
+
 
 GameObject* Engine::InstantiateCopy(const GameObject& source, const Placement& placement,
                                     const std::string& templateName) {
@@ -130,7 +170,7 @@ GameObject* Engine::InstantiateCopy(const GameObject& source, const Placement& p
             }
             copy->cloner_ = c->cloner_;
             copy->gameObject_ = p.dst;
-            if (auto* b = dynamic_cast<Behaviour*>(copy.get())) {
+            if (Behaviour* b = detail::AsBehaviour(*copy)) {
                 b->executionOrder_ = static_cast<const Behaviour*>(c)->executionOrder_;
             }
             p.dst->components_.push_back(std::move(copy));

@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Engine.h"
 #include "engine/time/Time.h"
+#include "tests/support/TempFolder.h"
 
 namespace test {
 
@@ -24,7 +25,7 @@ public:
     // Runs frames of `frameDelta` seconds.
     void Step(int frames = 1) { engine_->RunFrames(frames, frameDelta); }
     void StepSeconds(double seconds) { engine_->RunSeconds(seconds, frameDelta); }
-    const std::filesystem::path& folder() const { return folder_; }
+    const std::filesystem::path& folder() const { return folder_.path(); }
     // Quits and recreates the engine and reopens the stored settings (a
     // restart of the game over the same folder).
     void RestartEngine();
@@ -33,11 +34,8 @@ public:
     engine::EngineOptions options;
 
 private:
+    TempFolder folder_;  // made with the test, removed after its TearDown
     std::unique_ptr<engine::Engine> engine_;
-    std::filesystem::path folder_;
 };
-
-// A unique empty temporary folder, removed by the caller.
-std::filesystem::path MakeTempFolder(const char* prefix = "herocity-test");
 
 }  // namespace test

@@ -117,14 +117,13 @@ float HueMatch(Color a, Color b) {
 }  // namespace
 
 TEST(WindowSmoke, DemoSceneRendersLitAndFoggedBoxes) {
-    auto folder = test::MakeTempFolder("herocity-window");
+    test::TempFolder folder("herocity-window");
     std::string png = (folder / "demo.png").string(), probes = (folder / "probes.txt").string();
 
     test::ChildResult r = test::RunInChild([&] { return RenderDemo(png, probes); }, kTimeout);
     ASSERT_TRUE(r.finished) << "the window did not finish " << kFrames << " frames in time";
     ASSERT_TRUE(r.exited) << "the window process " << r.Describe();
     if (r.exitCode == kNoDisplay) {
-        std::filesystem::remove_all(folder);
         GTEST_SKIP() << "no display available (run under xvfb-run)";
     }
     ASSERT_EQ(r.exitCode, 0) << "the window process failed";
@@ -182,7 +181,6 @@ TEST(WindowSmoke, DemoSceneRendersLitAndFoggedBoxes) {
     ASSERT_GT(nearSamples, 0);
     ASSERT_GT(farSamples, 0);
     EXPECT_LT(farFog / float(farSamples), nearFog / float(nearSamples)) << "far boxes are not closer to the fog colour";
-    std::filesystem::remove_all(folder);
 }
 
 TEST(WindowSmoke, NoDisplayGivesNoWindowAndAClearMessage) {

@@ -11,24 +11,6 @@ using namespace engine;
 
 namespace {
 
-class Clocks : public Behaviour {
-public:
-    int fixedSteps = 0;
-    float lastFixedDelta = -1.f;
-    float lastDelta = -1.f;
-    int updates = 0;
-
-protected:
-    void FixedUpdate() override {
-        ++fixedSteps;
-        lastFixedDelta = Time::deltaTime();
-    }
-    void Update() override {
-        ++updates;
-        lastDelta = Time::deltaTime();
-    }
-};
-
 class Waiter : public Behaviour {
 public:
     int resumedFrame = -1;
@@ -89,53 +71,6 @@ int Survivor::copies = 0;
 class FrameTest : public test::HeadlessTest {};
 
 }  // namespace
-
-TEST_F(FrameTest, TimeScaleZeroStopsFixedStepsAndScaledWaitsButNotRealOnes) {
-    Clocks* c = GameObject::Create("c")->AddComponent<Clocks>();
-    Waiter* w = GameObject::Create("w")->AddComponent<Waiter>();
-    Waiter* real = GameObject::Create("r")->AddComponent<Waiter>();
-    Invokable* scaled = GameObject::Create("i")->AddComponent<Invokable>();
-    Invokable* unscaled = GameObject::Create("u")->AddComponent<Invokable>();
-    Time::SetTimeScale(0.f);
-    w->StartRoutine(w->WaitOneSecond());
-    real->StartRoutine(real->WaitReal());
-    scaled->Invoke("DestroyMe", 0.2f);
-    unscaled->Invoke("DestroyMe", 0.2f, {.unscaled = true});
-    StepSeconds(2.0);
-    EXPECT_EQ(c->fixedSteps, 0);
-    EXPECT_GT(c->updates, 0);
-    EXPECT_EQ(c->lastDelta, 0.f);
-    EXPECT_EQ(w->resumedFrame, -1);
-    EXPECT_NE(real->resumedFrame, -1);
-    EXPECT_EQ(scaled->destroyed, 0);
-    EXPECT_EQ(unscaled->destroyed, 1);
-}
-
-TEST_F(FrameTest, FixedStepsFollowTheFixedDelta) {
-    Clocks* c = GameObject::Create("c")->AddComponent<Clocks>();
-    Time::SetFixedDeltaTime(0.02f);
-    Step(60);
-    EXPECT_NEAR(c->fixedSteps, 50, 1);
-    EXPECT_FLOAT_EQ(c->lastFixedDelta, 0.02f);
-    EXPECT_NEAR(c->lastDelta, 1.f / 60.f, 1e-6);
-}
-
-TEST_F(FrameTest, PauseTokensSitOnTopOfTheDirectScale) {
-    auto pause = TimeScale::Pause();
-    Time::SetTimeScale(1.45f);
-    EXPECT_EQ(Time::timeScale(), 0.f);
-    {
-        auto second = TimeScale::Pause();
-        pause.Release();
-        EXPECT_EQ(Time::timeScale(), 0.f);
-    }
-    EXPECT_FLOAT_EQ(Time::timeScale(), 1.45f);
-    auto slow = TimeScale::Request(0.2f, 1);
-    EXPECT_FLOAT_EQ(Time::timeScale(), 0.2f);
-    auto modal = TimeScale::Pause();
-    slow.Set(1.f);  // a melee ramp cannot un-pause the modal
-    EXPECT_EQ(Time::timeScale(), 0.f);
-}
 
 TEST_F(FrameTest, RoutinesWaitResumeAndStopWithTheirObject) {
     Waiter* w = GameObject::Create("w")->AddComponent<Waiter>();

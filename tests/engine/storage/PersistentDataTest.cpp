@@ -12,11 +12,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/PersistentData.h"
-#include "tests/engine/storage/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 using engine::Log;
 using engine::LogLevel;
 using engine::PersistentData;
+using test::TempFolder;
+using test::ReadFileBytes;
 namespace fs = std::filesystem;
 
 namespace {

@@ -6,11 +6,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/Png.h"
-#include "tests/engine/storage/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 using engine::Log;
 using engine::LogLevel;
 using engine::Png;
+using test::TempFolder;
+using test::ReadFileBytes;
 
 namespace {
 

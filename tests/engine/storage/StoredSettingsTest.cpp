@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <string>
@@ -15,12 +16,15 @@
 #include "engine/core/Log.h"
 #include "engine/storage/StoredSettings.h"
 #include "engine/time/WallClock.h"
-#include "tests/engine/storage/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 using engine::Log;
 using engine::LogLevel;
 using engine::StoredSettings;
 using engine::WallClock;
+using test::TempFolder;
+using test::ReadFileBytes;
+using test::WriteFileBytes;
 namespace fs = std::filesystem;
 
 namespace {

@@ -5,11 +5,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/TextAssets.h"
-#include "tests/engine/storage/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 using engine::Log;
 using engine::LogLevel;
 using engine::TextAssets;
+using test::TempFolder;
+using test::WriteFileBytes;
 namespace fs = std::filesystem;
 
 namespace {

@@ -146,7 +146,7 @@ TEST(UiFontAtlasTest, SystemFontsCarryTheGameCjkCharacters) {
 
 TEST(UiFontAtlasTest, MissingOrDamagedFontsFallBackToTheBuiltInFont) {
     Log::ClearCapture();
-    auto dir = test::MakeTempFolder("ui-fonts");
+    test::TempFolder dir("ui-fonts");
     std::string bad = (dir / "broken.ttf").string();
     std::ofstream(bad) << "this is not a font";
     UiFontAtlas atlas;
@@ -159,7 +159,6 @@ TEST(UiFontAtlasTest, MissingOrDamagedFontsFallBackToTheBuiltInFont) {
     EXPECT_EQ(Log::CountContaining("using the built-in font", LogLevel::Warning), 1);
     EXPECT_EQ(Log::CountContaining("no CJK font", LogLevel::Warning), 1);
     EXPECT_TRUE(UiFontAtlas::FindSystemFonts({(dir / "nowhere").string()}).regular.empty());
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,17 +1,13 @@
-// Hostile but legitimate game-code patterns against the object model and the
-// frame loop: objects that destroy, move, wake or copy things from inside their
-// own callbacks, routines and delayed calls that pull the floor from under
-// themselves, and scene switches requested at awkward moments.
-#include <cmath>
+// Callbacks that change the world they are called from: objects that
+// destroy, move, wake or copy things from inside their own callbacks, events
+// raised from their own handlers, and scene switches requested at awkward
+// moments. Routines and delayed calls doing the same: ReentrantRoutineTest.cpp.
 #include <functional>
-#include <limits>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/core/Instance.h"
-#include "engine/core/Receivers.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
 #include "tests/support/Headless.h"
@@ -54,7 +50,7 @@ private:
     }
 };
 
-class AdversarialTest : public test::HeadlessTest {
+class ReentrantCallbackTest : public test::HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
@@ -74,7 +70,7 @@ protected:
 // ---------------------------------------------------------------------------
 // Destruction from inside callbacks
 
-TEST_F(AdversarialTest, DestroyingSelfOrOthersFromUpdateRunsEachCallbackOnce) {
+TEST_F(ReentrantCallbackTest, DestroyingSelfOrOthersFromUpdateRunsEachCallbackOnce) {
     struct Case {
         const char* name;
         std::function<void(GameObject& self, GameObject& sibling, GameObject& parent)> act;
@@ -130,7 +126,7 @@ TEST_F(AdversarialTest, DestroyingSelfOrOthersFromUpdateRunsEachCallbackOnce) {
     }
 }
 
-TEST_F(AdversarialTest, DestroyFromEveryCallbackOfTheVictimItself) {
+TEST_F(ReentrantCallbackTest, DestroyFromEveryCallbackOfTheVictimItself) {
     struct Case {
         const char* name;
         std::function<void(Spy&, std::function<void(Spy&)>)> arm;
@@ -171,7 +167,7 @@ TEST_F(AdversarialTest, DestroyFromEveryCallbackOfTheVictimItself) {
 
 // A component destroys itself or an earlier sibling at once while the engine
 // walks the object's components: the ones after it still get their callback.
-TEST_F(AdversarialTest, ImmediateComponentDestroyInsideAComponentWalkSkipsNoOne) {
+TEST_F(ReentrantCallbackTest, ImmediateComponentDestroyInsideAComponentWalkSkipsNoOne) {
     struct Case {
         const char* name;
         bool onDestroy;  // else OnDisable by deactivation
@@ -214,7 +210,7 @@ TEST_F(AdversarialTest, ImmediateComponentDestroyInsideAComponentWalkSkipsNoOne)
     }
 }
 
-TEST_F(AdversarialTest, MovingAChildOutOfAParentBeingDestroyedInItsOnDestroy) {
+TEST_F(ReentrantCallbackTest, MovingAChildOutOfAParentBeingDestroyedInItsOnDestroy) {
     GameObject* parent = GameObject::Create("parent");
     GameObject* child = GameObject::Create("child", &parent->transform());
     Spy* ps = MakeSpy(*parent, "p");
@@ -230,7 +226,7 @@ TEST_F(AdversarialTest, MovingAChildOutOfAParentBeingDestroyedInItsOnDestroy) {
     EXPECT_EQ(Count("p.OnDestroy"), 1);
 }
 
-TEST_F(AdversarialTest, ReparentingAndTogglingFromOthersCallbacks) {
+TEST_F(ReentrantCallbackTest, ReparentingAndTogglingFromOthersCallbacks) {
     GameObject* a = GameObject::Create("a");
     GameObject* b = GameObject::Create("b");
     b->SetActive(false);
@@ -257,7 +253,7 @@ TEST_F(AdversarialTest, ReparentingAndTogglingFromOthersCallbacks) {
 // ---------------------------------------------------------------------------
 // Adding and enabling during callbacks
 
-TEST_F(AdversarialTest, AddComponentFromAwakeOnEnableAndUpdateWakesAtOnce) {
+TEST_F(ReentrantCallbackTest, AddComponentFromAwakeOnEnableAndUpdateWakesAtOnce) {
     GameObject* go = GameObject::Create("host");
     go->SetActive(false);
     Spy* s = MakeSpy(*go, "first");
@@ -281,7 +277,7 @@ TEST_F(AdversarialTest, AddComponentFromAwakeOnEnableAndUpdateWakesAtOnce) {
     }
 }
 
-TEST_F(AdversarialTest, DisablingALaterBehaviourDuringUpdateStopsItThisFrame) {
+TEST_F(ReentrantCallbackTest, DisablingALaterBehaviourDuringUpdateStopsItThisFrame) {
     GameObject* go = GameObject::Create("o");
     Spy* first = MakeSpy(*go, "first");
     Spy* second = MakeSpy(*go, "second");
@@ -315,7 +311,7 @@ public:
 
 }  // namespace
 
-TEST_F(AdversarialTest, CopiesRepointInsideRefsAndKeepOutsideOnes) {
+TEST_F(ReentrantCallbackTest, CopiesRepointInsideRefsAndKeepOutsideOnes) {
     GameObject* outside = GameObject::Create("world");
     GameObject* src = GameObject::Create("unit");
     GameObject* arm = GameObject::Create("arm", &src->transform());
@@ -337,7 +333,7 @@ TEST_F(AdversarialTest, CopiesRepointInsideRefsAndKeepOutsideOnes) {
     EXPECT_EQ(l->child.get(), arm);  // the source is untouched
 }
 
-TEST_F(AdversarialTest, InstantiateFromAwakeAndNestedTemplateBuilders) {
+TEST_F(ReentrantCallbackTest, InstantiateFromAwakeAndNestedTemplateBuilders) {
     Templates::Register("Bullet", [](GameObject& root) { MakeSpy(root, "bullet"); });
     Templates::Register("Gun", [](GameObject& root) {
         MakeSpy(root, "gun");
@@ -362,212 +358,9 @@ TEST_F(AdversarialTest, InstantiateFromAwakeAndNestedTemplateBuilders) {
 }
 
 // ---------------------------------------------------------------------------
-// Routines
-
-namespace {
-
-class Runner : public Behaviour {
-public:
-    int steps = 0;
-    bool childEnded = false;
-    RoutineHandle self;
-    Routine StopsItself() {
-        ++steps;
-        co_await NextFrame();
-        StopRoutine(self);
-        co_await NextFrame();
-        ++steps;  // never
-    }
-    Routine DeactivatesHost() {
-        ++steps;
-        co_await NextFrame();
-        gameObject().SetActive(false);
-        co_await NextFrame();
-        ++steps;  // never
-    }
-    Routine DestroysHostNow() {
-        co_await NextFrame();
-        ++steps;
-        Object::DestroyImmediate(&gameObject());
-        co_await NextFrame();  // the host is gone: no member may be touched from here
-    }
-    Routine Throws() {
-        ++steps;
-        co_await NextFrame();
-        throw std::runtime_error("routine failed");
-    }
-    Routine Child() {
-        co_await Frames(2);
-        childEnded = true;
-    }
-    Routine StartsOthers() {
-        StartRoutine(Child());
-        co_await Child();
-        ++steps;
-    }
-};
-
-}  // namespace
-
-TEST_F(AdversarialTest, RoutinesThatUndermineThemselves) {
-    struct Case {
-        const char* name;
-        std::function<void(Runner&)> start;
-        int steps;
-    };
-    const std::vector<Case> cases = {
-        {"stops itself", [](Runner& r) { r.self = r.StartRoutine(r.StopsItself()); }, 1},
-        {"deactivates its host", [](Runner& r) { r.StartRoutine(r.DeactivatesHost()); }, 1},
-        {"destroys its host at once", [](Runner& r) { r.StartRoutine(r.DestroysHostNow()); }, -1},
-        {"throws", [](Runner& r) { r.StartRoutine(r.Throws()); }, 1},
-        {"starts others", [](Runner& r) { r.StartRoutine(r.StartsOthers()); }, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        GameObject* go = GameObject::Create("runner");
-        Runner* r = go->AddComponent<Runner>();
-        Ref<Runner> ref(r);
-        c.start(*r);
-        Step(6);
-        if (c.steps >= 0) {
-            ASSERT_TRUE(ref.get());
-            EXPECT_EQ(ref->steps, c.steps);
-            Object::DestroyImmediate(go);
-        } else {
-            EXPECT_FALSE(ref.get());
-        }
-    }
-}
-
-TEST_F(AdversarialTest, RoutineHostedOnAnotherObjectSurvivesTheObjectItWorksOn) {
-    GameObject* manager = GameObject::Create("manager");
-    Runner* host = manager->AddComponent<Runner>();
-    GameObject* pooled = GameObject::Create("pooled");
-    Ref<GameObject> pooledRef(pooled);
-    bool ranAfter = false;
-    auto body = [](Ref<GameObject> target, bool& flag) -> Routine {
-        co_await NextFrame();
-        if (GameObject* g = target.get()) Object::Destroy(g);
-        co_await Frames(2);
-        flag = target.get() == nullptr;
-    };
-    host->StartRoutine(body(pooledRef, ranAfter));
-    Step(4);
-    EXPECT_TRUE(ranAfter);
-    // and the other way round: the host's own object goes while the routine waits
-    GameObject* other = GameObject::Create("other");
-    Runner* otherHost = other->AddComponent<Runner>();
-    bool never = false;
-    auto waits = [](bool& flag) -> Routine {
-        co_await Frames(2);
-        flag = true;
-    };
-    otherHost->StartRoutine(waits(never));
-    Object::Destroy(other);
-    Step(4);
-    EXPECT_FALSE(never);
-}
-
-// ---------------------------------------------------------------------------
-// Delayed calls
-
-namespace {
-
-class Caller : public Behaviour {
-public:
-    int ticks = 0;
-    int pings = 0;
-    std::function<void(Caller&)> onTick;
-    void Tick() {
-        ++ticks;
-        if (onTick) {
-            auto hook = onTick;
-            hook(*this);
-        }
-    }
-    void Ping() { ++pings; }
-    static void DeclareReceivers(ReceiverTable& t) {
-        Behaviour::DeclareReceivers(t);
-        t.Add("Tick", &Caller::Tick);
-        t.Add("Ping", &Caller::Ping);
-    }
-};
-
-}  // namespace
-
-TEST_F(AdversarialTest, DelayedCallsScheduledAndCancelledFromInsideOne) {
-    struct Case {
-        const char* name;
-        std::function<void(Caller&)> setup;
-        int ticks, pings;
-        bool destroyed;
-    };
-    const std::vector<Case> cases = {
-        {"re-invokes itself",
-         [](Caller& c) {
-             c.onTick = [](Caller& self) {
-                 if (self.ticks < 3) self.Invoke("Tick", 0.f);
-             };
-             c.Invoke("Tick", 0.f);
-         },
-         3, 0, false},
-        {"repeating cancels itself",
-         [](Caller& c) {
-             c.onTick = [](Caller& self) {
-                 if (self.ticks == 2) self.CancelInvoke("Tick");
-             };
-             c.InvokeRepeating("Tick", 0.f, 0.05f);
-         },
-         2, 0, false},
-        {"repeating cancels then restarts",
-         [](Caller& c) {
-             c.onTick = [](Caller& self) {
-                 if (self.ticks == 1) {
-                     self.CancelInvoke();
-                     self.InvokeRepeating("Ping", 0.f, 0.05f);
-                 }
-             };
-             c.InvokeRepeating("Tick", 0.f, 0.05f);
-         },
-         1, -1, false},
-        {"destroys its own object",
-         [](Caller& c) {
-             c.onTick = [](Caller& self) { Object::Destroy(&self.gameObject()); };
-             c.InvokeRepeating("Tick", 0.f, 0.01f);
-             c.Invoke("Ping", 0.05f);
-         },
-         1, 0, true},
-        {"destroys its own object at once",
-         [](Caller& c) {
-             c.onTick = [](Caller& self) { Object::DestroyImmediate(&self.gameObject()); };
-             c.InvokeRepeating("Tick", 0.f, 0.001f);  // would catch up many times
-             c.Invoke("Ping", 0.f);
-         },
-         -1, -1, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        GameObject* go = GameObject::Create("caller");
-        Caller* caller = go->AddComponent<Caller>();
-        Ref<Caller> ref(caller);
-        c.setup(*caller);
-        StepSeconds(0.5);
-        if (c.destroyed) {
-            EXPECT_FALSE(ref.get());
-            continue;
-        }
-        ASSERT_TRUE(ref.get());
-        EXPECT_EQ(ref->ticks, c.ticks);
-        if (c.pings >= 0) EXPECT_EQ(ref->pings, c.pings);
-        else EXPECT_GE(ref->pings, 2);
-        Object::DestroyImmediate(go);
-    }
-}
-
-// ---------------------------------------------------------------------------
 // Events
 
-TEST_F(AdversarialTest, RecursiveRaiseAndHandlerDestroyingItsOwner) {
+TEST_F(ReentrantCallbackTest, RecursiveRaiseAndHandlerDestroyingItsOwner) {
     Event<int> ev;
     std::vector<int> seen;
     auto recurse = ev.Subscribe([&](int depth) {
@@ -597,7 +390,7 @@ TEST_F(AdversarialTest, RecursiveRaiseAndHandlerDestroyingItsOwner) {
 // ---------------------------------------------------------------------------
 // Scenes
 
-TEST_F(AdversarialTest, ObjectMadeDuringASceneUnloadIsDestroyedWithIt) {
+TEST_F(ReentrantCallbackTest, ObjectMadeDuringASceneUnloadIsDestroyedWithIt) {
     engine().AddToBuild("A", [](Scene&) {
         GameObject* go = GameObject::Create("leaver");
         g_nextSpyId = "leaver";
@@ -618,7 +411,7 @@ TEST_F(AdversarialTest, ObjectMadeDuringASceneUnloadIsDestroyedWithIt) {
     EXPECT_EQ(Count("fx.Update"), 0);
 }
 
-TEST_F(AdversarialTest, SceneLoadRequestedFromOnDestroyDuringAnUnload) {
+TEST_F(ReentrantCallbackTest, SceneLoadRequestedFromOnDestroyDuringAnUnload) {
     int loadsOfB = 0;
     engine().AddToBuild("A", [](Scene&) {
         g_nextSpyId = "a";
@@ -637,7 +430,7 @@ TEST_F(AdversarialTest, SceneLoadRequestedFromOnDestroyDuringAnUnload) {
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "C");
 }
 
-TEST_F(AdversarialTest, DontDestroyOnLoadOfAChildKeepsItsWholeRoot) {
+TEST_F(ReentrantCallbackTest, DontDestroyOnLoadOfAChildKeepsItsWholeRoot) {
     engine().AddToBuild("A", [](Scene&) {
         GameObject* root = GameObject::Create("root");
         GameObject* child = GameObject::Create("child", &root->transform());
@@ -660,7 +453,7 @@ TEST_F(AdversarialTest, DontDestroyOnLoadOfAChildKeepsItsWholeRoot) {
 // The parent is doomed, then its child is moved out before the destruction
 // phase: the child was part of what was destroyed and must not linger as a
 // marked object that never updates and is never freed.
-TEST_F(AdversarialTest, ChildMovedOutOfADoomedParentIsDestroyedNotLeftMarked) {
+TEST_F(ReentrantCallbackTest, ChildMovedOutOfADoomedParentIsDestroyedNotLeftMarked) {
     for (bool inOnDisable : {false, true}) {
         SCOPED_TRACE(inOnDisable ? "moved from the parent's OnDisable" : "moved right after Destroy");
         g_log.clear();
@@ -686,27 +479,9 @@ TEST_F(AdversarialTest, ChildMovedOutOfADoomedParentIsDestroyedNotLeftMarked) {
     }
 }
 
-// A slow-motion request computed from a broken ratio must not poison the clocks.
-TEST_F(AdversarialTest, NonFiniteTimeScaleRequestsLeaveTheClocksFinite) {
-    for (float bad : {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity()}) {
-        SCOPED_TRACE(bad);
-        TimeScaleRequest fresh = TimeScale::Request(bad, 5);
-        Step(2);
-        EXPECT_TRUE(std::isfinite(Time::time()));
-        EXPECT_TRUE(std::isfinite(Time::timeScale()));
-        TimeScaleRequest changed = TimeScale::Request(1.f, 6);
-        changed.Set(bad);
-        Step(2);
-        EXPECT_TRUE(std::isfinite(Time::time()));
-        EXPECT_TRUE(std::isfinite(Time::deltaTime()));
-    }
-    Step(1);
-    EXPECT_TRUE(std::isfinite(Time::time()));
-}
-
 // A spawner that places a copy of itself under itself (or under one of its
 // children): the copy is of the tree as it was before the call.
-TEST_F(AdversarialTest, CopyPlacedInsideItsOwnSourceTree) {
+TEST_F(ReentrantCallbackTest, CopyPlacedInsideItsOwnSourceTree) {
     for (bool underChild : {false, true}) {
         SCOPED_TRACE(underChild ? "under its child" : "under itself");
         GameObject* src = GameObject::Create("tree");
@@ -725,46 +500,10 @@ TEST_F(AdversarialTest, CopyPlacedInsideItsOwnSourceTree) {
     }
 }
 
-// A wait condition with a side effect: once satisfied it hides or destroys
-// the routine's own host, which stops the routine while its condition runs.
-TEST_F(AdversarialTest, WaitConditionThatEndsItsOwnRoutine) {
-    struct Case {
-        const char* name;
-        std::function<void(GameObject&)> effect;
-    };
-    const Case cases[] = {
-        {"deactivates the host", [](GameObject& g) { g.SetActive(false); }},
-        {"destroys the host at once", [](GameObject& g) { Object::DestroyImmediate(&g); }},
-        {"stops every routine of the host",
-         [](GameObject& g) { g.GetComponent<Runner>()->StopAllRoutines(); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        GameObject* go = GameObject::Create("watcher");
-        Runner* host = go->AddComponent<Runner>();
-        Ref<GameObject> ref(go);
-        bool resumed = false;
-        int checks = 0;
-        auto body = [](GameObject* g, const Case* k, int& n, bool& after) -> Routine {
-            co_await Until([g, k, &n] {
-                if (++n < 2) return false;
-                k->effect(*g);
-                return true;
-            });
-            after = true;
-        };
-        host->StartRoutine(body(go, &c, checks, resumed));
-        Step(4);
-        EXPECT_EQ(checks, 2);
-        EXPECT_FALSE(resumed);
-        if (GameObject* g = ref.get()) Object::DestroyImmediate(g);
-    }
-}
-
 // A child that hides its parent from its own OnEnable while the parent's
 // activation batch is still waking the tree: every OnEnable is matched by one
 // OnDisable, nobody is woken twice, and a later child is not enabled at all.
-TEST_F(AdversarialTest, ChildHidesItsParentFromOnEnableDuringTheParentsActivation) {
+TEST_F(ReentrantCallbackTest, ChildHidesItsParentFromOnEnableDuringTheParentsActivation) {
     GameObject* parent = GameObject::Create("parent");
     parent->SetActive(false);
     MakeSpy(*parent, "p");
@@ -792,32 +531,9 @@ TEST_F(AdversarialTest, ChildHidesItsParentFromOnEnableDuringTheParentsActivatio
     EXPECT_EQ(Count("s2.Start"), 1);
 }
 
-// A routine waits on a routine run by another object that then goes away.
-TEST_F(AdversarialTest, AwaitingARoutineWhoseHostIsDestroyed) {
-    GameObject* worker = GameObject::Create("worker");
-    Runner* w = worker->AddComponent<Runner>();
-    GameObject* boss = GameObject::Create("boss");
-    Runner* b = boss->AddComponent<Runner>();
-    auto forever = []() -> Routine {
-        while (true) co_await NextFrame();
-    };
-    RoutineHandle job = w->StartRoutine(forever());
-    bool resumed = false;
-    auto waiter = [](RoutineHandle h, bool& flag) -> Routine {
-        co_await h;
-        flag = true;
-    };
-    b->StartRoutine(waiter(job, resumed));
-    Step(2);
-    EXPECT_FALSE(resumed);
-    Object::Destroy(worker);
-    Step(3);
-    EXPECT_TRUE(resumed);
-}
-
 // At shutdown a surviving object's OnDestroy spawns one more object: it still
 // gets its OnDestroy, like everything else that woke.
-TEST_F(AdversarialTest, ObjectSpawnedByASurvivorsOnDestroyAtShutdownIsDestroyedToo) {
+TEST_F(ReentrantCallbackTest, ObjectSpawnedByASurvivorsOnDestroyAtShutdownIsDestroyedToo) {
     GameObject* keeper = GameObject::Create("keeper");
     Spy* k = MakeSpy(*keeper, "keeper");
     DontDestroyOnLoad(keeper);
@@ -826,53 +542,4 @@ TEST_F(AdversarialTest, ObjectSpawnedByASurvivorsOnDestroyAtShutdownIsDestroyedT
     EXPECT_EQ(Count("keeper.OnDestroy"), 1);
     EXPECT_EQ(Count("fx.Awake"), 1);
     EXPECT_EQ(Count("fx.OnDestroy"), 1);
-}
-
-// A broken frame delta (a clock glitch) is no frame time at all, and never
-// leaves a clock infinite.
-TEST_F(AdversarialTest, NonFiniteFrameDeltaKeepsEveryClockFinite) {
-    for (double bad : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), -1.0}) {
-        SCOPED_TRACE(bad);
-        engine().Frame(bad);
-        EXPECT_TRUE(std::isfinite(Time::realtimeSinceStartup()));
-        EXPECT_TRUE(std::isfinite(Time::unscaledTime()));
-        EXPECT_TRUE(std::isfinite(Time::time()));
-    }
-    double before = Time::realtimeSinceStartup();
-    Step(1);
-    EXPECT_GT(Time::realtimeSinceStartup(), before);
-}
-
-TEST_F(AdversarialTest, DelayedCallsOnHiddenDisabledAndDyingComponents) {
-    struct Case {
-        const char* name;
-        std::function<void(Caller&)> after;
-        int ticks;
-    };
-    const Case cases[] = {
-        {"disabled", [](Caller& c) { c.SetEnabled(false); }, 1},
-        {"object hidden", [](Caller& c) { c.gameObject().SetActive(false); }, 1},
-        {"destroyed", [](Caller& c) { Object::Destroy(&c); }, 0},
-        {"object destroyed", [](Caller& c) { Object::Destroy(&c.gameObject()); }, 0},
-        {"scheduled again after Destroy",
-         [](Caller& c) {
-             c.onTick = nullptr;
-             Object::Destroy(&c.gameObject());
-             c.Invoke("Tick", 0.f);
-         },
-         0},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
-        GameObject* go = GameObject::Create("caller");
-        Caller* c = go->AddComponent<Caller>();
-        Ref<Caller> ref(c);
-        auto ticks = std::make_shared<int>(0);  // outlives the component
-        c->onTick = [ticks](Caller&) { ++*ticks; };
-        c->Invoke("Tick", 0.1f);
-        k.after(*c);
-        StepSeconds(0.3);
-        EXPECT_EQ(*ticks, k.ticks);
-        if (Caller* alive = ref.get()) Object::DestroyImmediate(&alive->gameObject());
-    }
 }
