@@ -32,7 +32,7 @@ OpenAlBackend::OpenAlBackend(std::unique_ptr<Device> device, bool loopback, int 
 std::unique_ptr<OpenAlBackend> OpenAlBackend::OpenDefault() {
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) {
-        Log::Info("Audio: no output device; sounds are not heard");
+        Log::Info("Audio: no output device; sounds are timed but not played");
         return nullptr;
     }
     std::unique_ptr<OpenAlBackend> backend(new OpenAlBackend(std::make_unique<Device>(Device{device}), false, 2));
