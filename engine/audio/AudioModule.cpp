@@ -144,7 +144,7 @@ void AudioModule::OnFrameBegin() {
             }
             v.scheduled = false;
             v.seeked = true;
-            v.time = (dspTime_ - std::max(v.startDsp, before)) * pitch;
+            v.time += (dspTime_ - std::max(v.startDsp, before)) * pitch;  // from a time set before the start
         } else {
             v.time += dt * pitch;
         }
