@@ -26,8 +26,9 @@ protected:
     void OnDisable() override;
 };
 
-// The audio clock: seconds of real (unscaled) time the audio system has
-// played, starting at 0 with the engine; 0 without one.
+// The audio clock: seconds of real (unscaled) time since the engine's audio
+// module started (at start-up in the app, else with the first source or
+// listener); 0 without one. It runs on at time scale 0 and while paused.
 class AudioSettings {
 public:
     static double dspTime();

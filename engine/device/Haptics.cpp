@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -97,6 +98,8 @@ DesktopHaptics::~DesktopHaptics() { Release(); }
 
 void DesktopHaptics::Initialize() {
     if (controller_) return;
+    // Headless runs and tools leave the devices alone.
+    if (Engine* engine = Engine::TryCurrent(); !engine || engine->headless()) return;
     if (!subsystem_) {
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
             Log::Debug("Haptics: no game controller support ({0})", SDL_GetError());

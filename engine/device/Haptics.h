@@ -2,8 +2,8 @@
 //
 // Haptics::Play(pattern) goes to the current back end: the desktop one by
 // default (rumble on the first attached game controller, with a pulse per
-// pattern; with no controller one debug line per pattern and nothing else),
-// or one a test sets, such as the recorder. Initialize() and Release() set
+// pattern; with no controller, in headless runs and with no engine, one debug
+// line per pattern and nothing else), or one a test sets, such as the recorder. Initialize() and Release() set
 // the back end's device up and let it go; Play before Initialize
 // initialises first. Main thread.
 #pragma once

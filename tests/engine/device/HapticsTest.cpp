@@ -2,6 +2,7 @@
 // back end without a controller logs one line per pattern and goes on.
 #include <gtest/gtest.h>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/device/Haptics.h"
 
@@ -33,14 +34,21 @@ TEST_F(HapticsTest, PatternsReachTheRecorderInOrderWithInitializeAndReleaseCount
     EXPECT_EQ(rec.releaseCount, 1);
 }
 
+// Windowed, the desktop back end looks for a controller through SDL (there is
+// none here); headless it does not look.
 TEST_F(HapticsTest, TheDesktopBackEndWithoutAControllerLogsOneLineAndReturns) {
-    Haptics::SetBackend(nullptr);
-    Haptics::Initialize();
-    Log::ClearCapture();
-    Haptics::Play(HapticPattern::HeavyImpact);
-    EXPECT_EQ(Log::CountContaining("HeavyImpact"), 1);
-    EXPECT_EQ(Log::CountContaining("Haptics"), 1);
-    Haptics::Release();
+    for (bool headless : {false, true}) {
+        EngineOptions options;
+        options.headless = headless;
+        Engine engine(options);
+        Haptics::SetBackend(nullptr);
+        Haptics::Initialize();
+        Log::ClearCapture();
+        Haptics::Play(HapticPattern::HeavyImpact);
+        EXPECT_EQ(Log::CountContaining("HeavyImpact"), 1) << headless;
+        EXPECT_EQ(Log::CountContaining("Haptics"), 1) << headless;
+        Haptics::Release();
+    }
 }
 
 TEST_F(HapticsTest, EveryPatternHasAPulse) {
