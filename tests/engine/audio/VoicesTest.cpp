@@ -229,3 +229,30 @@ TEST_F(Voices, RecordsVolumeAndPitchCallsAndRefusesBadValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scene load stops the sources it destroys; a surviving music object plays
+// on, and the master volume stays.
+TEST_F(Voices, ASceneLoadStopsItsSourcesButNotSurvivors) {
+    auto clip = test::MakeClip(5.0);
+    engine().AddToBuild("A", [](Scene&) {});
+    engine().AddToBuild("B", [](Scene&) {});
+    engine().LoadSceneNow(0);
+    AudioListener::SetVolume(0.6f);
+    AudioSource* street = MakeSource("Street", clip);
+    AudioSource* music = MakeSource("Music", clip);
+    DontDestroyOnLoad(&music->gameObject());
+    street->Play();
+    music->Play();
+    StepSeconds(1.0);
+    engine().LoadSceneNow(1);
+    Step();
+    ASSERT_EQ(AudioProbe::Voices().size(), 1u);
+    EXPECT_EQ(AudioProbe::Voices()[0].source, "Music");
+    EXPECT_NEAR(AudioProbe::Voices()[0].gain, 0.6f, 1e-6);
+    EXPECT_NEAR(music->time(), 1.01f, 0.02f);
+    EXPECT_EQ(AudioProbe::Count(AudioCallKind::Stop, "Street"), 1);
+}
+
+}  // namespace
