@@ -19,6 +19,8 @@
 #include <SDL.h>
 
 #include "content/scenes/BuildList.h"
+#include "engine/audio/AudioModule.h"
+#include "engine/audio/OpenAlBackend.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputModule.h"
 #include "engine/input/SdlInputDevice.h"
@@ -122,6 +124,13 @@ void SetUpStorage(const Options& o) {
 void SetUpEngine(engine::Engine& engine, bool windowed) {
     engine.RequireModule<engine::StorageModule>();
     engine.RequireModule<engine::InputModule>();
+    // Sound on the default device in a window; the null back end headless or with no device.
+    auto& audio = engine.RequireModule<engine::AudioModule>();
+    if (auto openAl = windowed ? engine::OpenAlBackend::OpenDefault() : nullptr) {
+        audio.SetBackend(std::move(openAl));
+    } else if (!windowed) {
+        engine::Log::Info("Audio: headless run; sounds are timed but not played");
+    }
     content::RegisterBuildList(engine, {.demo = windowed});
 }
 
