@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/storage/TextAssets.h"
 #include "tests/support/Headless.h"
+#include "tests/support/TempFolder.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -125,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Recipes, BadRecipes, testing::Values(
 class AudioClipsTest : public testing::Test {
 protected:
     void SetUp() override {
-        folder_ = test::MakeTempFolder("herocity-clips");
+        folder_ = temp_.path();
         fs::create_directories(folder_ / "Audio");
         TextAssets::SetFolder(folder_);
         Log::ClearCapture();
@@ -133,11 +134,11 @@ protected:
     void TearDown() override {
         TextAssets::SetFolder({});
         AudioClips::ClearCache();
-        fs::remove_all(folder_);
     }
     void Write(const std::string& name, const std::string& bytes) {
         std::ofstream(folder_ / name, std::ios::binary) << bytes;
     }
+    test::TempFolder temp_{"herocity-clips"};
     fs::path folder_;
 };
 
