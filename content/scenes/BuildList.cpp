@@ -4,12 +4,14 @@
 #include "content/scenes/DemoScene.h"
 #include "content/scenes/GameScene.h"
 #include "content/scenes/StartupScene.h"
+#include "content/templates/Props.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Engine.h"
 
 namespace content {
 
 void RegisterBuildList(engine::Engine& engine, const BuildListOptions& options) {
+    RegisterPropTemplates();
     bool demo = options.demo;
     engine.AddToBuild("Startup", [demo](engine::Scene& s) {
         BuildStartupScene(s);

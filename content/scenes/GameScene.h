@@ -1,4 +1,5 @@
-// The game scene's builder: the scene-wide managers of the game (object pools).
+// The game scene's builder: the scene-wide managers of the game (object
+// pools, the sector grid and the stash) and the city's root.
 #pragma once
 
 namespace engine {
@@ -8,6 +9,9 @@ class Scene;
 namespace content {
 
 inline constexpr const char* kPoolManagerObject = "PoolManager";
+inline constexpr const char* kSectorManagerObject = "SectorManager";
+inline constexpr const char* kStashManagerObject = "StashManager";
+inline constexpr const char* kRootCityObject = "RootCity";
 
 void BuildGameScene(engine::Scene& scene);
 
