@@ -108,7 +108,10 @@ void TweenModule::Step(TweenState& s, float dt) {
 
 void TweenModule::Start(TweenState& s) {
     s.started = true;
-    if (s.kind == TweenKind::Value) return;  // from and to are given
+    if (s.kind == TweenKind::Value) {
+        if (s.startValue) s.valueFrom = s.startValue();
+        return;
+    }
     auto* t = static_cast<Transform*>(s.target.get());
     switch (s.kind) {
         case TweenKind::Move: s.from = t->position(); break;

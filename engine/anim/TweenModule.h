@@ -38,6 +38,7 @@ struct TweenState {
     Quat rotFrom, rotTo;  // LookAt
     float valueFrom = 0.f, valueTo = 0.f;
     std::function<void(float)> setter;
+    std::function<float()> startValue;  // when set, read for `valueFrom` as the tween starts
     Vec3 shakeStrength;
     float vibrato = 10.f;
     bool yawOnly = false;
