@@ -26,6 +26,20 @@ bool AnyAxis(const std::array<std::optional<AnimationCurve>, 3>& curves) {
     return curves[0] || curves[1] || curves[2];
 }
 
+// The track's curves at `t` over the axes they key; the others keep their values.
+void PoseTrack(Transform& tr, const TransformTrack& track, float t) {
+    if (AnyAxis(track.position)) {
+        Vec3 p = track.world ? tr.position() : tr.localPosition();
+        SetAxes(p, track.position, t);
+        track.world ? tr.SetPosition(p) : tr.SetLocalPosition(p);
+    }
+    if (AnyAxis(track.rotation)) {
+        Vec3 e = track.world ? tr.eulerAngles() : tr.localEulerAngles();
+        SetAxes(e, track.rotation, t);
+        track.world ? tr.SetEulerAngles(e) : tr.SetLocalEulerAngles(e);
+    }
+}
+
 }  // namespace
 
 TimelineDirector::TimelineDirector(const TimelineDirector& o)
@@ -55,8 +69,9 @@ Object* TimelineDirector::GetBinding(const std::string& name) const {
 
 GameObject* TimelineDirector::BoundObject(const std::string& name) const {
     Object* o = GetBinding(name);
-    if (auto* go = dynamic_cast<GameObject*>(o)) return go;
-    if (auto* c = dynamic_cast<Component*>(o)) return &c->gameObject();
+    GameObject* go = dynamic_cast<GameObject*>(o);
+    if (auto* c = dynamic_cast<Component*>(o)) go = &c->gameObject();
+    if (go) return go->IsPendingDestroy() ? nullptr : go;  // on its way out: left alone
     Log::Once("timeline.binding." + gameObject().name + "." + name, "Timeline on '{}': binding '{}' is not set",
               gameObject().name, name);
     return nullptr;
@@ -104,7 +119,7 @@ void TimelineDirector::Stop() {
     closedStart_ = true;
     if (!wasRunning) return;
     ApplyPostPlayback();
-    stopped.Invoke();
+    if (!IsPendingDestroy()) stopped.Invoke();  // a director being destroyed or unloaded calls nobody
 }
 
 void TimelineDirector::SetTime(double t) {
@@ -204,25 +219,7 @@ bool TimelineDirector::ApplyTracks(const TimelineAsset& playing, double t, const
     for (const TransformTrack& track : playing.transforms) {
         GameObject* go = BoundObject(track.binding);
         if (!go) continue;
-        Transform& tr = go->transform();
-        if (AnyAxis(track.position)) {
-            Vec3 p = track.world ? tr.position() : tr.localPosition();
-            SetAxes(p, track.position, ft);
-            if (track.world) {
-                tr.SetPosition(p);
-            } else {
-                tr.SetLocalPosition(p);
-            }
-        }
-        if (AnyAxis(track.rotation)) {
-            Vec3 e = track.world ? tr.eulerAngles() : tr.localEulerAngles();
-            SetAxes(e, track.rotation, ft);
-            if (track.world) {
-                tr.SetEulerAngles(e);
-            } else {
-                tr.SetLocalEulerAngles(e);
-            }
-        }
+        PoseTrack(go->transform(), track, ft);
     }
     return !epoch || StillRunning(*epoch);
 }

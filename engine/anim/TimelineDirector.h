@@ -10,7 +10,9 @@
 // - Play from stopped starts at `initialTime` (or where `SetTime` put it);
 //   from paused it goes on. Stop rewinds to `initialTime`, applies the
 //   activation tracks' post-playback states and raises `stopped` (a director
-//   already stopped only rewinds).
+//   already stopped only rewinds). Bound objects on their way out (destroyed,
+//   or unloading with their scene) are left alone, and a director being
+//   destroyed raises nothing.
 // - Signals fire as playing time crosses them, in time order, once per
 //   crossing: the window of a pass is (previous time, new time], closed at
 //   its start after a Play from stopped, a SetTime or a loop wrap, so

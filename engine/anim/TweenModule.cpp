@@ -94,7 +94,10 @@ void TweenModule::Step(TweenState& s, float dt) {
         if (s.loops < 0 || run < static_cast<float>(s.loops)) {
             done = false;
             p = runs - run;
-            if (s.loopType == LoopType::Yoyo && std::fmod(run, 2.f) == 1.f) p = 1.f - p;
+            const bool odd = std::fmod(run, 2.f) == 1.f;
+            if (s.loopType == LoopType::Yoyo && odd) p = 1.f - p;
+            // A tween looping forever drops whole pairs of runs, so its clock keeps its precision.
+            if (s.loops < 0 && run >= 2.f) s.elapsed -= (odd ? run - 1.f : run) * s.duration;
         } else {
             p = FinalProgress(s);
         }

@@ -189,6 +189,16 @@ TEST_F(TimelineTest, StopAppliesEachPostPlaybackStateAndRaisesStopped) {
     EXPECT_EQ(d.time(), 0.0);
     d.Stop();
     EXPECT_EQ(stops, 1);  // already stopped: only rewinds
+
+    // Destroyed while playing: the living actors get their states, nobody is called.
+    d.Play();
+    engine().Frame(1.0);
+    Object::Destroy(actors[3]);
+    Object::Destroy(&d.gameObject());
+    engine().Frame(0.1);
+    EXPECT_EQ(stops, 1);
+    EXPECT_FALSE(actors[1]->activeSelf());
+    EXPECT_EQ(Log::CountContaining("Exception"), 0);
 }
 
 // The portal's timeline hooks: the end hides the portal and rewinds.
