@@ -2,11 +2,57 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/math/Mathf.h"
 
 namespace engine {
 
 namespace {
 bool EarlierKey(const Keyframe& a, const Keyframe& b) { return a.time < b.time; }
+
+// Maps a time outside the keyed span [first, first + span] back into it.
+float WrapTime(CurveWrap mode, float time, float first, float span) {
+    const float u = time - first;
+    return first + (mode == CurveWrap::Loop ? Mathf::Repeat(u, span) : Mathf::PingPong(u, span));
+}
+
+constexpr const char* kWrapNames[] = {"Clamp", "Loop", "PingPong"};
+
+std::optional<CurveWrap> WrapFromName(const std::string& name) {
+    for (int i = 0; i < 3; ++i) {
+        if (name == kWrapNames[i]) return static_cast<CurveWrap>(i);
+    }
+    return std::nullopt;
+}
+
+bool Fail(std::string* error, std::string message) {
+    if (error) *error = std::move(message);
+    return false;
+}
+
+// A number, or "inf" / "-inf" for a step tangent.
+bool ReadNumber(const nlohmann::json& j, bool allowInfinite, float& out) {
+    if (j.is_number()) {
+        out = j.get<float>();
+        return std::isfinite(out);
+    }
+    if (allowInfinite && j.is_string()) {
+        const std::string& s = j.get_ref<const std::string&>();
+        if (s == "inf" || s == "-inf") {
+            out = s == "inf" ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+            return true;
+        }
+    }
+    return false;
+}
+
+nlohmann::json WriteTangent(float v) {
+    if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
+    return v;
+}
 }  // namespace
 
 AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) {
@@ -31,6 +77,14 @@ AnimationCurve AnimationCurve::Constant(float timeStart, float timeEnd, float va
 float AnimationCurve::Evaluate(float time) const {
     if (keys_.empty()) return 0.f;
     if (std::isnan(time)) return keys_.front().value;
+    const float first = keys_.front().time, span = keys_.back().time - first;
+    if (span > 0.f && std::isfinite(time)) {
+        if (time < first && preWrapMode != CurveWrap::Clamp) {
+            time = WrapTime(preWrapMode, time, first, span);
+        } else if (time > first + span && postWrapMode != CurveWrap::Clamp) {
+            time = WrapTime(postWrapMode, time, first, span);
+        }
+    }
     if (time <= keys_.front().time) return keys_.front().value;
     if (time >= keys_.back().time) return keys_.back().value;
     // First key strictly after `time`; the segment starts just before it.
@@ -60,6 +114,79 @@ int AnimationCurve::AddKey(const Keyframe& key) {
 void AnimationCurve::RemoveKey(int index) {
     if (index < 0 || index >= length()) return;
     keys_.erase(keys_.begin() + index);
+}
+
+std::optional<AnimationCurve> AnimationCurve::FromJson(const nlohmann::json& j, std::string* error) {
+    const nlohmann::json* keys = &j;
+    if (j.is_object()) {
+        auto it = j.find("keys");
+        if (it == j.end()) {
+            Fail(error, "curve has no \"keys\"");
+            return std::nullopt;
+        }
+        keys = &*it;
+    }
+    if (!keys->is_array() || keys->empty()) {
+        Fail(error, "curve keys must be a non-empty array");
+        return std::nullopt;
+    }
+    std::vector<Keyframe> read;
+    std::vector<bool> hasTangents;
+    for (const nlohmann::json& k : *keys) {
+        Keyframe key;
+        const bool shapeOk = k.is_array() && (k.size() == 2 || k.size() == 4);
+        if (!shapeOk || !ReadNumber(k[0], false, key.time) || !ReadNumber(k[1], false, key.value) ||
+            (k.size() == 4 && (!ReadNumber(k[2], true, key.inTangent) || !ReadNumber(k[3], true, key.outTangent)))) {
+            Fail(error, "curve key must be [time, value] or [time, value, in, out] of numbers, not " + k.dump());
+            return std::nullopt;
+        }
+        read.push_back(key);
+        hasTangents.push_back(k.size() == 4);
+    }
+    // Keys without tangents take the straight slopes to their neighbours.
+    std::vector<size_t> order(read.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return read[a].time < read[b].time; });
+    for (size_t n = 1; n < order.size(); ++n) {
+        if (read[order[n]].time == read[order[n - 1]].time) {
+            Fail(error, "two curve keys at time " + std::to_string(read[order[n]].time));
+            return std::nullopt;
+        }
+    }
+    for (size_t n = 0; n < order.size(); ++n) {
+        Keyframe& key = read[order[n]];
+        if (hasTangents[order[n]]) continue;
+        if (n > 0) {
+            const Keyframe& prev = read[order[n - 1]];
+            key.inTangent = (key.value - prev.value) / (key.time - prev.time);
+        }
+        if (n + 1 < order.size()) {
+            const Keyframe& next = read[order[n + 1]];
+            key.outTangent = (next.value - key.value) / (next.time - key.time);
+        }
+    }
+    AnimationCurve curve(std::move(read));
+    if (j.is_object()) {
+        for (auto [field, mode] : {std::pair{"preWrap", &curve.preWrapMode}, std::pair{"postWrap", &curve.postWrapMode}}) {
+            auto it = j.find(field);
+            if (it == j.end()) continue;
+            std::optional<CurveWrap> wrap = it->is_string() ? WrapFromName(it->get<std::string>()) : std::nullopt;
+            if (!wrap) {
+                Fail(error, std::string("unknown curve ") + field + " " + it->dump());
+                return std::nullopt;
+            }
+            *mode = *wrap;
+        }
+    }
+    return curve;
+}
+
+nlohmann::json AnimationCurve::ToJson() const {
+    nlohmann::json keys = nlohmann::json::array();
+    for (const Keyframe& k : keys_) keys.push_back({k.time, k.value, WriteTangent(k.inTangent), WriteTangent(k.outTangent)});
+    return {{"keys", std::move(keys)},
+            {"preWrap", kWrapNames[static_cast<int>(preWrapMode)]},
+            {"postWrap", kWrapNames[static_cast<int>(postWrapMode)]}};
 }
 
 }  // namespace engine

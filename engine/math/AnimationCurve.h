@@ -1,8 +1,21 @@
-// A curve of keyframes with tangents, evaluated by cubic Hermite between keys
-// and clamped outside them (the first key's value before it, the last's after).
+// A curve of keyframes with tangents, evaluated by cubic Hermite between keys.
+// Outside the keys each end has its wrap mode: Clamp (the first key's value
+// before it, the last's after; the default), Loop (repeats the keyed span) or
+// PingPong (runs it back and forth).
+//
+// JSON form (shared by timelines and other data):
+//   {"keys": [[time, value], [time, value, inTangent, outTangent], ...],
+//    "preWrap": "Clamp" | "Loop" | "PingPong", "postWrap": ...}
+// or just the array of keys. A key without tangents gets the straight slopes
+// to its neighbours, so keys alone make a piecewise-linear curve. A tangent of
+// "inf" or "-inf" (text) is a step. Wrap modes default to Clamp.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
@@ -13,8 +26,13 @@ struct Keyframe {
     float outTangent = 0.f;  // slope leaving it; an infinite one holds the value (a step)
 };
 
+enum class CurveWrap { Clamp, Loop, PingPong };
+
 class AnimationCurve {
 public:
+    CurveWrap preWrapMode = CurveWrap::Clamp;   // before the first key
+    CurveWrap postWrapMode = CurveWrap::Clamp;  // after the last key
+
     AnimationCurve() = default;
     // Keys may come in any order; they are kept sorted by time.
     explicit AnimationCurve(std::vector<Keyframe> keys);
@@ -33,6 +51,11 @@ public:
     void RemoveKey(int index);  // out of range: nothing
     const std::vector<Keyframe>& keys() const { return keys_; }
     int length() const { return static_cast<int>(keys_.size()); }
+
+    // The JSON form above. FromJson gives nullopt and sets `error` (when
+    // given) for anything malformed: no keys, non-numbers, an unknown wrap.
+    static std::optional<AnimationCurve> FromJson(const nlohmann::json& j, std::string* error = nullptr);
+    nlohmann::json ToJson() const;
 
 private:
     std::vector<Keyframe> keys_;
