@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <mutex>
@@ -117,6 +118,25 @@ void Log::ResetOnce() {
 bool Log::FirstTime(std::string_view key) {
     std::lock_guard lock(State().mutex);
     return State().onceKeys.emplace(key).second;
+}
+
+std::string ForLog(std::string_view text, size_t maxBytes) {
+    size_t shown = std::min(text.size(), maxBytes);
+    while (shown < text.size() && shown > 0 && (static_cast<unsigned char>(text[shown]) & 0xC0) == 0x80) --shown;
+    std::string out;
+    out.reserve(shown + 16);
+    for (size_t i = 0; i < shown; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (shown < text.size()) out += Format("... ({} bytes)", text.size());
+    return out;
 }
 
 }  // namespace engine

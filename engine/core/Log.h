@@ -61,4 +61,9 @@ private:
     static bool FirstTime(std::string_view key);
 };
 
+// Outside text (a file or asset name) as it may appear inside one log line:
+// control characters written as \xNN, so a line break cannot start a forged
+// line, and at most `maxBytes` of it, then "..." with the full length.
+std::string ForLog(std::string_view text, size_t maxBytes = 120);
+
 }  // namespace engine
