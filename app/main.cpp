@@ -254,6 +254,7 @@ int RunWindowed(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    InstallStopSignals();
     Options options;
     bool help = false;
     std::string error;
@@ -276,6 +277,5 @@ int main(int argc, char** argv) {
         std::cerr << "herocity: --screenshot needs --frames N (the frame to capture)\n" << kUsage;
         return 2;
     }
-    InstallStopSignals();
     return options.headless ? RunHeadless(options) : RunWindowed(options);
 }
