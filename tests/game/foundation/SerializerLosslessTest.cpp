@@ -93,6 +93,7 @@ class OwningCycle : public testing::TestWithParam<CycleCase> {
 protected:
     void SetUp() override {
         TypeOf<Everything>();  // known by name
+        TypeOf<Chain>();
         Log::ClearCapture();
     }
 };
