@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <new>
@@ -79,6 +80,15 @@ void Log::SetStderrLevel(LogLevel level) {
 }
 
 void Log::SetFile(const std::string& path, size_t maxBytes) {
+    // A named pipe or device there would block every line: such a path is not used.
+    std::error_code ec;
+    const std::filesystem::file_status st = std::filesystem::status(path, ec);
+    if (!path.empty() && std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) {
+        Write(LogLevel::Warning, Format("Log: {} is not a regular file; the log is not written to it", ForLog(path)));
+        std::lock_guard lock(State().mutex);
+        State().filePath.clear();
+        return;
+    }
     std::lock_guard lock(State().mutex);
     State().filePath = path;
     State().fileMax = maxBytes;

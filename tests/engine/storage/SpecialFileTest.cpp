@@ -96,4 +96,26 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SpecialFile,
                                          SpecialCase{"SaveSocket", Special::Socket, false}),
                          [](const testing::TestParamInfo<SpecialCase>& i) { return std::string(i.param.label); });
 
+// The log file in the persistent folder: a pipe there must not stop logging.
+TEST(SpecialLogFile, IsNotUsed) {
+    TempFolder dir;
+    const fs::path at = dir / "herocity.log";
+    ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0) << std::strerror(errno);
+    Log::ClearCapture();
+    auto logged = std::async(std::launch::async, [&] {
+        Log::SetFile(at.string());
+        Log::Warning("a line after the log file was set");
+    });
+    if (logged.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        const int r = ::open(at.c_str(), O_RDONLY | O_NONBLOCK);  // lets a blocked writer through
+        const int w = ::open(at.c_str(), O_WRONLY | O_NONBLOCK);  // and a blocked reader
+        ADD_FAILURE() << "logging to " << at << " blocked";
+        logged.wait();
+        if (r >= 0) ::close(r);
+        if (w >= 0) ::close(w);
+    }
+    Log::SetFile("");
+    EXPECT_EQ(Log::CountContaining("not a regular file", LogLevel::Warning), 1);
+}
+
 }  // namespace
