@@ -84,7 +84,7 @@ public:
 
     std::vector<std::string> Keys() const;  // sorted
     bool HasUnsavedChanges() const;
-    bool IsPersistent() const;               // false for an in-memory store
+    bool IsPersistent() const;               // open for writing: false in memory, or until a save reopens it
     const std::filesystem::path& file() const;  // empty for InMemory()
 
 private:
