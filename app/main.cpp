@@ -6,7 +6,12 @@
 // the engine with its storage and input modules (and the window's renderer),
 // then the build list of content/ (the start-up scene shows the demo world
 // in a window until the game's own scenes exist).
+#include <signal.h>
+#include <unistd.h>
+
+#include <charconv>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -62,15 +67,41 @@ const char* kUsage =
     "  --save DIR        the persistent data folder\n"
     "  --help            this text\n";
 
+// Digits only (leading zeros allowed), then the range.
 std::optional<int> ParseInt(std::string_view s, int min, int max) {
-    if (s.empty() || s.size() > 9) return std::nullopt;
-    int v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + (c - '0');
-    }
-    if (v < min || v > max) return std::nullopt;
-    return v;
+    if (s.empty() || s.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+    unsigned long long v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    if (v < static_cast<unsigned long long>(min) || v > static_cast<unsigned long long>(max)) return std::nullopt;
+    return static_cast<int>(v);
+}
+
+// SIGTERM or SIGINT: the running frame ends, the run stops as on quit (the
+// store is saved, the summary printed, exit 0). A second signal ends the
+// process at once.
+volatile std::sig_atomic_t gStopSignal = 0;
+
+extern "C" void OnStopSignal(int signal) {
+    if (gStopSignal != 0) ::_exit(128 + signal);
+    gStopSignal = signal;
+}
+
+void InstallStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+bool StopRequested() {
+    if (gStopSignal == 0) return false;
+    static bool logged = false;
+    if (!logged) engine::Log::Info("herocity: signal {} received; stopping after this frame", int(gStopSignal));
+    logged = true;
+    return true;
 }
 
 // False with `error` set on a bad command line.
@@ -143,15 +174,24 @@ int RunHeadless(const Options& o) {
     engine::EngineOptions eo;
     eo.headless = true;
     SetUpStorage(o);
-    engine::Engine engine(eo);
-    SetUpEngine(engine, false);
-    engine.LoadSceneNow(0);
-    int frames = o.frames > 0 ? o.frames : kDefaultHeadlessFrames;
-    auto start = std::chrono::steady_clock::now();
-    engine.RunFrames(frames, kFixedFrame);
-    double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const int frames = o.frames > 0 ? o.frames : kDefaultHeadlessFrames;
+    int ran = 0;
+    double simulated = 0;
+    double wall = 0;
+    {
+        engine::Engine engine(eo);
+        SetUpEngine(engine, false);
+        engine.LoadSceneNow(0);
+        auto start = std::chrono::steady_clock::now();
+        while (ran < frames && !StopRequested()) {
+            engine.Frame(kFixedFrame);
+            ++ran;
+        }
+        wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        simulated = engine.time().time;
+    }  // the engine quits here: the store is saved
     if (!o.screenshot.empty()) engine::Log::Info("Screenshot '{}': headless, nothing written", o.screenshot);
-    PrintSummary(frames, engine.time().time, wall);
+    PrintSummary(ran, simulated, wall);
     return 0;
 }
 
@@ -195,7 +235,7 @@ int RunWindowed(const Options& o) {
     auto start = std::chrono::steady_clock::now();
     int frames = 0;
     double dt = kFixedFrame;
-    while (render.window()->PumpEvents() && !engine.quitRequested()) {
+    while (render.window()->PumpEvents() && !engine.quitRequested() && !StopRequested()) {
         device.SetScreen(screenOf());
         bool last = fixedSteps && frames + 1 >= o.frames;
         if (last && !shot.empty()) render.CaptureScreenshot(shot);
@@ -223,6 +263,7 @@ int RunWindowed(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    InstallStopSignals();
     Options options;
     bool help = false;
     std::string error;
@@ -233,6 +274,13 @@ int main(int argc, char** argv) {
     if (help) {
         std::cout << kUsage;
         return 0;
+    }
+    if (!options.dataDir.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(options.dataDir, ec)) {
+            std::cerr << "herocity: --data: no folder at " << options.dataDir << "\n" << kUsage;
+            return 2;
+        }
     }
     if (!options.screenshot.empty() && options.frames < 0 && !options.headless) {
         std::cerr << "herocity: --screenshot needs --frames N (the frame to capture)\n" << kUsage;

@@ -1,6 +1,8 @@
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <new>
@@ -78,6 +80,15 @@ void Log::SetStderrLevel(LogLevel level) {
 }
 
 void Log::SetFile(const std::string& path, size_t maxBytes) {
+    // A named pipe or device there would block every line: such a path is not used.
+    std::error_code ec;
+    const std::filesystem::file_status st = std::filesystem::status(path, ec);
+    if (!path.empty() && std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) {
+        Write(LogLevel::Warning, Format("Log: {} is not a regular file; the log is not written to it", ForLog(path)));
+        std::lock_guard lock(State().mutex);
+        State().filePath.clear();
+        return;
+    }
     std::lock_guard lock(State().mutex);
     State().filePath = path;
     State().fileMax = maxBytes;
@@ -117,6 +128,25 @@ void Log::ResetOnce() {
 bool Log::FirstTime(std::string_view key) {
     std::lock_guard lock(State().mutex);
     return State().onceKeys.emplace(key).second;
+}
+
+std::string ForLog(std::string_view text, size_t maxBytes) {
+    size_t shown = std::min(text.size(), maxBytes);
+    while (shown < text.size() && shown > 0 && (static_cast<unsigned char>(text[shown]) & 0xC0) == 0x80) --shown;
+    std::string out;
+    out.reserve(shown + 16);
+    for (size_t i = 0; i < shown; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (shown < text.size()) out += Format("... ({} bytes)", text.size());
+    return out;
 }
 
 }  // namespace engine

@@ -45,7 +45,8 @@ public:
 
     // Lowest level written to stderr (the capture keeps everything).
     static void SetStderrLevel(LogLevel level);
-    // Appends to this file, capped at `maxBytes` (then rotated to <file>.1).
+    // Appends to this file, capped at `maxBytes` (then rotated to <file>.1). A
+    // path that holds something other than a regular file is not used.
     static void SetFile(const std::string& path, size_t maxBytes = 4u << 20);
     // Tag provider, set by the engine: "[f12 t0.20]".
     static void SetTagProvider(std::function<std::string()> provider);
@@ -60,5 +61,10 @@ public:
 private:
     static bool FirstTime(std::string_view key);
 };
+
+// Outside text (a file or asset name) as it may appear inside one log line:
+// control characters written as \xNN, so a line break cannot start a forged
+// line, and at most `maxBytes` of it, then "..." with the full length.
+std::string ForLog(std::string_view text, size_t maxBytes = 120);
 
 }  // namespace engine

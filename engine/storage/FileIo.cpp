@@ -33,6 +33,13 @@ struct Fd {
     }
 };
 
+const char* KindOf(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a file";
+}
+
 std::atomic<unsigned> gTempCounter{0};
 
 constexpr std::string_view kTempMarker = ".tmp-";
@@ -43,10 +50,14 @@ constexpr size_t kLargestRead = size_t{1} << 40;  // keeps "cap + 1" from wrappi
 ReadResult ReadAll(const fs::path& file, size_t maxBytes) {
     maxBytes = std::min(maxBytes, kLargestRead);
     ReadResult r;
-    Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so that a named pipe or a device where a file was expected
+    // cannot stall the caller: the type is checked before the first read.
+    Fd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) {
             r.status = ReadStatus::Missing;
+        } else if (errno == ENXIO) {
+            r.error = "not a regular file (a socket or a device with nothing behind it), refused";
         } else {
             r.error = Errno("open");
         }
@@ -57,12 +68,18 @@ ReadResult ReadAll(const fs::path& file, size_t maxBytes) {
         r.error = Errno("stat");
         return r;
     }
-    if (!S_ISREG(st.st_mode)) {
+    if (S_ISDIR(st.st_mode)) {
         // A folder of that name is not the file asked for: callers may try
         // another name.
         r.status = ReadStatus::Missing;
         return r;
     }
+    if (!S_ISREG(st.st_mode)) {
+        r.error = std::string("not a regular file (") + KindOf(st.st_mode) + "), refused";
+        return r;
+    }
+    const int flags = ::fcntl(fd.fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd.fd, F_SETFL, flags & ~O_NONBLOCK);
     if (static_cast<uint64_t>(st.st_size) > maxBytes) {
         r.status = ReadStatus::TooLarge;
         r.error = std::to_string(st.st_size) + " bytes, more than the " + std::to_string(maxBytes) + " allowed";

@@ -20,8 +20,9 @@ struct ReadResult {
     std::string error;  // for the log when Failed or TooLarge
 };
 
-// Reads a regular file of at most `maxBytes` bytes. Anything that is not a
-// regular file (a folder, nothing at all) is Missing.
+// Reads a regular file of at most `maxBytes` bytes. A folder or nothing at all
+// is Missing; a named pipe, device or socket is Failed at once (it is opened
+// without blocking and never read).
 ReadResult ReadAll(const std::filesystem::path& file, size_t maxBytes);
 
 // Replaces `file` atomically. The temporary file is "<folder>/.<name>.tmp-<pid>-<n>";

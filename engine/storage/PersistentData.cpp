@@ -30,24 +30,6 @@ FolderState& State() {
     return state;
 }
 
-// A name as it may appear in a log line: control bytes escaped, length capped.
-std::string ForLog(std::string_view name) {
-    constexpr size_t kShown = 80;
-    std::string out;
-    for (size_t i = 0; i < name.size() && i < kShown; ++i) {
-        unsigned char c = static_cast<unsigned char>(name[i]);
-        if (c < 0x20 || c == 0x7f) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    if (name.size() > kShown) out += "...";
-    return out;
-}
-
 bool CheckName(std::string_view name, std::string_view action) {
     if (PersistentData::IsSafeName(name)) return true;
     Log::Warning("PersistentData: refused to {0} \"{1}\": only plain names of [A-Za-z0-9._-] are allowed", action,
@@ -76,7 +58,7 @@ std::string Read(std::string_view name, size_t maxBytes) {
     FileIo::ReadResult r = FileIo::ReadAll(PersistentData::Folder() / std::string(name), maxBytes);
     if (r.status == FileIo::ReadStatus::Ok) return std::move(r.bytes);
     if (r.status != FileIo::ReadStatus::Missing) {
-        Log::Warning("PersistentData: cannot read \"{0}\": {1}", name, r.error);
+        Log::Warning("PersistentData: cannot read \"{0}\": {1}", ForLog(name), r.error);
     }
     return {};
 }

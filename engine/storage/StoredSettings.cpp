@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <bit>
+#include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -100,11 +102,25 @@ bool TableExists(sqlite3* db, int& rc) {
     return exists;
 }
 
+uintmax_t SizeOf(const fs::path& p) {
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(p, ec);
+    return ec ? 0 : size;
+}
+
+fs::path Journal(const fs::path& file) { return file.string() + "-wal"; }
+
 // Read-only look at an existing file, so that a damaged one is judged
 // without a single byte of it being written.
 std::optional<Failure> Inspect(const fs::path& file, int busyTimeoutMs) {
     std::error_code ec;
     fs::file_status st = fs::status(file, ec);
+    if ((ec || st.type() == fs::file_type::not_found || (st.type() == fs::file_type::regular && SizeOf(file) == 0)) &&
+        SizeOf(Journal(file)) > 0) {
+        // The journal holds saves that never reached the main file: opening
+        // would start a fresh database and delete them.
+        return Failure{Problem::Damaged, "a journal without its main file"};
+    }
     if (ec || st.type() == fs::file_type::not_found) return std::nullopt;
     if (st.type() != fs::file_type::regular) return Failure{Problem::Damaged, "not a regular file"};
     if (fs::file_size(file, ec) == 0 && !ec) return std::nullopt;  // an empty file is an empty database
@@ -148,6 +164,72 @@ std::optional<Failure> Inspect(const fs::path& file, int busyTimeoutMs) {
     return std::nullopt;
 }
 
+// Reads every row of the settings table into `into`; SQLITE_DONE or the error.
+int LoadRows(sqlite3* d, std::map<std::string, Value, std::less<>>& into, size_t& skipped) {
+    int rc = 0;
+    Stmt select = Prepare(d, kSelectAll, rc);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
+        sqlite3_stmt* s = select.get();
+        const char* keyText = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        std::string key(keyText ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+        const int64_t kind = sqlite3_column_int64(s, 1);
+        const int type = sqlite3_column_type(s, 2);
+        if (kind == static_cast<int>(Kind::Int) && type == SQLITE_INTEGER) {
+            const int64_t v = sqlite3_column_int64(s, 2);
+            if (v >= INT32_MIN && v <= INT32_MAX) {
+                into.insert_or_assign(std::move(key), static_cast<int32_t>(v));
+                continue;
+            }
+        } else if (kind == static_cast<int>(Kind::Float) && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
+            into.insert_or_assign(std::move(key), static_cast<float>(sqlite3_column_double(s, 2)));
+            continue;
+        } else if (kind == static_cast<int>(Kind::Float) && type == SQLITE_NULL) {
+            into.insert_or_assign(std::move(key), std::numeric_limits<float>::quiet_NaN());  // SQLite keeps NaN as NULL
+            continue;
+        } else if (kind == static_cast<int>(Kind::String) && type == SQLITE_TEXT) {
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+            into.insert_or_assign(std::move(key),
+                                  std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(s, 2))));
+            continue;
+        }
+        ++skipped;  // left in the file untouched unless the game writes that key again
+    }
+    return rc;
+}
+
+// The values of a store that cannot be opened for writing (read-only folder
+// or disk, no room for the -shm index, locked by another process). A plain
+// read-only open sees the journal too; failing that, SQLite's immutable mode
+// reads the main file alone, without locks or an index. Nothing is written.
+std::optional<std::map<std::string, Value, std::less<>>> ReadOnly(const fs::path& file, bool& journalUnread) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec) || SizeOf(file) == 0) return std::nullopt;
+    std::string uri = "file:";
+    for (unsigned char c : file.string()) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_') {
+            uri += static_cast<char>(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned>(c));
+            uri += escaped;
+        }
+    }
+    for (const char* mode : {"?mode=ro", "?mode=ro&immutable=1"}) {
+        int rc = 0;
+        Db db = OpenConnection(uri + mode, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, 0, rc);
+        if (rc != SQLITE_OK) continue;
+        bool hasTable = TableExists(db.get(), rc);
+        if (rc != SQLITE_OK) continue;
+        std::map<std::string, Value, std::less<>> values;
+        size_t skipped = 0;
+        if (hasTable && LoadRows(db.get(), values, skipped) != SQLITE_DONE) continue;
+        journalUnread = std::string_view(mode).find("immutable") != std::string_view::npos && SizeOf(Journal(file)) > 0;
+        return values;
+    }
+    return std::nullopt;
+}
+
 bool Exists(const fs::path& p) {
     std::error_code ec;
     return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
@@ -183,15 +265,18 @@ struct StoredSettings::Impl {
     mutable std::mutex mutex;
     fs::path file;
     bool memoryByChoice = false;
-    bool warnedUnsaved = false;
+    bool retryOpen = false;    // not open for writing yet: every save tries again
+    bool saveFailing = false;  // the last save failed (logged once until one succeeds)
+    Options options;
     Db db;
     Stmt begin, commit, rollback, upsert, deleteOne, deleteAll;
     std::map<std::string, Value, std::less<>> values;
     std::set<std::string, std::less<>> dirty;  // changed or deleted since the last save
     bool clearAll = false;                     // DeleteAll since the last save
 
-    std::optional<Failure> OpenReadWrite(const Options& options);
-    void Load(size_t& skipped);
+    // Opens for writing and merges the file's values under the unsaved changes.
+    std::optional<Failure> OpenReadWrite(int busyTimeoutMs);
+    bool Reopen();
     void Close() {
         begin.reset();
         commit.reset();
@@ -224,9 +309,9 @@ struct StoredSettings::Impl {
     }
 };
 
-std::optional<Failure> StoredSettings::Impl::OpenReadWrite(const Options& options) {
+std::optional<Failure> StoredSettings::Impl::OpenReadWrite(int busyTimeoutMs) {
     int rc = 0;
-    db = OpenConnection(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, options.busyTimeoutMs, rc);
+    db = OpenConnection(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, busyTimeoutMs, rc);
     if (rc != SQLITE_OK) return FailureOf(db.get(), rc, "open");
     sqlite3* d = db.get();
     {
@@ -252,36 +337,34 @@ std::optional<Failure> StoredSettings::Impl::OpenReadWrite(const Options& option
     if (rc != SQLITE_OK) return FailureOf(d, rc, "prepare", true);
 
     size_t skipped = 0;
-    Stmt select = Prepare(d, kSelectAll, rc);
-    if (rc != SQLITE_OK) return FailureOf(d, rc, "load", true);
-    while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
-        sqlite3_stmt* s = select.get();
-        const char* keyText = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-        std::string key(keyText ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(s, 0)));
-        const int64_t kind = sqlite3_column_int64(s, 1);
-        const int type = sqlite3_column_type(s, 2);
-        if (kind == static_cast<int>(Kind::Int) && type == SQLITE_INTEGER) {
-            const int64_t v = sqlite3_column_int64(s, 2);
-            if (v >= INT32_MIN && v <= INT32_MAX) {
-                values.emplace(std::move(key), static_cast<int32_t>(v));
-                continue;
-            }
-        } else if (kind == static_cast<int>(Kind::Float) && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
-            values.emplace(std::move(key), static_cast<float>(sqlite3_column_double(s, 2)));
-            continue;
-        } else if (kind == static_cast<int>(Kind::Float) && type == SQLITE_NULL) {
-            values.emplace(std::move(key), std::numeric_limits<float>::quiet_NaN());  // SQLite keeps NaN as NULL
-            continue;
-        } else if (kind == static_cast<int>(Kind::String) && type == SQLITE_TEXT) {
-            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
-            values.emplace(std::move(key), std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(s, 2))));
-            continue;
-        }
-        ++skipped;  // left in the file untouched unless the game writes that key again
-    }
+    std::map<std::string, Value, std::less<>> loaded;
+    rc = LoadRows(d, loaded, skipped);
     if (rc != SQLITE_DONE) return FailureOf(d, rc, "load", true);
     if (skipped > 0) Log::Warning("StoredSettings: {0} unreadable entries in {1} were skipped", skipped, file.string());
+    sqlite3_busy_timeout(d, options.busyTimeoutMs);
+    // What the game changed before the store could be opened wins over the file.
+    if (clearAll) return std::nullopt;
+    for (auto& [key, value] : loaded) {
+        if (!dirty.contains(key)) values.insert_or_assign(key, std::move(value));
+    }
     return std::nullopt;
+}
+
+// Another try at a store that could not be opened for writing. It waits for
+// no lock, so a save never stalls on one.
+bool StoredSettings::Impl::Reopen() {
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    // Judged again first: what looks damaged now is left for the next start.
+    std::optional<Failure> failure = ec ? Failure{Problem::Unavailable, ec.message()} : Inspect(file, 0);
+    if (!failure) failure = OpenReadWrite(0);
+    if (failure) {
+        Close();
+        return false;
+    }
+    retryOpen = false;
+    Log::Info("StoredSettings: {0} is writable again; saving", file.string());
+    return true;
 }
 
 StoredSettings::StoredSettings(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -299,19 +382,21 @@ std::unique_ptr<StoredSettings> StoredSettings::InMemory() {
 std::unique_ptr<StoredSettings> StoredSettings::Open(const fs::path& folder, const Options& options) {
     auto impl = std::make_unique<Impl>();
     impl->file = folder / kFileName;
+    impl->options = options;
     std::unique_ptr<StoredSettings> store(new StoredSettings(std::move(impl)));
     Impl& s = *store->impl_;
 
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) {
-        Log::Error("StoredSettings: cannot create {0} ({1}); settings kept in memory only", folder.string(),
-                   ec.message());
+        Log::Error("StoredSettings: cannot create {0} ({1}); settings kept in memory, saving is retried on later saves",
+                   folder.string(), ec.message());
+        s.retryOpen = true;
         return store;
     }
 
     std::optional<Failure> failure = Inspect(s.file, options.busyTimeoutMs);
-    if (!failure) failure = s.OpenReadWrite(options);
+    if (!failure) failure = s.OpenReadWrite(options.busyTimeoutMs);
     if (failure && failure->problem == Problem::Damaged) {
         s.Close();
         s.values.clear();
@@ -323,15 +408,32 @@ std::unique_ptr<StoredSettings> StoredSettings::Open(const fs::path& folder, con
                        s.file.string(), failure->reason, error);
             return store;
         }
-        Log::Warning("StoredSettings: {0} is damaged ({1}); moved aside to {2}, starting empty", s.file.string(),
-                     failure->reason, aside.filename().string());
-        failure = s.OpenReadWrite(options);
+        // A lone journal is the one copy of the last saves: an error, not a warning.
+        const LogLevel level = failure->reason.starts_with("a journal") ? LogLevel::Error : LogLevel::Warning;
+        Log::Write(level, Format("StoredSettings: {0} is damaged ({1}); moved aside to {2}, starting empty",
+                                 s.file.string(), failure->reason, aside.filename().string()));
+        failure = s.OpenReadWrite(options.busyTimeoutMs);
     }
     if (failure) {
         s.Close();
         s.values.clear();
-        Log::Error("StoredSettings: cannot open {0} ({1}); settings kept in memory only", s.file.string(),
-                   failure->reason);
+        s.retryOpen = true;
+        bool journalUnread = false;
+        if (auto read = ReadOnly(s.file, journalUnread)) {
+            s.values = std::move(*read);
+            Log::Error("StoredSettings: cannot open {0} for writing ({1}); its {2} values were read, changes are kept "
+                       "in memory and saving is retried on later saves",
+                       s.file.string(), failure->reason, s.values.size());
+            if (journalUnread) {
+                Log::Warning("StoredSettings: the last saves in the journal of {0} cannot be read before it is "
+                             "writable; they are left on disk",
+                             s.file.string());
+            }
+        } else {
+            Log::Error("StoredSettings: cannot open {0} ({1}); settings kept in memory, saving is retried on later "
+                       "saves",
+                       s.file.string(), failure->reason);
+        }
     }
     return store;
 }
@@ -430,18 +532,20 @@ bool StoredSettings::Save() {
             s.clearAll = false;
             return true;
         }
-        if (!s.warnedUnsaved) {
-            Log::Warning("StoredSettings: {0} could not be opened; changes are not saved this run", s.file.string());
-            s.warnedUnsaved = true;
-        }
-        return false;
+        // Open failed with its own log line; a damaged store that stayed in
+        // place is never written.
+        if (!s.retryOpen || !s.Reopen()) return false;
     }
     sqlite3* d = s.db.get();
     auto fail = [&](std::string_view step, int rc) {
         std::string message = sqlite3_errmsg(d);
         if (!sqlite3_get_autocommit(d)) StepOnce(s.rollback.get());
-        Log::Error("StoredSettings: save failed at {0}: {1} (code {2}); {3} changes kept for the next save", step,
-                   message, rc, s.dirty.size() + (s.clearAll ? 1 : 0));
+        if (!s.saveFailing) {
+            Log::Error("StoredSettings: save failed at {0}: {1} (code {2}); {3} changes kept, saving is retried on "
+                       "later saves",
+                       step, message, rc, s.dirty.size() + (s.clearAll ? 1 : 0));
+        }
+        s.saveFailing = true;
         return false;
     };
     int rc = StepOnce(s.begin.get());
@@ -474,6 +578,8 @@ bool StoredSettings::Save() {
     }
     rc = StepOnce(s.commit.get());
     if (rc != SQLITE_DONE) return fail("commit", rc);
+    if (s.saveFailing) Log::Info("StoredSettings: saving to {0} works again", s.file.string());
+    s.saveFailing = false;
     s.dirty.clear();
     s.clearAll = false;
     return true;

@@ -24,9 +24,20 @@ namespace engine {
 // an unreadable table) is renamed aside as "<file>.damaged-<UTC stamp>[-n]"
 // with its -wal and -shm files, one warning is logged and the store starts
 // empty. The file and its WAL are never written to (SQLite may rebuild the
-// -shm index of a real database while checking it: that file holds no data). A store that cannot be opened for another reason (locked by another
-// process, no permission) is left alone: the settings then live in memory
-// only and `Save` fails with a log line.
+// -shm index of a real database while checking it: that file holds no data).
+// A -wal journal whose main file is missing or empty holds the only copy of
+// the last saves (SQLite would start afresh and delete it): the pair is set
+// aside the same way, with an error line.
+//
+// A store that cannot be opened for writing for another reason (a read-only
+// folder or disk, no room for the -shm index, locked by another process, no
+// permission) is left alone: its values are read when the file can be read at
+// all (read-only, else SQLite's immutable mode, which sees the main file but
+// not its journal: a warning says so), changes live in memory, and every later
+// `Save` tries to open it again, without waiting for a lock. Once it opens,
+// the file's values are merged under the unsaved changes and the save goes
+// through. One log line per change of state: the failed open, then "writable
+// again"; a save that fails on an open store logs once until one succeeds.
 //
 // Destroying a store does not save it: the engine saves on pause and quit.
 // Any thread (one lock per store).
@@ -73,7 +84,7 @@ public:
 
     std::vector<std::string> Keys() const;  // sorted
     bool HasUnsavedChanges() const;
-    bool IsPersistent() const;               // false for an in-memory store
+    bool IsPersistent() const;               // open for writing: false in memory, or until a save reopens it
     const std::filesystem::path& file() const;  // empty for InMemory()
 
 private:

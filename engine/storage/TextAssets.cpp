@@ -96,7 +96,7 @@ std::optional<std::string> TextAssets::Load(std::string_view name) {
     }
     std::optional<std::string> text;
     if (!IsSafeName(name)) {
-        Log::Warning("TextAssets: refused asset name \"{0}\": relative names with '/' only, no \"..\"", key.substr(0, 120));
+        Log::Warning("TextAssets: refused asset name \"{0}\": relative names with '/' only, no \"..\"", ForLog(key));
     } else {
         std::string lastError;
         for (const char* ext : kExtensions) {
@@ -107,13 +107,13 @@ std::optional<std::string> TextAssets::Load(std::string_view name) {
                 break;
             }
             if (r.status != FileIo::ReadStatus::Missing) {
-                lastError = key + ext + ": " + r.error;
+                lastError = ForLog(key + ext) + ": " + r.error;
                 break;
             }
         }
         if (!text) {
             if (lastError.empty()) {
-                Log::Warning("TextAssets: no asset \"{0}\" in {1}", key, folder.string());
+                Log::Warning("TextAssets: no asset \"{0}\" in {1}", ForLog(key), ForLog(folder.string()));
             } else {
                 Log::Warning("TextAssets: cannot read {0}", lastError);
             }

@@ -54,7 +54,10 @@ public:
 
     // The text of `obj` declared as the most general object type: it carries "$type"
     // unless it is "null" (an empty pointer, box or optional). Every call starts afresh:
-    // instance numbers begin at 0.
+    // instance numbers begin at 0. A value that would nest deeper than the limit with
+    // its "$content" wrappers is written without the tags the reader does not need
+    // (lists of objects anywhere; 64-bit integers, doubles, booleans and texts below
+    // the top, in object slots): whatever the reader accepted writes back.
     template <class T>
     static std::string JSONSerialize(const T& obj) {
         if constexpr (std::is_array_v<T> || std::is_same_v<T, const char*> || std::is_same_v<T, char*> ||

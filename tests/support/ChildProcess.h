@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace test {
 
@@ -19,5 +20,10 @@ struct ChildResult {
 
 // `fn`'s return value is the child's exit code.
 ChildResult RunInChild(const std::function<int()>& fn, std::chrono::seconds timeout);
+
+// Runs the program `argv[0]` with stdout and stderr written to the files `out`
+// and `err`. `whileRunning`, if given, gets the child's pid right after start.
+ChildResult RunProgram(const std::vector<std::string>& argv, const std::string& out, const std::string& err,
+                       std::chrono::seconds timeout, const std::function<void(int pid)>& whileRunning = {});
 
 }  // namespace test

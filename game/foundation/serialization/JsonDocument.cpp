@@ -295,6 +295,9 @@ private:
                         } else {
                             cp = 0xFFFD;  // a lone high surrogate
                         }
+                    } else if (cp >= 0xDC80 && cp <= 0xDCFF) {
+                        pool += static_cast<char>(cp - 0xDC00);  // a byte that is no UTF-8, as the writer keeps it
+                        continue;
                     } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
                         cp = 0xFFFD;  // a lone low surrogate
                     }

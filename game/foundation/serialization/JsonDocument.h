@@ -25,7 +25,9 @@ struct JsonNode {
 };
 
 // The reader's dialect: any white space; strings with the escapes \" \\ \/ \a \b
-// \f \n \r \t \0 and \uXXXX (surrogate pairs joined) and raw control characters;
+// \f \n \r \t \0 and \uXXXX (surrogate pairs joined; a lone \udc80..\udcff is
+// the raw byte 0x80..0xff, as the writer escapes bytes that are no UTF-8; any
+// other lone surrogate reads as U+FFFD) and raw bytes, control characters included;
 // numbers read as a double when they contain '.', 'e' or 'E' and as a 64-bit
 // integer otherwise; the tokens NaN, Infinity and -Infinity.
 class JsonDocument {

@@ -1,4 +1,5 @@
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/Log.h"
 #include "game/foundation/serialization/Boxed.h"
@@ -19,6 +20,13 @@ bool IsLeaf(const TypeInfo& t) {
 // explicit stack; an instance is created (and registered under its "$id") before
 // its members are filled, so references from inside it, and references met before
 // its definition, all reach the one instance.
+//
+// An instance is "open" from its creation until the last task of its members is
+// done; everything built meanwhile is owned, directly or not, by it. An owning
+// slot (a shared pointer or an object box) that would point at an open instance
+// closes an ownership cycle that would never be freed: it is left empty and
+// counted (a weak pointer may point anywhere). Edges to finished instances
+// cannot close a cycle, since a finished instance gains no new edges.
 class GraphReader {
 public:
     explicit GraphReader(const JsonDocument& doc) : doc_(doc) {}
@@ -33,12 +41,16 @@ public:
                 case TaskKind::Value: ReadValue(*t.type, t.dest, t.node); break;
                 case TaskKind::Record: FillRecord(*t.type, t.dest, t.node); break;
                 case TaskKind::SetProperty: t.access->Set(t.dest, t.temp.get()); break;
+                case TaskKind::Finish: open_.erase(t.dest); break;
             }
         }
     }
 
+    // Owning references left empty because they pointed back at an owner.
+    int CyclesRefused() const { return cyclesRefused_; }
+
 private:
-    enum class TaskKind : uint8_t { Value, Record, SetProperty };
+    enum class TaskKind : uint8_t { Value, Record, SetProperty, Finish };
     struct Task {
         Task(TaskKind k, const TypeInfo* t, void* d, uint32_t n) : kind(k), type(t), dest(d), node(n) {}
         Task(void* owner, std::shared_ptr<void> value, const MemberAccess* a)
@@ -109,9 +121,21 @@ private:
         std::shared_ptr<void> keep = type.create();
         InstanceRef inst{keep, keep.get(), &type};
         alive_.push_back(std::move(keep));
-        if (doc_.HasReferences()) instances_.emplace(definition, inst);
+        if (doc_.HasReferences()) {
+            instances_.emplace(definition, inst);
+            open_.insert(inst.object);
+            tasks_.emplace_back(TaskKind::Finish, &type, inst.object, content);  // below its members' tasks
+        }
         tasks_.emplace_back(TaskKind::Record, &type, inst.object, content);
         return inst;
+    }
+
+    // True (and counted) when `inst`, found rather than made just now, is still
+    // open: an owning slot must not point at it.
+    bool ClosesCycle(const InstanceRef& inst, size_t madeBefore) {
+        if (!inst || alive_.size() != madeBefore || !open_.contains(inst.object)) return false;
+        ++cyclesRefused_;
+        return true;
     }
 
     const InstanceRef* Built(uint32_t node) const {
@@ -169,6 +193,7 @@ private:
         }
         Unpacked u = Unpack(ni, &pointee);
         InstanceRef inst;
+        const size_t madeBefore = alive_.size();
         if (u.reference) {
             inst = Resolve(u.refId, &pointee);
         } else if (const InstanceRef* built = Built(ni)) {
@@ -177,6 +202,7 @@ private:
             const bool fits = u.tagType && u.tagType->IsRecord() && u.tagType->IsAssignableTo(pointee);
             inst = Create(fits ? *u.tagType : pointee, ni, u.content);
         }
+        if (slot.kind == TypeKind::Shared && ClosesCycle(inst, madeBefore)) inst = {};
         if (!inst || !ops.Set(dest, inst)) {
             ops.Reset(dest);
             return false;
@@ -210,8 +236,10 @@ private:
             return true;
         }
         Unpacked u = Unpack(ni, nullptr);
+        const size_t madeBefore = alive_.size();
         if (u.reference) {
-            box = BoxOf(Resolve(u.refId, nullptr));
+            InstanceRef inst = Resolve(u.refId, nullptr);
+            box = ClosesCycle(inst, madeBefore) ? Boxed() : BoxOf(inst);
             return !box.IsNull();
         }
         if (u.tagged && !u.tagType) {
@@ -219,6 +247,10 @@ private:
             return false;
         }
         if (const InstanceRef* built = Built(ni)) {
+            if (ClosesCycle(*built, madeBefore)) {
+                box = Boxed();
+                return false;
+            }
             box = BoxOf(*built);
             return true;
         }
@@ -439,17 +471,25 @@ private:
     std::unordered_map<std::string, uint32_t> definitions_;  // "$id" -> defining node
     std::unordered_map<uint32_t, InstanceRef> instances_;    // defining node -> instance
     std::vector<std::shared_ptr<void>> alive_;               // every instance made, until the end
+    std::unordered_set<const void*> open_;                   // instances whose members are being built
+    int cyclesRefused_ = 0;
 };
 
 }  // namespace
 
 void ReadJson(const TypeInfo& type, void* dest, std::string_view text, int maxDepth) {
     const JsonDocument doc = JsonDocument::Parse(text, maxDepth);
+    GraphReader reader(doc);
     try {
-        GraphReader(doc).Run(type, dest);
+        reader.Run(type, dest);
     } catch (const std::exception& e) {
         // The caller gets what was built so far, as for any other failure while building.
         engine::Log::Warning("Reading {} stopped part-way: {}", type.name, e.what());
+    }
+    if (reader.CyclesRefused() > 0) {
+        engine::Log::Warning("Reading {}: {} references back to an instance that owns them were left empty (an "
+                             "ownership cycle is never freed)",
+                             type.name, reader.CyclesRefused());
     }
 }
 

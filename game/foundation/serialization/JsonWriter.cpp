@@ -18,7 +18,9 @@ void AppendUnit(std::string& out, uint32_t unit) {
     out.append(e, 6);
 }
 
-// Decodes one UTF-8 sequence at s[i]; a malformed one reads as U+FFFD over one byte.
+constexpr uint32_t kMalformed = 0xFFFFFFFF;
+
+// Decodes one UTF-8 sequence at s[i]; a malformed one gives kMalformed over one byte.
 uint32_t DecodeUtf8(std::string_view s, size_t& i) {
     const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
     const unsigned char c = byte(i);
@@ -33,11 +35,11 @@ uint32_t DecodeUtf8(std::string_view s, size_t& i) {
         length = 4, cp = c & 0x07, min = 0x10000;
     } else {
         ++i;
-        return 0xFFFD;
+        return kMalformed;
     }
     if (i + static_cast<size_t>(length) > s.size()) {
         ++i;
-        return 0xFFFD;
+        return kMalformed;
     }
     for (int k = 1; k < length; ++k) {
         const unsigned char t = byte(i + static_cast<size_t>(k));
@@ -49,7 +51,7 @@ uint32_t DecodeUtf8(std::string_view s, size_t& i) {
     }
     if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
         ++i;
-        return 0xFFFD;
+        return kMalformed;
     }
     i += static_cast<size_t>(length);
     return cp;
@@ -75,7 +77,7 @@ struct InstanceKeyHash {
 
 class GraphWriter {
 public:
-    explicit GraphWriter(int maxDepth) : maxDepth_(maxDepth), object_(&TypeOf<Boxed>()) {}
+    GraphWriter(int maxDepth, bool bare) : maxDepth_(maxDepth), bare_(bare), object_(&TypeOf<Boxed>()) {}
 
     std::string Run(const TypeInfo& type, const void* value) {
         Value(type, value, object_);
@@ -115,6 +117,17 @@ private:
     void Close(char c) {
         --depth_;
         out_ += c;
+    }
+
+    // Whether an object slot holding `type` may be written without "$type": the
+    // reader makes exactly that type of the bare text. Used only for a value too
+    // deep to write with its tags: an untagged list of lists then writes back as
+    // deep as it was read, not twice as deep in "$content" wrappers. A scalar at
+    // the top keeps its tag: stored values carry one.
+    static bool ReadsBackBare(const TypeInfo& type, bool top) {
+        if (&type == &TypeOf<std::vector<Boxed>>()) return true;
+        return !top && (&type == &TypeOf<int64_t>() || &type == &TypeOf<double>() || &type == &TypeOf<bool>() ||
+                        &type == &TypeOf<std::string>());
     }
 
     void AppendTypeTag(const TypeInfo& type, bool comma) {
@@ -177,7 +190,9 @@ private:
             return;
         }
         if (declaredOverride) declared = declaredOverride;
-        const bool tagged = type != declared && !declared->sealed;
+        const bool tagged =
+            type != declared && !declared->sealed &&
+            !(bare_ && declared == object_ && ReadsBackBare(*type, declaredOverride != nullptr));
 
         int64_t definition = -1;
         if (instance) {
@@ -360,6 +375,7 @@ private:
     }
 
     int maxDepth_;
+    bool bare_;  // leave out the tags the reader does not need
     const TypeInfo* object_;
     int depth_ = 0;
     std::string out_;
@@ -403,8 +419,12 @@ void AppendJsonString(std::string& out, std::string_view text) {
             ++i;
             continue;
         }
+        const size_t at = i;
         uint32_t cp = DecodeUtf8(text, i);
-        if (cp >= 0x10000) {
+        if (cp == kMalformed) {
+            // A byte that is no UTF-8: a lone low surrogate the reader turns back into it.
+            AppendUnit(out, 0xDC00 + static_cast<unsigned char>(text[at]));
+        } else if (cp >= 0x10000) {
             cp -= 0x10000;
             AppendUnit(out, 0xD800 + (cp >> 10));
             AppendUnit(out, 0xDC00 + (cp & 0x3FF));
@@ -416,7 +436,12 @@ void AppendJsonString(std::string& out, std::string_view text) {
 }
 
 std::string WriteJson(const TypeInfo& type, const void* value, int maxDepth) {
-    return GraphWriter(maxDepth).Run(type, value);
+    try {
+        return GraphWriter(maxDepth, false).Run(type, value);
+    } catch (const SerializationException&) {
+        // Too deep with every tag: what the reader accepted must still write back.
+        return GraphWriter(maxDepth, true).Run(type, value);
+    }
 }
 
 }  // namespace Game::GlobalComponent::Serialization

@@ -317,8 +317,9 @@ TEST_F(StoredSettingsTest, DamagedCopiesAreNeverOverwritten) {
     EXPECT_EQ(Log::CountContaining("damaged", LogLevel::Warning), 2);
 }
 
-// A store another process holds locked is not damaged: it is left alone, and
-// this run keeps its settings in memory.
+// A store another process holds locked is not damaged: it is left alone, its
+// values are read, and this run keeps its changes in memory until a save finds
+// it free.
 TEST_F(StoredSettingsTest, LockedStoreIsLeftAlone) {
     {
         auto s = Open();
@@ -338,16 +339,24 @@ TEST_F(StoredSettingsTest, LockedStoreIsLeftAlone) {
     auto s = StoredSettings::Open(dir_.path(), options);
     EXPECT_FALSE(s->IsPersistent());
     EXPECT_EQ(Log::CountContaining("cannot open", LogLevel::Error), 1);
+    EXPECT_EQ(s->GetInt("kept"), 7);
     EXPECT_TRUE(Aside().empty());
     s->SetInt("new", 1);
     EXPECT_EQ(s->GetInt("new"), 1);
     EXPECT_FALSE(s->Save());
     EXPECT_FALSE(s->Save());
-    EXPECT_EQ(Warnings(), 2);  // the open error and one "not saved" warning
+    EXPECT_EQ(Warnings(), 1);  // the open error only
+    EXPECT_EQ(ReadFileBytes(File()), before);
     sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(holder);
 
-    EXPECT_EQ(Open()->GetInt("kept"), 7);
+    EXPECT_TRUE(s->Save());
+    EXPECT_TRUE(s->IsPersistent());
+    EXPECT_EQ(Log::CountContaining("writable again", LogLevel::Info), 1);
+    s.reset();
+    auto again = Open();
+    EXPECT_EQ(again->GetInt("kept"), 7);
+    EXPECT_EQ(again->GetInt("new"), 1);
 }
 
 TEST_F(StoredSettingsTest, FailedSaveKeepsItsChangesForTheNextOne) {

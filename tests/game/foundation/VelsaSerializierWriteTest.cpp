@@ -122,14 +122,12 @@ TEST(VelsaSerializierWrite, EscapesOnlyTheListedCharactersAndEveryCodeAbove127) 
         {"\x01\x1f\x7f/", "\"\x01\x1f\x7f/\""},     // other control characters stay raw
         {"\xE2\x82\xAC", R"("\u20ac")"},            // lower-case hex
         {"\xF0\x9F\x98\x80", R"("\ud83d\ude00")"},  // two UTF-16 units above U+FFFF
-        {"\xFF", R"("\ufffd")"},                    // a stray byte that is no UTF-8
+        {"\xFF", R"("\udcff")"},                    // a stray byte that is no UTF-8
     };
     for (const Case& c : cases) {
         std::string written = VelsaSerializier::JSONSerialize(c.text);
         EXPECT_EQ(written, Content(c.json, "System.String"));
-        if (c.text != "\xFF") {
-            EXPECT_EQ(VelsaSerializier::JSONDeserialize<std::string>(written), c.text);
-        }
+        EXPECT_EQ(VelsaSerializier::JSONDeserialize<std::string>(written), c.text);
     }
 }
 
