@@ -8,7 +8,11 @@
 #include "engine/core/Log.h"
 #include "engine/storage/PersistentData.h"
 #include "engine/storage/TextAssets.h"
-#include "tests/engine/storage/TempFolder.h"
+#include "tests/support/TempFolder.h"
+
+using test::ReadFileBytes;
+using test::TempFolder;
+using test::WriteFileBytes;
 
 using engine::Log;
 using engine::LogLevel;

@@ -17,8 +17,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/StoredSettings.h"
-#include "tests/engine/storage/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/ChildProcess.h"
+
+using test::ReadFileBytes;
+using test::TempFolder;
+using test::WriteFileBytes;
 
 using engine::Log;
 using engine::LogLevel;
