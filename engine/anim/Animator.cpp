@@ -46,6 +46,7 @@ Animator::Animator(const Animator& o)
       controller_(o.controller_),
       recording_(o.recording_) {}
 
+Animator::Animator() = default;
 Animator::~Animator() = default;
 
 // --- binding ------------------------------------------------------------------

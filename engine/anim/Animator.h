@@ -73,7 +73,7 @@ class Animator : public Behaviour {
 public:
     static constexpr float kKeepTime = -std::numeric_limits<float>::infinity();
 
-    Animator() = default;
+    Animator();
     Animator(const Animator& o);  // copies the set-up; the copy binds anew
     ~Animator() override;
 

@@ -19,34 +19,11 @@ namespace {
 constexpr int kMaxLoopsPerEvaluation = 100;  // event walks over many loops stop here
 }
 
-struct AnimatorEval {
+// Read-only views of the playing states.
+struct StateReader {
     using Runtime = Animator::Runtime;
-    Animator& a;
-    Runtime& r;
-    std::shared_ptr<const AnimatorController> keep;  // a swap inside a callback must not free it under us
     const AnimatorController& c;
-    Ref<Animator> self;
-    uint64_t generation;
-    bool startedEnabled;
-
-    explicit AnimatorEval(Animator& an)
-        : a(an), r(*an.run_), keep(an.controller_), c(*keep), self(&an), generation(an.generation_),
-          startedEnabled(an.enabled()) {}
-
-    // False once a callback destroyed, deactivated, disabled or re-bound the animator.
-    bool Alive() const {
-        Animator* p = self.get();
-        return p && p->Live() && p->generation_ == generation && (p->enabled() || !startedEnabled);
-    }
-
-    template <class F>
-    bool Call(const char* what, F&& fn) {
-        if (Engine* e = Engine::TryCurrent()) e->SafeCall(&a, what, fn);
-        else fn();
-        return Alive();
-    }
-
-    // --- states ----------------------------------------------------------------
+    const Runtime& r;
 
     const AnimatorState& State(int li, int s) const { return c.layers[size_t(li)].states[size_t(s)]; }
 
@@ -88,6 +65,33 @@ struct AnimatorEval {
     float TransitionWeight(const Runtime::Layer& L) const {
         if (L.transition == -1 || L.next.state < 0) return 0.f;
         return L.transitionDuration <= 0.f ? 1.f : Mathf::Clamp01(L.transitionElapsed / L.transitionDuration);
+    }
+
+};
+
+struct AnimatorEval : StateReader {
+    Animator& a;
+    Runtime& r;
+    std::shared_ptr<const AnimatorController> keep;  // a swap inside a callback must not free it under us
+    Ref<Animator> self;
+    uint64_t generation;
+    bool startedEnabled;
+
+    explicit AnimatorEval(Animator& an)
+        : StateReader{*an.controller_, *an.run_}, a(an), r(*an.run_), keep(an.controller_), self(&an), generation(an.generation_),
+          startedEnabled(an.enabled()) {}
+
+    // False once a callback destroyed, deactivated, disabled or re-bound the animator.
+    bool Alive() const {
+        Animator* p = self.get();
+        return p && p->Live() && p->generation_ == generation && (p->enabled() || !startedEnabled);
+    }
+
+    template <class F>
+    bool Call(const char* what, F&& fn) {
+        if (Engine* e = Engine::TryCurrent()) e->SafeCall(&a, what, fn);
+        else fn();
+        return Alive();
     }
 
     // --- behaviours --------------------------------------------------------------
@@ -427,6 +431,39 @@ struct AnimatorEval {
 void Animator::Update(float deltaTime) {
     if (!isInitialized() || !Live()) return;
     AnimatorEval(*this).Run(deltaTime);
+}
+
+}  // namespace engine
+
+namespace engine {
+
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
+    if (!isInitialized() || layer < 0 || layer >= int(run_->layers.size())) return {};
+    return StateReader{*controller_, *run_}.Info(layer, run_->layers[size_t(layer)].current);
+}
+
+AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) const {
+    if (!isInitialized() || layer < 0 || layer >= int(run_->layers.size())) return {};
+    const Runtime::Layer& L = run_->layers[size_t(layer)];
+    return L.transition == -1 ? AnimatorStateInfo{} : StateReader{*controller_, *run_}.Info(layer, L.next);
+}
+
+bool Animator::IsInTransition(int layer) const {
+    return isInitialized() && layer >= 0 && layer < int(run_->layers.size()) &&
+           run_->layers[size_t(layer)].transition != -1;
+}
+
+std::vector<AnimatorClipInfo> Animator::GetCurrentAnimatorClipInfo(int layer) const {
+    std::vector<AnimatorClipInfo> out;
+    if (!isInitialized() || layer < 0 || layer >= int(run_->layers.size())) return out;
+    const Runtime::Layer& L = run_->layers[size_t(layer)];
+    if (L.current.state < 0) return out;
+    const AnimatorState& s = controller_->layers[size_t(layer)].states[size_t(L.current.state)];
+    std::vector<float> w;
+    StateReader{*controller_, *run_}.Weights(s, w);
+    for (size_t i = 0; i < s.children.size(); ++i)
+        if (w[i] > 0.f) out.push_back({s.children[i].resolved, w[i]});
+    return out;
 }
 
 }  // namespace engine
