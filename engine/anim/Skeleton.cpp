@@ -47,15 +47,16 @@ std::string SkeletonNaming::NameOf(HumanBone role) const {
 
 Vec3 Skeleton::RestOffset(HumanBone role) { return kRest[static_cast<size_t>(role)]; }
 
+std::string Skeleton::PathFor(HumanBone role, const SkeletonNaming& naming) {
+    std::string path = naming.NameOf(role);
+    for (auto p = kHumanBoneParent[static_cast<size_t>(role)]; p; p = kHumanBoneParent[static_cast<size_t>(*p)])
+        path = naming.NameOf(*p) + "/" + path;
+    return std::string(kRigRootName) + "/" + path;
+}
+
 void Skeleton::Init(const SkeletonNaming& naming) {
     naming_ = naming;
-    for (size_t i = 0; i < kHumanBoneCount; ++i) {
-        auto role = static_cast<HumanBone>(i);
-        std::string path = naming.NameOf(role);
-        for (auto p = kHumanBoneParent[i]; p; p = kHumanBoneParent[static_cast<size_t>(*p)])
-            path = naming.NameOf(*p) + "/" + path;
-        paths_[i] = std::string(kRigRootName) + "/" + path;
-    }
+    for (size_t i = 0; i < kHumanBoneCount; ++i) paths_[i] = PathFor(static_cast<HumanBone>(i), naming);
 }
 
 Skeleton& Skeleton::BuildHumanoid(Transform& parent, const SkeletonNaming& naming) {

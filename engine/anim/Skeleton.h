@@ -47,6 +47,8 @@ public:
     Transform* Bone(HumanBone role) const;
     // Path of a role's bone below this object: "metarig/mixamorig:Hips/...".
     const std::string& PathOf(HumanBone role) const { return paths_[static_cast<size_t>(role)]; }
+    // The path of a role's bone below a built skeleton's owner, for clips.
+    static std::string PathFor(HumanBone role, const SkeletonNaming& naming = SkeletonNaming::Rig());
     // Rest offsets from the parent bone (metres), as built.
     static Vec3 RestOffset(HumanBone role);
 
