@@ -11,6 +11,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/AnimatorModule.h"
 #include "engine/core/Receivers.h"
+#include "engine/math/Mathf.h"
 #include "tests/support/Headless.h"
 
 namespace anim_test {
