@@ -72,6 +72,11 @@ bool Animator::isInitialized() const { return controller_ && run_; }
 bool Animator::Live() const { return !IsPendingDestroy() && gameObject().activeInHierarchy(); }
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
+    if (controller && !controller->finished()) {
+        auto copy = std::make_shared<AnimatorController>(*controller);
+        copy->Finish(copy->name);
+        controller = std::move(copy);
+    }
     controller_ = std::move(controller);
     run_.reset();
     ++generation_;

@@ -80,18 +80,21 @@ void AnimatorController::Finish(const std::string& source) {
                 ++ci;
             }
             if (s.children.empty()) s.motion = MotionKind::None;
-            auto checkFloat = [&](std::string& param, const char* field) {
-                if (param.empty()) return;
+            auto floatSlot = [&](std::string& param, const char* field) {
+                if (param.empty()) return -1;
                 int p = FindParameter(param);
                 if (p < 0 || parameters[size_t(p)].type != AnimatorParameterType::Float) {
                     Log::Warning("{}: {}.{}: no float parameter '{}'", where, sp, field, param);
                     param.clear();
+                    return -1;
                 }
+                return p;
             };
-            checkFloat(s.speedParameter, "speedParameter");
+            s.speedIndex = floatSlot(s.speedParameter, "speedParameter");
+            s.blendIndex = s.blendIndexY = -1;
             if (s.motion == MotionKind::Blend1D || s.motion == MotionKind::Blend2D) {
-                checkFloat(s.blendParameter, "blend.parameter");
-                if (s.motion == MotionKind::Blend2D) checkFloat(s.blendParameterY, "blend.parameterY");
+                s.blendIndex = floatSlot(s.blendParameter, "blend.parameter");
+                if (s.motion == MotionKind::Blend2D) s.blendIndexY = floatSlot(s.blendParameterY, "blend.parameterY");
             }
             std::erase_if(s.behaviours, [&](const std::string& b) {
                 if (StateMachineBehaviours::Has(b)) return false;
@@ -114,9 +117,9 @@ void AnimatorController::Finish(const std::string& source) {
             const int n = static_cast<int>(layer.states.size());
             bool ok = t.to >= 0 && t.to < n && t.from >= -1 && t.from < n;
             if (!ok) Log::Warning("{}: {}: unknown state", where, tp);
-            for (const AnimatorCondition& c : t.conditions) {
+            for (AnimatorCondition& c : t.conditions) {
                 if (!ok) break;
-                int p = FindParameter(c.parameter);
+                int p = c.parameterIndex = FindParameter(c.parameter);
                 if (p < 0 || !ConditionFits(c.mode, parameters[size_t(p)].type)) {
                     Log::Warning("{}: {}.conditions: parameter '{}' missing or of the wrong kind", where, tp,
                                  c.parameter);
@@ -134,6 +137,7 @@ void AnimatorController::Finish(const std::string& source) {
         layer.transitions = std::move(kept);
     }
     if (layers.empty()) layers.emplace_back();
+    finished_ = true;
 }
 
 std::shared_ptr<AnimatorController> AnimatorController::WithOverrides(

@@ -41,6 +41,7 @@ struct AnimatorCondition {
     ConditionMode mode = ConditionMode::If;
     std::string parameter;
     float threshold = 0.f;
+    int parameterIndex = -1;  // set by Finish
 };
 
 struct BlendChild {
@@ -65,7 +66,9 @@ struct AnimatorState {
     std::vector<std::string> behaviours;
     std::string group;  // an optional sub-machine (OnStateMachineEnter/Exit)
 
+    // Set by Finish: hashes, and parameter slots (-1: none).
     int nameHash = 0, tagHash = 0, fullPathHash = 0;
+    int speedIndex = -1, blendIndex = -1, blendIndexY = -1;
 };
 
 struct AnimatorTransition {
@@ -107,9 +110,11 @@ public:
     std::vector<AnimatorParameter> parameters;
     std::vector<AnimatorLayer> layers;
 
-    // Hashes, resolved clips and list order; call after building in C++.
-    // Logs (under `source`) and drops what does not resolve.
+    // Hashes, resolved clips, parameter slots and list order; logs (under
+    // `source`) and drops what does not resolve. An animator given an
+    // unfinished controller finishes a copy of it.
     void Finish(const std::string& source = "");
+    bool finished() const { return finished_; }
 
     // A copy with clips swapped by name (an override controller).
     std::shared_ptr<AnimatorController> WithOverrides(const std::unordered_map<std::string, std::string>& clips) const;
@@ -122,6 +127,9 @@ public:
     static std::shared_ptr<AnimatorController> Parse(std::string_view text, const std::string& source);
     // Loads "anim/Humanoid" from the data folder once (cached, misses too).
     static std::shared_ptr<const AnimatorController> Load(const std::string& asset);
+
+private:
+    bool finished_ = false;
 };
 
 }  // namespace engine

@@ -29,15 +29,12 @@ struct StateReader {
 
     float StateSpeed(const AnimatorState& s) const {
         float mult = 1.f;
-        if (!s.speedParameter.empty()) mult = r.params[size_t(c.FindParameter(s.speedParameter))].f;
+        if (s.speedIndex >= 0) mult = r.params[size_t(s.speedIndex)].f;
         return s.speed * mult;
     }
-    float Param(const std::string& name) const {
-        int i = name.empty() ? -1 : c.FindParameter(name);
-        return i < 0 ? 0.f : r.params[size_t(i)].f;
-    }
+    float Param(int slot) const { return slot < 0 ? 0.f : r.params[size_t(slot)].f; }
     void Weights(const AnimatorState& s, std::vector<float>& w) const {
-        BlendWeights(s, Param(s.blendParameter), Param(s.blendParameterY), w);
+        BlendWeights(s, Param(s.blendIndex), Param(s.blendIndexY), w);
     }
     float Length(const AnimatorState& s) const {
         std::vector<float> w;
@@ -146,7 +143,7 @@ struct AnimatorEval : StateReader {
 
     bool ConditionsHold(const AnimatorTransition& t) const {
         for (const AnimatorCondition& cond : t.conditions) {
-            int i = c.FindParameter(cond.parameter);
+            int i = cond.parameterIndex;
             const Runtime::Param& p = r.params[size_t(i)];
             bool isInt = c.parameters[size_t(i)].type == AnimatorParameterType::Int;
             float v = isInt ? float(p.i) : p.f;
@@ -176,7 +173,7 @@ struct AnimatorEval : StateReader {
 
     void ConsumeTriggers(const AnimatorTransition& t) {
         for (const AnimatorCondition& cond : t.conditions) {
-            int i = c.FindParameter(cond.parameter);
+            int i = cond.parameterIndex;
             if (c.parameters[size_t(i)].type == AnimatorParameterType::Trigger) r.params[size_t(i)].b = false;
         }
     }

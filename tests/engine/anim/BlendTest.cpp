@@ -115,3 +115,25 @@ TEST_F(BlendTest, OverrideControllerSwapsClipsByName) {
     EXPECT_EQ(a->GetCurrentAnimatorClipInfo(0).at(0).clip->name, "Test.Pose30");
     EXPECT_EQ(base->layers[0].states[0].children[0].clip, "Test.Pose10");  // the base is untouched
 }
+
+TEST_F(BlendTest, ControllerBuiltInCodeRunsWithoutAnExplicitFinish) {
+    auto c = std::make_shared<AnimatorController>();
+    c->parameters.push_back({"Go", AnimatorParameterType::Trigger});
+    AnimatorLayer layer;
+    for (const char* n : {"A", "B"}) {
+        AnimatorState s;
+        s.name = n;
+        layer.states.push_back(s);
+    }
+    AnimatorTransition t;
+    t.from = 0;
+    t.to = 1;
+    t.conditions.push_back({ConditionMode::If, "Go"});
+    layer.transitions.push_back(t);
+    c->layers.push_back(layer);
+    Animator* a = GameObject::Create("Coded")->AddComponent<Animator>();
+    a->SetController(c);
+    a->SetTrigger("Go");
+    a->Update(0.1f);
+    EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("B"));
+}
