@@ -177,78 +177,67 @@ int Animator::WritableParameter(int id, const std::string& name, int kindMask, c
     return ReadableParameter(id, name, kindMask);
 }
 
-void Animator::SetFloat(const std::string& name, float value) {
-    Record("SetFloat", name, value);
-    int i = WritableParameter(StringToHash(name), name, kFloatKinds, "SetFloat");
-    if (i >= 0) run_->params[size_t(i)].f = value;
+AnimatorParameterValue* Animator::Write(int id, const std::string& name, int kinds, const char* call, float value) {
+    Record(call, name.empty() ? std::to_string(id) : name, value);
+    int i = WritableParameter(id, name, kinds, call);
+    return i < 0 ? nullptr : &run_->params[size_t(i)];
 }
-void Animator::SetFloat(int id, float value) {
-    Record("SetFloat", std::to_string(id), value);
-    int i = WritableParameter(id, "", kFloatKinds, "SetFloat");
-    if (i >= 0) run_->params[size_t(i)].f = value;
+
+const AnimatorParameterValue* Animator::Read(int id, const std::string& name, int kinds) const {
+    int i = ReadableParameter(id, name, kinds);
+    return i < 0 ? nullptr : &run_->params[size_t(i)];
+}
+
+void Animator::SetFloat(const std::string& name, float value) { SetFloat(StringToHash(name), name, value); }
+void Animator::SetFloat(int id, float value) { SetFloat(id, "", value); }
+void Animator::SetFloat(int id, const std::string& name, float value) {
+    if (Runtime::Param* p = Write(id, name, kFloatKinds, "SetFloat", value)) p->f = value;
 }
 void Animator::SetFloat(const std::string& name, float value, float dampTime, float deltaTime) {
-    Record("SetFloat", name, value);
-    int i = WritableParameter(StringToHash(name), name, kFloatKinds, "SetFloat");
-    if (i < 0) return;
-    Runtime::Param& p = run_->params[size_t(i)];
-    p.f = Mathf::SmoothDamp(p.f, value, p.velocity, dampTime, Mathf::Infinity, deltaTime);
+    SetFloatDamped(StringToHash(name), name, value, dampTime, deltaTime);
 }
 void Animator::SetFloat(int id, float value, float dampTime, float deltaTime) {
-    Record("SetFloat", std::to_string(id), value);
-    int i = WritableParameter(id, "", kFloatKinds, "SetFloat");
-    if (i < 0) return;
-    Runtime::Param& p = run_->params[size_t(i)];
-    p.f = Mathf::SmoothDamp(p.f, value, p.velocity, dampTime, Mathf::Infinity, deltaTime);
+    SetFloatDamped(id, "", value, dampTime, deltaTime);
 }
-float Animator::GetFloat(const std::string& name) const { int i = ReadableParameter(StringToHash(name), name, kFloatKinds); return i < 0 ? 0.f : run_->params[size_t(i)].f; }
-float Animator::GetFloat(int id) const { int i = ReadableParameter(id, "", kFloatKinds); return i < 0 ? 0.f : run_->params[size_t(i)].f; }
+void Animator::SetFloatDamped(int id, const std::string& name, float value, float dampTime, float deltaTime) {
+    if (Runtime::Param* p = Write(id, name, kFloatKinds, "SetFloat", value))
+        p->f = Mathf::SmoothDamp(p->f, value, p->velocity, dampTime, Mathf::Infinity, deltaTime);
+}
+float Animator::GetFloat(const std::string& name) const { return GetFloat(StringToHash(name), name); }
+float Animator::GetFloat(int id) const { return GetFloat(id, ""); }
+float Animator::GetFloat(int id, const std::string& name) const {
+    const Runtime::Param* p = Read(id, name, kFloatKinds);
+    return p ? p->f : 0.f;
+}
 
-void Animator::SetInteger(const std::string& name, int value) {
-    Record("SetInteger", name, float(value));
-    int i = WritableParameter(StringToHash(name), name, kIntKinds, "SetInteger");
-    if (i >= 0) run_->params[size_t(i)].i = value;
+void Animator::SetInteger(const std::string& name, int value) { SetInteger(StringToHash(name), name, value); }
+void Animator::SetInteger(int id, int value) { SetInteger(id, "", value); }
+void Animator::SetInteger(int id, const std::string& name, int value) {
+    if (Runtime::Param* p = Write(id, name, kIntKinds, "SetInteger", float(value))) p->i = value;
 }
-void Animator::SetInteger(int id, int value) {
-    Record("SetInteger", std::to_string(id), float(value));
-    int i = WritableParameter(id, "", kIntKinds, "SetInteger");
-    if (i >= 0) run_->params[size_t(i)].i = value;
+int Animator::GetInteger(const std::string& name) const { return GetInteger(StringToHash(name), name); }
+int Animator::GetInteger(int id) const { return GetInteger(id, ""); }
+int Animator::GetInteger(int id, const std::string& name) const {
+    const Runtime::Param* p = Read(id, name, kIntKinds);
+    return p ? p->i : 0;
 }
-int Animator::GetInteger(const std::string& name) const { int i = ReadableParameter(StringToHash(name), name, kIntKinds); return i < 0 ? 0 : run_->params[size_t(i)].i; }
-int Animator::GetInteger(int id) const { int i = ReadableParameter(id, "", kIntKinds); return i < 0 ? 0 : run_->params[size_t(i)].i; }
 
-void Animator::SetBool(const std::string& name, bool value) {
-    Record("SetBool", name, value ? 1.f : 0.f);
-    int i = WritableParameter(StringToHash(name), name, kBoolKinds, "SetBool");
-    if (i >= 0) run_->params[size_t(i)].b = value;
+void Animator::SetBool(const std::string& name, bool value) { SetFlag(StringToHash(name), name, kBoolKinds, "SetBool", value); }
+void Animator::SetBool(int id, bool value) { SetFlag(id, "", kBoolKinds, "SetBool", value); }
+bool Animator::GetBool(const std::string& name) const { return GetBool(StringToHash(name), name); }
+bool Animator::GetBool(int id) const { return GetBool(id, ""); }
+bool Animator::GetBool(int id, const std::string& name) const {
+    const Runtime::Param* p = Read(id, name, kBoolKinds | kTriggerKinds);
+    return p && p->b;
 }
-void Animator::SetBool(int id, bool value) {
-    Record("SetBool", std::to_string(id), value ? 1.f : 0.f);
-    int i = WritableParameter(id, "", kBoolKinds, "SetBool");
-    if (i >= 0) run_->params[size_t(i)].b = value;
-}
-bool Animator::GetBool(const std::string& name) const { int i = ReadableParameter(StringToHash(name), name, kBoolKinds | kTriggerKinds); return i >= 0 && run_->params[size_t(i)].b; }
-bool Animator::GetBool(int id) const { int i = ReadableParameter(id, "", kBoolKinds | kTriggerKinds); return i >= 0 && run_->params[size_t(i)].b; }
-
-void Animator::SetTrigger(const std::string& name) {
-    Record("SetTrigger", name);
-    int i = WritableParameter(StringToHash(name), name, kTriggerKinds, "SetTrigger");
-    if (i >= 0) run_->params[size_t(i)].b = true;
-}
-void Animator::SetTrigger(int id) {
-    Record("SetTrigger", std::to_string(id));
-    int i = WritableParameter(id, "", kTriggerKinds, "SetTrigger");
-    if (i >= 0) run_->params[size_t(i)].b = true;
-}
+void Animator::SetTrigger(const std::string& name) { SetFlag(StringToHash(name), name, kTriggerKinds, "SetTrigger", true); }
+void Animator::SetTrigger(int id) { SetFlag(id, "", kTriggerKinds, "SetTrigger", true); }
 void Animator::ResetTrigger(const std::string& name) {
-    Record("ResetTrigger", name);
-    int i = WritableParameter(StringToHash(name), name, kTriggerKinds, "ResetTrigger");
-    if (i >= 0) run_->params[size_t(i)].b = false;
+    SetFlag(StringToHash(name), name, kTriggerKinds, "ResetTrigger", false);
 }
-void Animator::ResetTrigger(int id) {
-    Record("ResetTrigger", std::to_string(id));
-    int i = WritableParameter(id, "", kTriggerKinds, "ResetTrigger");
-    if (i >= 0) run_->params[size_t(i)].b = false;
+void Animator::ResetTrigger(int id) { SetFlag(id, "", kTriggerKinds, "ResetTrigger", false); }
+void Animator::SetFlag(int id, const std::string& name, int kinds, const char* call, bool value) {
+    if (Runtime::Param* p = Write(id, name, kinds, call, value ? 1.f : 0.f)) p->b = value;
 }
 
 // --- layers and plays ---------------------------------------------------------------

@@ -69,6 +69,14 @@ struct AnimatorRecord {
     Vec3 position;
 };
 
+// A parameter's live value (internal; read through the Animator's getters).
+struct AnimatorParameterValue {
+    float f = 0.f;
+    int i = 0;
+    bool b = false;
+    float velocity = 0.f;  // damped SetFloat
+};
+
 class Animator : public Behaviour {
 public:
     static constexpr float kKeepTime = -std::numeric_limits<float>::infinity();
@@ -181,6 +189,16 @@ private:
     // The parameter slot of `id` for a write of `type`, or -1 (logged).
     int WritableParameter(int id, const std::string& name, int kindMask, const char* call);
     int ReadableParameter(int id, const std::string& name, int kindMask) const;
+    // Records the call and finds the slot; null when it cannot be written.
+    AnimatorParameterValue* Write(int id, const std::string& name, int kinds, const char* call, float value);
+    const AnimatorParameterValue* Read(int id, const std::string& name, int kinds) const;
+    void SetFloat(int id, const std::string& name, float value);
+    void SetFloatDamped(int id, const std::string& name, float value, float dampTime, float deltaTime);
+    float GetFloat(int id, const std::string& name) const;
+    void SetInteger(int id, const std::string& name, int value);
+    int GetInteger(int id, const std::string& name) const;
+    bool GetBool(int id, const std::string& name) const;
+    void SetFlag(int id, const std::string& name, int kinds, const char* call, bool value);
     void RequestPlay(const std::string& name, int hash, int layer, float time, float duration, bool fixed, bool fade);
 
     std::shared_ptr<const AnimatorController> controller_;

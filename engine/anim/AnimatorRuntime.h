@@ -14,12 +14,7 @@
 namespace engine {
 
 struct Animator::Runtime {
-    struct Param {
-        float f = 0.f;
-        int i = 0;
-        bool b = false;
-        float velocity = 0.f;  // damped SetFloat
-    };
+    using Param = AnimatorParameterValue;
     struct Playing {
         int state = -1;
         float time = 0.f, prevTime = 0.f;  // normalised
