@@ -119,23 +119,20 @@ struct AnimatorEval : StateReader {
             for (auto& b : GroupBehaviours(li, to))
                 if (!Call("OnStateMachineEnter", [&] { b->OnStateMachineEnter(a, StringToHash(to)); })) return false;
         }
-        AnimatorStateInfo info = Info(li, p);
-        for (auto& b : Behaviours(li, p.state))
-            if (!Call("OnStateEnter", [&] { b->OnStateEnter(a, info, li); })) return false;
-        return true;
+        return Notify(li, p, "OnStateEnter", &StateMachineBehaviour::OnStateEnter);
     }
     bool Exit(int li, const Runtime::Playing& p) {
-        if (p.state < 0) return true;
-        AnimatorStateInfo info = Info(li, p);
-        for (auto& b : Behaviours(li, p.state))
-            if (!Call("OnStateExit", [&] { b->OnStateExit(a, info, li); })) return false;
-        return true;
+        return Notify(li, p, "OnStateExit", &StateMachineBehaviour::OnStateExit);
     }
     bool Updated(int li, const Runtime::Playing& p) {
+        return Notify(li, p, "OnStateUpdate", &StateMachineBehaviour::OnStateUpdate);
+    }
+    using StateCallback = void (StateMachineBehaviour::*)(Animator&, const AnimatorStateInfo&, int);
+    bool Notify(int li, const Runtime::Playing& p, const char* what, StateCallback fn) {
         if (p.state < 0) return true;
         AnimatorStateInfo info = Info(li, p);
         for (auto& b : Behaviours(li, p.state))
-            if (!Call("OnStateUpdate", [&] { b->OnStateUpdate(a, info, li); })) return false;
+            if (!Call(what, [&] { ((*b).*fn)(a, info, li); })) return false;
         return true;
     }
 
