@@ -53,9 +53,10 @@ namespace Ik {
 void SolveTwoBone(Transform& upper, Transform& lower, Transform& end, Vec3 target, float weight,
                   std::optional<Vec3> hint = std::nullopt, float hintWeight = 0.f);
 
-// Turns `head` (and `body` by the body weight) so its forward axis points at
-// the goal's position, by the goal's weights; `reference` is the forward the
-// clamp measures from (the character's).
+// Turns `head` so its forward axis points at the goal's position, by weight ×
+// head weight; `body` (the chest) first takes half of weight × body weight
+// of the turn. `reference` is the forward the clamp measures from (the
+// character's).
 void SolveLookAt(Transform* body, Transform* head, const LookAtGoal& goal, Vec3 reference);
 
 }  // namespace Ik
