@@ -102,3 +102,30 @@ TEST_F(BehaviourTest, ClipSamplerPosesMatchTheAnimators) {
     }
     EXPECT_NE(s1.Bone(HumanBone::LeftUpperLeg)->localRotation(), Quat::identity());
 }
+
+TEST_F(BehaviourTest, RebindAfterASkeletonSwitchDrivesTheNewBones) {
+    AnimationClips::Register("Test.Kick", [] {
+        AnimationClip c("Test.Kick", 1.f, true);
+        c.Rotation(Skeleton::PathFor(HumanBone::LeftUpperLeg), AnimationCurve::Constant(0.f, 1.f, -45.f), {}, {});
+        return c;
+    });
+    GameObject* body = GameObject::Create("Enemy");
+    Skeleton::BuildHumanoid(body->transform());
+    Animator* a = body->AddComponent<Animator>();
+    a->SetController(Controller(R"({"parameters": [{"name": "F", "type": "float"}],
+      "layers": [{"states": [{"name": "Kick", "clip": "Test.Kick"}]}]})"));
+    a->SetFloat("F", 2.f);
+    Step(1);
+    // the model is swapped: old bones gone, new ones built
+    Object::Destroy(&body->transform().Find("metarig")->gameObject());
+    Object::Destroy(body->GetComponent<Skeleton>());
+    Step(2);  // freed; the animator writes nowhere and goes on
+    ASSERT_EQ(body->transform().Find("metarig"), nullptr);
+    Skeleton& fresh = Skeleton::BuildHumanoid(body->transform());
+    Step(1);
+    EXPECT_EQ(fresh.Bone(HumanBone::LeftUpperLeg)->localRotation(), Quat::identity());  // not bound yet
+    a->Rebind();
+    a->Update(0.f);
+    EXPECT_EQ(fresh.Bone(HumanBone::LeftUpperLeg)->localRotation(), Quat::Euler(-45.f, 0.f, 0.f));
+    EXPECT_FLOAT_EQ(a->GetFloat("F"), 0.f);  // parameters back to their defaults
+}
