@@ -163,7 +163,7 @@ struct AnimatorEval : StateReader {
             // crossed k + exitTime during the last advance, in whichever loop
             float k = std::floor(p.time - exitTime);
             float at = k + exitTime;
-            return at > p.prevTime || (p.fresh && at >= p.prevTime);
+            return at > p.prevTime || (p.fromStart && at >= p.prevTime);
         }
         return p.time >= exitTime;
     }
@@ -240,14 +240,15 @@ struct AnimatorEval : StateReader {
     void Advance(int li, Runtime::Playing& p, float dt) {
         if (p.state < 0) return;
         p.prevTime = p.time;
+        p.fromStart = p.fresh;
+        if (dt != 0.f) p.fresh = false;
         const AnimatorState& s = State(li, p.state);
         p.time += dt * StateSpeed(s) / std::max(Length(s), 1e-4f);
     }
 
     bool Events(int li, Runtime::Playing& p, float weight) {
         if (p.state < 0) return true;
-        bool fresh = p.fresh;
-        p.fresh = false;
+        const bool fresh = p.fromStart;
         if (weight <= 0.f || !(p.time > p.prevTime)) return true;
         const AnimatorState& s = State(li, p.state);
         bool loop = StateLoops(s);

@@ -18,7 +18,8 @@ struct Animator::Runtime {
     struct Playing {
         int state = -1;
         float time = 0.f, prevTime = 0.f;  // normalised
-        bool fresh = true;                 // events at the start time still fire
+        bool fresh = true;         // not advanced yet since it started
+        bool fromStart = false;    // the last advance began at the start: its window includes it
     };
     struct Request {
         bool valid = false;

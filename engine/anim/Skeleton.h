@@ -58,4 +58,8 @@ private:
     std::array<std::string, kHumanBoneCount> paths_;
 };
 
+// Cloth on a model (a cape): no simulation runs; the game only switches it
+// on and off through `enabled`.
+class Cloth : public Behaviour {};
+
 }  // namespace engine

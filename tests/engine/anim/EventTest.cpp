@@ -123,3 +123,22 @@ TEST_F(EventTest, ReceiverThatEndsTheAnimatorStopsTheEvaluation) {
         EXPECT_EQ(CountingBehaviour::Of("Enter", "S"), 1);  // what ran before the event
     }
 }
+
+TEST_F(EventTest, EventAtTheStartFiresWhenPlayBeginsAndAtEachWrap) {
+    AnimationClips::Register("Test.Start", [] {
+        AnimationClip c("Test.Start", 1.f, true);
+        c.Event(0.f, "Beat");
+        return c;
+    });
+    frameDelta = 0.25;
+    Animator* x = Make(R"({"layers": [{"states": [{"name": "S", "clip": "Test.Start"}]}]})", "Starter");
+    EventLog* heard = x->GetComponent<EventLog>();
+    x->Update(0.f);
+    EXPECT_EQ(heard->Count("Beat"), 0);  // no time passed: nothing crossed
+    Step(1);
+    EXPECT_EQ(heard->Count("Beat"), 1);
+    Step(3);  // 0.25 .. 1.0: the wrap at 1.0
+    EXPECT_EQ(heard->Count("Beat"), 2);
+    Step(4);
+    EXPECT_EQ(heard->Count("Beat"), 3);
+}
