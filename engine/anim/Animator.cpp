@@ -90,7 +90,7 @@ void Animator::Rebind() {
 
 void Animator::Bind() {
     auto old = std::move(run_);
-    run_ = std::make_unique<Runtime>();
+    run_ = std::make_shared<Runtime>();
     ++generation_;
     Runtime& r = *run_;
     const AnimatorController& c = *controller_;

@@ -202,7 +202,7 @@ private:
     void RequestPlay(const std::string& name, int hash, int layer, float time, float duration, bool fixed, bool fade);
 
     std::shared_ptr<const AnimatorController> controller_;
-    std::unique_ptr<Runtime> run_;
+    std::shared_ptr<Runtime> run_;  // shared: an evaluation holds it through callbacks
     uint64_t generation_ = 0;  // bumps on every bind, swap and reset
     Vec3 deltaPosition_, velocity_, angularVelocity_, rootPosition_;
     Quat deltaRotation_, rootRotation_;

@@ -68,14 +68,15 @@ struct StateReader {
 
 struct AnimatorEval : StateReader {
     Animator& a;
+    std::shared_ptr<Runtime> holdRun;                // a swap or rebind inside a callback
+    std::shared_ptr<const AnimatorController> keep;  // must not free these under us
     Runtime& r;
-    std::shared_ptr<const AnimatorController> keep;  // a swap inside a callback must not free it under us
     Ref<Animator> self;
     uint64_t generation;
     bool startedEnabled;
 
     explicit AnimatorEval(Animator& an)
-        : StateReader{*an.controller_, *an.run_}, a(an), r(*an.run_), keep(an.controller_), self(&an), generation(an.generation_),
+        : StateReader{*an.controller_, *an.run_}, a(an), holdRun(an.run_), keep(an.controller_), r(*holdRun), self(&an), generation(an.generation_),
           startedEnabled(an.enabled()) {}
 
     // False once a callback destroyed, deactivated, disabled or re-bound the animator.

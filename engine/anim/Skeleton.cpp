@@ -6,12 +6,6 @@ namespace engine {
 
 namespace {
 
-constexpr std::array<std::string_view, kHumanBoneCount> kPlainNames = {
-    "hips",        "spine",      "chest",      "upper_chest", "neck",       "head",      "shoulder.L",
-    "upper_arm.L", "forearm.L",  "hand.L",     "shoulder.R",  "upper_arm.R", "forearm.R", "hand.R",
-    "thigh.L",     "shin.L",     "foot.L",     "thigh.R",     "shin.R",     "foot.R",
-};
-
 // Rest offsets from the parent bone; the hips from the rig root.
 constexpr std::array<Vec3, kHumanBoneCount> kRest = {
     Vec3{0.f, 1.f, 0.f},       // Hips
@@ -40,7 +34,7 @@ constexpr std::array<Vec3, kHumanBoneCount> kRest = {
 
 std::string SkeletonNaming::NameOf(HumanBone role) const {
     size_t i = static_cast<size_t>(role);
-    if (plain) return std::string(kPlainNames[i]);
+    if (plain) return std::string(kPlainBoneNames[i]);
     std::string_view rig = kMixamoBoneNames[i];
     return prefix + std::string(rig.substr(rig.find(':')));
 }

@@ -8,9 +8,8 @@
 // origin). Namings:
 //   - Rig(prefix): "<prefix>:Hips", "<prefix>:Spine1", "<prefix>:LeftArm", ...
 //     (the animated rigs, prefix "mixamorig"; NPCs pass their own);
-//   - Plain(): "hips", "spine", "chest", "upper_chest", "neck", "head",
-//     "shoulder.L", "upper_arm.L", "forearm.L", "hand.L", "thigh.L", "shin.L",
-//     "foot.L" and the ".R" side ("metarig/hips", the hero's model).
+//   - Plain(): "hips", "spine", "chest", ..., "thigh.L", "shin.L", "foot.L"
+//     (kPlainBoneNames; "metarig/hips", the hero's model).
 // The Skeleton component sits on `parent` and finds its bones by path, so a
 // copied object finds its own. Bones are ordinary transforms: anything may
 // write them after the animator phase (a ragdoll blending back).
