@@ -19,8 +19,7 @@ void SimpleClipPlayer::SetClip(const std::string& name) {
 
 void SimpleClipPlayer::SetClip(std::shared_ptr<const AnimationClip> clip) {
     clip_ = std::move(clip);
-    bind_ = ClipBindings();
-    bound_ = false;
+    bind_.reset();
     playing_ = false;
     time_ = 0.f;
 }
@@ -52,17 +51,19 @@ void SimpleClipPlayer::Advance(float dt) {
 }
 
 void SimpleClipPlayer::Pose() {
-    if (!bound_) {
-        bind_.Add(*clip_, transform());
-        bound_ = true;
+    if (!bind_) {
+        bind_ = std::make_shared<ClipBindings>();
+        bind_->Add(*clip_, transform());
     }
-    const ClipBinding* b = bind_.Find(*clip_);
+    auto bind = bind_;
+    auto clip = clip_;
+    const ClipBinding* b = bind->Find(*clip);
     if (!b) return;
-    PoseBuffer pose(bind_.bones.size(), bind_.properties.size());
-    float t = clip_->loop ? Mathf::Repeat(time_, clip_->length) : time_;
-    pose.Add(*clip_, *b, t, 1.f, bind_.bones);
-    pose.FillRest(bind_.bones);
-    pose.Write(bind_.bones, bind_.properties);
+    PoseBuffer pose(bind->bones.size(), bind->properties.size());
+    float t = clip->loop ? Mathf::Repeat(time_, clip->length) : time_;
+    pose.Add(*clip, *b, t, 1.f, bind->bones);
+    pose.FillRest(bind->bones);
+    pose.Write(bind->bones, bind->properties);
 }
 
 }  // namespace engine

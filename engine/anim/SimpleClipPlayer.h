@@ -40,8 +40,7 @@ private:
     void Advance(float dt);
     void Pose();
     std::shared_ptr<const AnimationClip> clip_;
-    ClipBindings bind_;
-    bool bound_ = false;
+    std::shared_ptr<ClipBindings> bind_;  // shared: a pose write may run callbacks that swap the clip
     bool playing_ = false;
     bool listed_ = false;
     float time_ = 0.f;
