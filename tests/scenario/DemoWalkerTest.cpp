@@ -5,6 +5,7 @@
 #include "content/scenes/DemoWalker.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/Skeleton.h"
+#include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/CanvasGroup.h"
 #include "tests/support/Headless.h"
@@ -61,4 +62,25 @@ TEST_F(DemoWalkerTest, PanelFadesInOnOpenAndOutWhenClosed) {
     a->SetBool("Open", false);
     Step(20);
     EXPECT_FLOAT_EQ(group->alpha, 0.f);
+}
+
+TEST_F(DemoWalkerTest, HumanoidControllerLoadsCleanlyJumpsAndLands) {
+    content::RegisterAnimationContent();
+    Log::ClearCapture();
+    GameObject* body = GameObject::Create("Hero");
+    Skeleton::BuildHumanoid(body->transform());
+    Animator* a = body->AddComponent<Animator>();
+    a->SetController(AnimatorController::Load("anim/Humanoid"));
+    Step(1);
+    EXPECT_EQ(Log::CountContaining("", LogLevel::Warning), 0);
+    EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsTag("Locomotion"));
+    a->SetBool("OnGround", false);
+    a->SetFloat("Jump", 3.f);
+    Step(10);
+    EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("Jump"));
+    a->SetBool("OnGround", true);
+    Step(4);  // a 0.05 s blend
+    EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("Land"));
+    Step(30);  // exit time 0.8 of 0.4 s, then a 0.15 s blend
+    EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("Grounded"));
 }
