@@ -30,6 +30,7 @@ constexpr Part kParts[] = {
     {HumanBone::Spine, HumanBone::Chest, {0.28f, 0.f, 0.16f}},
     {HumanBone::Chest, HumanBone::UpperChest, {0.32f, 0.f, 0.18f}},
     {HumanBone::UpperChest, HumanBone::Neck, {0.38f, 0.f, 0.2f}},
+    {HumanBone::Neck, HumanBone::Head, {0.08f, 0.f, 0.08f}},
     {HumanBone::Head, HumanBone::Head, {0.2f, 0.24f, 0.22f}},
     {HumanBone::LeftUpperArm, HumanBone::LeftLowerArm, {0.09f, 0.f, 0.09f}},
     {HumanBone::LeftLowerArm, HumanBone::LeftHand, {0.08f, 0.f, 0.08f}},
@@ -49,7 +50,7 @@ void AddPart(Skeleton& s, const Part& p, const std::shared_ptr<Material>& look) 
     GameObject* box = CreatePrimitive(PrimitiveType::Cube, bone);
     box->name = "Part";
     if (p.toward == p.bone) {
-        Vec3 lift = p.bone == HumanBone::Head ? Vec3(0.f, 0.12f, 0.f) : Vec3(0.f, -0.02f, 0.05f);
+        Vec3 lift = p.bone == HumanBone::Head ? Vec3(0.f, 0.1f, 0.f) : Vec3(0.f, -0.02f, 0.05f);
         box->transform().SetLocalPosition(p.bone == HumanBone::Hips ? Vec3::zero() : lift);
         box->transform().SetLocalScale(p.size);
     } else {
