@@ -1,5 +1,7 @@
 #include "content/scenes/DemoScene.h"
 
+#include "content/scenes/DemoWalker.h"
+
 #include <cmath>
 #include <memory>
 
@@ -97,6 +99,9 @@ void BuildDemoScene(Scene&, const DemoSceneOptions& options) {
         Box("FarBox", Vec3(std::sin(a) * r, 0.f, std::cos(a) * r), Vec3(3.f, 3.f + float(i % 3) * 2.f, 3.f),
             float(i * 17), looks[size_t(i % 5)]);
     }
+
+    // A humanoid walking a circle of 9 m round the middle.
+    if (options.walker) AddDemoWalker(Vec3(0.f, 0.f, -9.f), 90.f);
 
     GameObject* cam = GameObject::Create("Main Camera");
     cam->tag = "MainCamera";

@@ -1,4 +1,4 @@
-#include "engine/ui/Fade.h"
+#include "engine/anim/Fade.h"
 
 #include "engine/ui/Image.h"
 #include "tests/engine/ui/UiTestSupport.h"

@@ -1,4 +1,4 @@
-#include "engine/ui/Fade.h"
+#include "engine/anim/Fade.h"
 
 #include "engine/anim/TweenModule.h"
 #include "engine/ui/Graphic.h"
