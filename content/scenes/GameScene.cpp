@@ -1,10 +1,18 @@
 #include "content/scenes/GameScene.h"
 
+#include "content/city/CityBuilder.h"
+#include "content/city/CityGlide.h"
+#include "content/city/CityLayout.h"
+#include "content/city/StoryPoints.h"
 #include "content/templates/Props.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderSettings.h"
 #include "game/foundation/PoolManager.h"
 #include "game/foundation/SectorManager.h"
 #include "game/foundation/StashManager.h"
@@ -15,23 +23,66 @@ namespace {
 
 constexpr bool kPoolDebug = false;  // records hand-out times for the debug view
 
-// The sector grid covers every place the story visits (x -730..650,
-// z -392..1039): 16 x 16 sectors of 100 m round (-40, 0, 320).
-constexpr engine::Vec3 kGridCentre{-40.f, 0.f, 320.f};
-constexpr float kSectorSize = 100.f;  // m
-constexpr int32_t kSectorLines = 16;
-
 struct PropPlacement {
     const char* templateName;
-    engine::Vec3 position;
-    float yaw;  // degrees
+    float along;  // m along the pavement's south edge from its west end
+    float yaw;    // degrees
 };
 
-// Street furniture round the start until the generated city places its own.
+// Street furniture on the pavement nearest the first quest's start.
 constexpr PropPlacement kStartProps[] = {
-    {kBenchTemplate, {6, 0, 4}, 90},    {kBenchTemplate, {6, 0, 10}, 90},    {kHydrantTemplate, {5, 0, -3}, 0},
-    {kBarrierTemplate, {-4, 0, 12}, 0}, {kBarrierTemplate, {-1.5f, 0, 12}, 0}, {kHydrantTemplate, {120, 0, 40}, 0},
+    {kHydrantTemplate, 3.f, 0},  {kBenchTemplate, 9.f, 0},    {kBenchTemplate, 15.f, 0},
+    {kBarrierTemplate, 22.f, 0}, {kBarrierTemplate, 24.5f, 0}, {kHydrantTemplate, 30.f, 0},
 };
+
+const engine::Color kFogColour{0.70f, 0.76f, 0.82f, 1.f};
+
+void LightAndSky() {
+    using engine::RenderSettings;
+    RenderSettings::SetFog(true);
+    RenderSettings::SetFogMode(engine::FogMode::Linear);
+    RenderSettings::SetFogStartDistance(60.f);
+    RenderSettings::SetFogEndDistance(190.f);  // the sleeping sectors beyond stay hidden
+    RenderSettings::SetFogColor(kFogColour);
+    RenderSettings::SetAmbientLight(engine::Color(0.36f, 0.38f, 0.44f));
+    auto sky = std::make_shared<engine::Material>("CitySky", "Skybox/Procedural");
+    sky->SetColor("_SkyTint", engine::Color(0.28f, 0.50f, 0.88f));
+    sky->SetColor("_HorizonColor", kFogColour);
+    sky->SetColor("_GroundColor", engine::Color(0.35f, 0.35f, 0.34f));
+    RenderSettings::SetSkybox(sky);
+    engine::GameObject* sun = engine::GameObject::Create("Sun");
+    sun->transform().SetRotation(engine::Quat::Euler(48.f, -30.f, 0.f));
+    auto* light = sun->AddComponent<engine::Light>();
+    light->color = engine::Color(1.f, 0.95f, 0.86f);
+    light->intensity = 1.05f;
+    RenderSettings::SetSun(light);
+}
+
+// The main camera, gliding round the blocks by the first quest's start.
+void GlidingCamera(const city::CityLayout& layout) {
+    engine::GameObject* cam = engine::GameObject::Create("Main Camera");
+    cam->tag = "MainCamera";
+    auto* camera = cam->AddComponent<engine::Camera>();
+    camera->fieldOfView = 60.f;
+    camera->nearClipPlane = 0.1f;
+    camera->farClipPlane = 400.f;
+    camera->backgroundColor = kFogColour;
+    const engine::Vec3 start = city::kStoryPoints.front().position;
+    auto index = [](const std::vector<float>& lines, float v) {
+        size_t best = 0;
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (std::abs(lines[i] - v) < std::abs(lines[best] - v)) best = i;
+        return std::min(best, lines.size() >= 3 ? lines.size() - 3 : 0);
+    };
+    const size_t i = index(layout.streetsX, start.x), j = index(layout.streetsZ, start.z);
+    const float x0 = layout.streetsX[i], x1 = layout.streetsX[std::min(i + 2, layout.streetsX.size() - 1)];
+    const float z0 = layout.streetsZ[j], z1 = layout.streetsZ[std::min(j + 2, layout.streetsZ.size() - 1)];
+    const float y = city::kGroundY + 4.5f;
+    auto* glide = cam->AddComponent<city::CityGlide>();
+    // Keep to the right-hand lanes.
+    glide->corners = {{x0 + 3.f, y, z0 + 3.f}, {x0 + 3.f, y, z1 - 3.f}, {x1 - 3.f, y, z1 - 3.f}, {x1 - 3.f, y, z0 + 3.f}};
+    cam->transform().SetPosition(glide->corners.front());
+}
 
 }  // namespace
 
@@ -40,18 +91,35 @@ void BuildGameScene(engine::Scene&) {
     pools->AddComponent<Game::GlobalComponent::PoolManager>()->IsDebug = kPoolDebug;
 
     engine::GameObject* sectors = engine::GameObject::Create(kSectorManagerObject);
-    sectors->transform().SetPosition(kGridCentre);
+    sectors->transform().SetPosition(city::kSectorGridCentre);
     auto* grid = sectors->AddComponent<Game::GlobalComponent::SectorManager>();
-    grid->SectorSize = kSectorSize;
-    grid->SectorLineCount = kSectorLines;
+    grid->SectorSize = city::kSectorSize;
+    grid->SectorLineCount = city::kSectorLines;
 
-    engine::GameObject* city = engine::GameObject::Create(kRootCityObject);
-    for (const PropPlacement& p : kStartProps)
-        engine::Instantiate(p.templateName, p.position, engine::Quat::Euler(0, p.yaw, 0), &city->transform());
+    LightAndSky();
+    const city::CityLayout layout = city::GenerateCity();
+    engine::GameObject* root = engine::GameObject::Create(kRootCityObject);
+    const std::vector<engine::GameObject*> sectorRoots = city::BuildCity(layout, *root);
+    GlidingCamera(layout);
+
+    // Props on the pavement nearest the start.
+    const engine::Vec3 start = city::kStoryPoints.front().position;
+    const city::Area* near = nullptr;
+    float best = 1e9f;
+    for (const city::Area& p : layout.pavements) {
+        if (p.width() < 35.f || p.depth() < 12.f) continue;
+        const float d = (p.centre() - engine::Vec2{start.x, start.z}).magnitude();
+        if (d < best) best = d, near = &p;
+    }
+    if (near)
+        for (const PropPlacement& p : kStartProps)
+            engine::Instantiate(p.templateName, {near->x0 + p.along, city::kGroundY + city::kPavementHeight, near->z0 + 1.2f},
+                                engine::Quat::Euler(0, p.yaw, 0), &root->transform());
 
     engine::GameObject* stashObject = engine::GameObject::Create(kStashManagerObject);
     auto* stash = stashObject->AddComponent<Game::GlobalComponent::StashManager>();
-    stash->RootCity = city;
+    stash->RootCity = root;
+    for (engine::GameObject* s : sectorRoots) stash->ObjectsToManage.push_back(s);
     stashObject->AddComponent<Game::GlobalComponent::StashHelper>()->UpdateObjects();
 }
 
