@@ -1,4 +1,5 @@
-// The game scene's builder: the scene-wide managers of the game (object pools).
+// The game scene's builder: the scene-wide managers of the game (object pools,
+// sound) and the city's ambience zones.
 #pragma once
 
 namespace engine {
