@@ -47,14 +47,14 @@ void AmbientSoundPoint::SetUp() {
 
     engine::GameObject* prefab = AmbiantPointPrefab.get();
     if (!prefab && !AmbientPoints.empty()) {
-        engine::Log::Warning("Ambient zone '{}' has no sound template: it stays silent", name);
+        engine::Log::Warning("Ambient zone '{}' has no sound template: it stays silent", gameObject().name);
     }
     for (size_t i = 0; prefab && i < AmbientPoints.size(); ++i) {
         AmbientPoint& point = AmbientPoints[i];
         engine::GameObject* obj = PoolManager::Instance().GetFromPool(prefab);
         obj->transform().SetParent(pointsParent.get());
         obj->transform().SetPosition(transform().position());
-        obj->name = name + "_" + std::to_string(i);
+        obj->name = gameObject().name + "_" + std::to_string(i);
         engine::AudioSource* source = obj->GetComponent<engine::AudioSource>();
         point.AudioSource = engine::Ref<engine::AudioSource>(source);
         point.CurrentVolume = point.MinVolume;

@@ -27,7 +27,7 @@ void PointSoundManager::PlaySound(const engine::AudioClipPtr& clip, engine::Vec3
     if (!clip) return;
     engine::GameObject* prefab = specificPointSound ? specificPointSound : pointSound.get();
     if (!prefab) {
-        engine::Log::Once("PointSoundManager.noTemplate", "PointSoundManager on '{}' has no sound template", name);
+        engine::Log::Once("PointSoundManager.noTemplate", "PointSoundManager on '{}' has no sound template", gameObject().name);
         return;
     }
     PoolManager& pools = PoolManager::Instance();
