@@ -57,7 +57,7 @@ constexpr SoundRow kSoundRows[] = {
     {"QwestFailed", "Audio/qwest_failed", TypeOfSound::None, 1.f, false},
 };
 
-struct PointSpec {
+struct PointRow {
     const char* name;
     const char* clip;
     float minVolume, maxVolume;
@@ -72,12 +72,12 @@ void RegisterSoundTemplatesOnce() {
 }
 
 AmbientSoundPoint& AddZone(engine::Transform& parent, const char* name, Vec3 position,
-                           std::initializer_list<PointSpec> points) {
+                           std::initializer_list<PointRow> points) {
     engine::GameObject* go = engine::GameObject::Create(name, &parent);
     go->transform().SetPosition(position);
     auto* zone = go->AddComponent<AmbientSoundPoint>();
     zone->AmbiantPointPrefab = TemplateRef(kAmbientSoundTemplate);
-    for (const PointSpec& p : points) {
+    for (const PointRow& p : points) {
         AmbientPoint point;
         point.Name = p.name;
         point.AmbientSound = engine::AudioClips::Load(p.clip);
@@ -89,7 +89,7 @@ AmbientSoundPoint& AddZone(engine::Transform& parent, const char* name, Vec3 pos
 }
 
 AmbientSoundPoint& AddSphereZone(engine::Transform& parent, const char* name, Vec3 position, float radius,
-                                 std::initializer_list<PointSpec> points) {
+                                 std::initializer_list<PointRow> points) {
     AmbientSoundPoint& zone = AddZone(parent, name, position, points);
     zone.CurrZoneType = AmbientSoundPoint::ZoneType::Sphere;
     zone.SwitchingDistance = radius;
@@ -97,7 +97,7 @@ AmbientSoundPoint& AddSphereZone(engine::Transform& parent, const char* name, Ve
 }
 
 AmbientSoundPoint& AddBoxZone(engine::Transform& parent, const char* name, Vec3 position, Vec3 size,
-                              std::initializer_list<PointSpec> points) {
+                              std::initializer_list<PointRow> points) {
     AmbientSoundPoint& zone = AddZone(parent, name, position, points);
     zone.CurrZoneType = AmbientSoundPoint::ZoneType::Box;
     zone.BoxRect = size;

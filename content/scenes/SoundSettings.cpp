@@ -17,7 +17,7 @@ constexpr float kRowStep = -100.f;
 constexpr int kFontSize = 34;
 constexpr engine::Color kPanelColour{0.08f, 0.1f, 0.16f, 0.9f};
 
-struct SliderSpec {
+struct SliderRow {
     const char* name;
     const char* label;
     const char* receiver;
@@ -37,13 +37,13 @@ engine::GameObject& AddSoundSettings(engine::Scene&, bool shown) {
     ui::CreateText("Title", p, {0.5f, 1.f}, {0.f, -20.f}, {600.f, 60.f}, "Sound", 44);
 
     const Game::Managers::SoundManager& sounds = Game::Managers::SoundManager::instance();
-    const SliderSpec sliders[] = {
+    const SliderRow sliders[] = {
         {"SoundSlider", "Sound", "SetSoundVolume", sounds.GetSoundValue(), false},
         {"MusicSlider", "Music", "SetMusicVolume", sounds.GetMusicValue(), false},
         {"VibrationSlider", "Vibration", "SetVibration", sounds.GetVibrationValue() != 0.f ? 1.f : 0.f, true},
     };
     float y = kFirstRow;
-    for (const SliderSpec& s : sliders) {
+    for (const SliderRow& s : sliders) {
         ui::CreateText(std::string(s.name) + "Label", p, {0.f, 1.f}, {30.f, y}, kLabelSize, s.label, kFontSize,
                        TextAnchor::MiddleLeft);
         Slider& slider = ui::CreateSlider(s.name, p, {1.f, 1.f}, {-30.f, y}, kSliderSize, 0.f, 1.f, s.value);

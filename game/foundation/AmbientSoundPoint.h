@@ -40,7 +40,7 @@
 
 namespace Game::GlobalComponent {
 
-// Marks a box zone's trigger so that its stay events are kept.
+// An empty marker added beside a box zone's trigger; it has no behaviour of its own.
 class ActivateOnTriggerStayHack : public engine::Behaviour {};
 
 struct AmbientPoint {
