@@ -30,20 +30,25 @@ namespace {
 
 constexpr float kMin = 0.1f, kMax = 0.8f;
 
-enum class Trend { Silent, Up, Down, Held };  // Held: playing, volume not moving up
+// What the watched zone's source does over the last half second of a row.
+enum class Trend { Silent, Up, Down, Low };  // Low: playing and not rising (held at or near its minimum)
 
 const char* Name(Trend t) {
-    static const char* names[] = {"silent", "up", "down", "held"};
+    static const char* names[] = {"silent", "up", "down", "low"};
     return names[int(t)];
 }
 
+enum class Trigger { Any, On, Off };
+
 struct Row {
     const char* what;
+    const char* zone;  // the zone watched
     Vec3 player;       // where the hero is put
     float seconds;     // how long it stays before the check
     bool playing;      // IsPlaing
     bool sourcePlays;  // the zone's source is playing
-    Trend trend;       // over the last half second
+    Trend trend;
+    Trigger trigger = Trigger::Any;  // a box zone's trigger
 };
 
 class AmbientZonesTest : public test::AudioTest {
@@ -95,23 +100,30 @@ protected:
 
     static AudioSource* SourceOf(const AmbientSoundPoint& zone) { return zone.AmbientPoints[0].AudioSource.get(); }
 
-    void Play(const AmbientSoundPoint& zone, const std::vector<Row>& rows, GameObject*& body) {
+    void Play(const std::vector<Row>& rows, GameObject* body) {
         for (const Row& r : rows) {
+            const auto* zone = GameObject::Find(r.zone)->GetComponent<AmbientSoundPoint>();
             body->transform().SetPosition(r.player);
             StepSeconds(r.seconds);
-            AudioSource* source = SourceOf(zone);
+            AudioSource* source = SourceOf(*zone);
             ASSERT_NE(source, nullptr) << r.what;
             const float before = source->volume();
             StepSeconds(0.5);
             const float after = source->volume();
-            Trend trend = !source->isPlaying() ? Trend::Silent
-                          : after > before     ? Trend::Up
-                          : after < before     ? Trend::Down
-                                               : Trend::Held;
-            if (r.trend == Trend::Held && trend == Trend::Down) trend = Trend::Held;  // held at its bound
-            EXPECT_EQ(zone.IsPlaing, r.playing) << r.what;
+            Trend trend = Trend::Down;
+            if (!source->isPlaying()) {
+                trend = Trend::Silent;
+            } else if (after > before) {
+                trend = Trend::Up;
+            } else if (after == before || r.trend == Trend::Low) {
+                trend = Trend::Low;
+            }
+            EXPECT_EQ(zone->IsPlaing, r.playing) << r.what;
             EXPECT_EQ(source->isPlaying(), r.sourcePlays) << r.what;
             EXPECT_EQ(Name(trend), std::string(Name(r.trend))) << r.what << " (" << before << " -> " << after << ")";
+            if (r.trigger != Trigger::Any) {
+                EXPECT_EQ(zone->BoxTrigger->enabled(), r.trigger == Trigger::On) << r.what;
+            }
         }
     }
 
@@ -120,81 +132,67 @@ protected:
     GameObject* hero = nullptr;
 };
 
-TEST_F(AmbientZonesTest, ASphereFadesByDistanceAndStopsAtTheFirstPassOutside) {
-    AmbientSoundPoint& zone = MakeZone("Square", Zone::Sphere, Vec3{});
-    zone.SwitchingDistance = 10.f;
+// Three set-ups far apart: a sphere of radius 10, a box (30, 6, 12) and a
+// sphere of 30 m with a nested one of 5 m.
+TEST_F(AmbientZonesTest, ZonesFollowThePlayersDistance) {
+    AmbientSoundPoint& square = MakeZone("Square", Zone::Sphere, Vec3{});
+    square.SwitchingDistance = 10.f;
+    AmbientSoundPoint& port = MakeZone("Port", Zone::Box, Vec3{100, 0, 0});
+    port.BoxRect = Vec3{30, 6, 12};
+    AmbientSoundPoint& downtown = MakeZone("Downtown", Zone::Sphere, Vec3{0, 0, 300});
+    downtown.SwitchingDistance = 30.f;
+    MakeZone("Plaza", Zone::Sphere, Vec3{0, 0, 305}, &downtown.transform()).SwitchingDistance = 5.f;
     StepSeconds(0.6);  // set up
-    AudioSource* source = SourceOf(zone);
+
+    AudioSource* source = SourceOf(square);
     ASSERT_NE(source, nullptr);
     EXPECT_EQ(source->gameObject().name, "Square_0");
     EXPECT_EQ(source->transform().parent(), root->transform().Find(AmbientSoundPoint::PointsParetName));
+    EXPECT_EQ(source->transform().position(), square.transform().position());
     EXPECT_EQ(source->maxDistance, 10.f);
     EXPECT_FLOAT_EQ(source->volume(), kMin);
-    EXPECT_EQ(zone.gameObject().layer, content::kAmbiantSoundLayer);
+    EXPECT_EQ(square.gameObject().layer, content::kAmbiantSoundLayer);
+    EXPECT_FLOAT_EQ(port.SwitchingDistance, 16.f);
+    ASSERT_NE(port.BoxTrigger.get(), nullptr);
+    EXPECT_TRUE(port.BoxTrigger->isTrigger());
+    EXPECT_NE(port.GetComponent<Game::GlobalComponent::ActivateOnTriggerStayHack>(), nullptr);
+    EXPECT_EQ(downtown.ambientSoundPoints.size(), 2u);
 
-    Play(zone,
-         {
-             {"far away", Vec3{30, 0, 0}, 1.f, false, false, Trend::Silent},
-             {"at 8 m it plays and fades up", Vec3{8, 0, 0}, 1.5f, true, true, Trend::Up},
-             {"at 9.5 m it fades down", Vec3{9.5f, 0, 0}, 1.f, true, true, Trend::Down},
-             {"back at 8 m it fades up", Vec3{0, 0, 8}, 1.f, true, true, Trend::Up},
-             {"past 10 m it stops at the next pass", Vec3{0, 0, 10.5f}, 0.05f, false, false, Trend::Silent},
-         },
-         hero);
+    Play(
+        {
+            {"far from the sphere", "Square", Vec3{30, 0, 0}, 1.f, false, false, Trend::Silent},
+            {"at 8 m it plays and fades up", "Square", Vec3{8, 0, 0}, 1.5f, true, true, Trend::Up},
+            {"at 9.5 m it fades down", "Square", Vec3{9.5f, 0, 0}, 1.f, true, true, Trend::Down},
+            {"back at 8 m it fades up", "Square", Vec3{0, 0, 8}, 1.f, true, true, Trend::Up},
+            {"past 10 m it stops at the next pass", "Square", Vec3{0, 0, 10.5f}, 0.05f, false, false, Trend::Silent},
+
+            {"50 m from the box", "Port", Vec3{150, 0, 0}, 0.6f, false, false, Trend::Silent, Trigger::Off},
+            {"35.5 m from the box", "Port", Vec3{135.5f, 0, 0}, 0.6f, false, false, Trend::Silent, Trigger::On},
+            {"inside it plays and fades up", "Port", Vec3{100, 0, 0}, 1.f, true, true, Trend::Up},
+            {"outside it stops softly", "Port", Vec3{120, 0, 0}, 0.5f, false, true, Trend::Down},
+            // inside again, near an end (beyond 0.9 x 16 m from the centre), so faded down
+            {"back in during the soft stop", "Port", Vec3{114.7f, 0, 0}, 0.5f, true, true, Trend::Down},
+            {"and it keeps playing", "Port", Vec3{114.7f, 0, 0}, 30.f, true, true, Trend::Low},
+            {"out for good it goes silent", "Port", Vec3{130, 0, 0}, 30.f, false, false, Trend::Silent},
+
+            {"near the parent's middle it fades up", "Downtown", Vec3{0, 0, 290}, 1.5f, true, true, Trend::Up},
+            {"in the nested zone it fades down", "Downtown", Vec3{0, 0, 304}, 1.f, true, true, Trend::Down},
+            {"the nested zone plays meanwhile", "Plaza", Vec3{0, 0, 304}, 0.f, true, true, Trend::Up},
+            {"out of the nested zone it fades up", "Downtown", Vec3{0, 0, 290}, 1.f, true, true, Trend::Up},
+            {"and the nested one is silent", "Plaza", Vec3{0, 0, 290}, 0.f, false, false, Trend::Silent},
+        },
+        hero);
 }
 
-TEST_F(AmbientZonesTest, ABoxPlaysOnItsTriggerAndStopsSoftly) {
-    AmbientSoundPoint& zone = MakeZone("Port", Zone::Box, Vec3{100, 0, 0});
-    zone.BoxRect = Vec3{30, 6, 12};
+TEST_F(AmbientZonesTest, ABodyOnAnotherLayerDoesNotStartABox) {
+    AmbientSoundPoint& port = MakeZone("Port", Zone::Box, Vec3{100, 0, 0});
+    port.BoxRect = Vec3{30, 6, 12};
+    hero->transform().SetPosition(Vec3{120, 0, 0});  // near enough for the trigger to be on
+    StepSeconds(1.2);
+    ASSERT_TRUE(port.BoxTrigger->enabled());
+    MakeBody("Car", 14)->transform().SetPosition(Vec3{100, 0, 0});
     StepSeconds(0.6);
-    EXPECT_FLOAT_EQ(zone.SwitchingDistance, 16.f);
-    Collider* trigger = zone.BoxTrigger.get();
-    ASSERT_NE(trigger, nullptr);
-    EXPECT_TRUE(trigger->isTrigger());
-    EXPECT_NE(zone.GetComponent<Game::GlobalComponent::ActivateOnTriggerStayHack>(), nullptr);
-
-    hero->transform().SetPosition(Vec3{150, 0, 0});
-    StepSeconds(0.6);
-    EXPECT_FALSE(trigger->enabled()) << "50 m away";
-    hero->transform().SetPosition(Vec3{135.5f, 0, 0});
-    StepSeconds(0.6);
-    EXPECT_TRUE(trigger->enabled()) << "35.5 m away";
-
-    // A body on another layer never reaches the zone.
-    GameObject* car = MakeBody("Car", 14);
-    car->transform().SetPosition(Vec3{100, 0, 0});
-    StepSeconds(0.6);
-    EXPECT_FALSE(zone.IsPlaing);
-    Object::Destroy(car);
-
-    Play(zone,
-         {
-             {"inside it plays and fades up", Vec3{100, 0, 0}, 1.f, true, true, Trend::Up},
-             {"outside it stops softly", Vec3{120, 0, 0}, 0.5f, false, true, Trend::Down},
-             // inside again, near the ends (beyond 0.9 x 16 m): the zone plays on, faded down
-             {"back in during the soft stop", Vec3{114.7f, 0, 0}, 0.5f, true, true, Trend::Down},
-             {"and it keeps playing", Vec3{114.7f, 0, 0}, 30.f, true, true, Trend::Held},
-             {"out for good it goes silent", Vec3{130, 0, 0}, 30.f, false, false, Trend::Silent},
-         },
-         hero);
-}
-
-TEST_F(AmbientZonesTest, AParentFadesDownWhileANestedZonePlays) {
-    AmbientSoundPoint& parent = MakeZone("Downtown", Zone::Sphere, Vec3{0, 0, 300});
-    parent.SwitchingDistance = 30.f;
-    AmbientSoundPoint& nested = MakeZone("Plaza", Zone::Sphere, Vec3{0, 0, 305}, &parent.transform());
-    nested.SwitchingDistance = 5.f;
-    StepSeconds(0.6);
-    ASSERT_EQ(parent.ambientSoundPoints.size(), 2u);
-
-    Play(parent,
-         {
-             {"near the middle it fades up", Vec3{0, 0, 290}, 1.5f, true, true, Trend::Up},
-             {"in the nested zone it fades down", Vec3{0, 0, 304}, 1.f, true, true, Trend::Down},
-             {"out of the nested zone it fades up", Vec3{0, 0, 290}, 1.f, true, true, Trend::Up},
-         },
-         hero);
-    EXPECT_FALSE(nested.IsPlaing);
+    EXPECT_FALSE(port.IsPlaing);
 }
 
 TEST_F(AmbientZonesTest, AZoneTakesTheNewHeroAfterASwitch) {
@@ -203,7 +201,7 @@ TEST_F(AmbientZonesTest, AZoneTakesTheNewHeroAfterASwitch) {
     Object::Destroy(hero);  // the hero switch destroys the old body
     GameObject* next = MakeBody("Hero2", content::kPlayerLayer);
     manager->playerPosition = Ref<Transform>(&next->transform());
-    Play(zone, {{"the new hero walks in", Vec3{5, 0, 0}, 1.5f, true, true, Trend::Up}}, next);
+    Play({{"the new hero walks in", "Square", Vec3{5, 0, 0}, 1.5f, true, true, Trend::Up}}, next);
     EXPECT_EQ(zone.player.get(), &next->transform());
 }
 
