@@ -1,6 +1,7 @@
 #include "content/scenes/GameScene.h"
 
 #include "content/templates/Props.h"
+#include "content/scenes/GameSound.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
@@ -35,7 +36,7 @@ constexpr PropPlacement kStartProps[] = {
 
 }  // namespace
 
-void BuildGameScene(engine::Scene&) {
+void BuildGameScene(engine::Scene& scene) {
     engine::GameObject* pools = engine::GameObject::Create(kPoolManagerObject);
     pools->AddComponent<Game::GlobalComponent::PoolManager>()->IsDebug = kPoolDebug;
 
@@ -53,6 +54,7 @@ void BuildGameScene(engine::Scene&) {
     auto* stash = stashObject->AddComponent<Game::GlobalComponent::StashManager>();
     stash->RootCity = city;
     stashObject->AddComponent<Game::GlobalComponent::StashHelper>()->UpdateObjects();
+    BuildGameSound(scene);
 }
 
 }  // namespace content
