@@ -3,35 +3,19 @@
 // volume on the default sound object, or a random clip of a sound type.
 // Nothing plays when the scene has no point-sound manager.
 //
-// They derive from the animator's state behaviour base where the animation
-// module is part of the build; the sound itself is played by PlayAt, which
-// the state entry calls and tests call directly.
+// The sound itself is played by PlayAt, which the state entry calls and
+// tests call directly.
 #pragma once
 
+#include "engine/anim/Animator.h"
+#include "engine/anim/StateMachineBehaviour.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/math/Vector.h"
 #include "game/foundation/PointSoundManager.h"
 
-#if __has_include("engine/anim/StateMachineBehaviour.h")
-#include "engine/anim/Animator.h"
-#include "engine/anim/StateMachineBehaviour.h"
-#define HEROCITY_HAS_STATE_BEHAVIOURS 1
-#else
-#define HEROCITY_HAS_STATE_BEHAVIOURS 0
-#endif
-
 namespace Game::GlobalComponent {
 
-#if HEROCITY_HAS_STATE_BEHAVIOURS
-using PointSoundStateBase = engine::StateMachineBehaviour;
-#else
-class PointSoundStateBase {
-public:
-    virtual ~PointSoundStateBase() = default;
-};
-#endif
-
-class PlaySoundOnAnimation : public PointSoundStateBase {
+class PlaySoundOnAnimation : public engine::StateMachineBehaviour {
 public:
     static constexpr const char* kName = "PlaySoundOnAnimation";
 
@@ -39,14 +23,12 @@ public:
 
     void PlayAt(engine::Vec3 position) const;
 
-#if HEROCITY_HAS_STATE_BEHAVIOURS
     void OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo&, int) override {
         PlayAt(animator.transform().position());
     }
-#endif
 };
 
-class PlaySoundTypeOnAnimation : public PointSoundStateBase {
+class PlaySoundTypeOnAnimation : public engine::StateMachineBehaviour {
 public:
     static constexpr const char* kName = "PlaySoundTypeOnAnimation";
 
@@ -54,11 +36,9 @@ public:
 
     void PlayAt(engine::Vec3 position) const;
 
-#if HEROCITY_HAS_STATE_BEHAVIOURS
     void OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo&, int) override {
         PlayAt(animator.transform().position());
     }
-#endif
 };
 
 }  // namespace Game::GlobalComponent
