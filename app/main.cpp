@@ -18,7 +18,7 @@
 
 #include <SDL.h>
 
-#include "content/scenes/BuildList.h"
+#include "content/Startup.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputModule.h"
 #include "engine/input/SdlInputDevice.h"
@@ -122,7 +122,7 @@ void SetUpStorage(const Options& o) {
 void SetUpEngine(engine::Engine& engine, bool windowed) {
     engine.RequireModule<engine::StorageModule>();
     engine.RequireModule<engine::InputModule>();
-    content::RegisterBuildList(engine, {.demo = windowed});
+    content::StartUp(engine, {.demo = windowed});
 }
 
 void PrintSummary(int frames, double simulated, double wallMs) {

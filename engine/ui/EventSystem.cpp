@@ -14,7 +14,7 @@
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectUtil.h"
-#include "engine/ui/UiWindowDrawing.h"
+#include "engine/ui/detail/UiWindowDrawing.h"
 
 namespace engine {
 
@@ -54,7 +54,7 @@ bool InsideMasks(GameObject& go, Vec2 screen, const UiView* view) {
         if (!mask || !mask->enabled()) continue;
         Vec3 world;
         if (!RectUtil::ScreenPointToPlane(rt->transform(), screen, view, world)) return false;
-        if (!rt->rect().Contains(rt->transform().InverseTransformPoint(world).xy())) return false;
+        if (!rt->rect().ContainsInclusive(rt->transform().InverseTransformPoint(world).xy())) return false;
     }
     return true;
 }
@@ -224,7 +224,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 screen) {
         if (root->renderMode() == RenderMode::WorldSpace) {
             view = root->view();
             if (!view || !view->screenPointToRay) continue;  // no camera to see it through
-        } else if (!root->pixelRect().Contains(screen)) {
+        } else if (!root->pixelRect().ContainsInclusive(screen)) {
             continue;
         }
         const UiView* v = view ? &*view : nullptr;
@@ -238,7 +238,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 screen) {
             Vec3 world;
             if (!RectUtil::ScreenPointToPlane(rt->transform(), screen, v, world)) continue;
             Vec2 local = rt->transform().InverseTransformPoint(world).xy();
-            if (!rt->rect().Contains(local) || !g->IsRaycastLocationValid(local)) continue;
+            if (!rt->rect().ContainsInclusive(local) || !g->IsRaycastLocationValid(local)) continue;
             GameObject& go = g->gameObject();
             if (!CanvasGroup::AllowsRaycasts(go) || !InsideMasks(go, screen, v)) continue;
             RaycastResult r;
@@ -530,7 +530,7 @@ void EventSystem::BuildDrawList(UiDrawList& out) {
                 RectTransform* rt = RectTransform::Of(*p);
                 RectMask2D* mask = rt ? rt->maskPart() : nullptr;
                 if (!mask || !mask->enabled()) continue;
-                UiRect r = rt->GetScreenRect();
+                Rect r = rt->GetScreenRect();
                 b.clip = b.clipped ? b.clip.Intersect(r) : r;
                 b.clipped = true;
             }

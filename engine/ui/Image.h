@@ -18,7 +18,7 @@ struct UiSprite {
     std::string name;
     std::shared_ptr<const Texture> texture;
     Vec2 size{100.f, 100.f};
-    UiRect uv{0.f, 0.f, 1.f, 1.f};
+    Rect uv{0.f, 0.f, 1.f, 1.f};
     Vec4 border;
 
     // The whole of `texture`, at its pixel size.
@@ -55,18 +55,18 @@ public:
 
     // The geometry of a fill over `rect` (texture region `uv`): the part of
     // the rectangle that `amount` of the method covers from `origin`.
-    static void BuildFill(UiMesh& out, const UiRect& rect, const UiRect& uv, Color c, FillMethod method,
+    static void BuildFill(UiMesh& out, const Rect& rect, const Rect& uv, Color c, FillMethod method,
                           int origin, float amount, bool clockwise);
 
 private:
-    UiRect DrawRect() const;  // the rectangle, shrunk to the sprite's ratio when kept
+    Rect DrawRect() const;  // the rectangle, shrunk to the sprite's ratio when kept
     float fillAmount_ = 1.f;
 };
 
 class RawImage : public Graphic {
 public:
     std::shared_ptr<const Texture> texture;  // a picture or a camera's render target
-    UiRect uvRect{0.f, 0.f, 1.f, 1.f};      // from the bottom-left, 0..1
+    Rect uvRect{0.f, 0.f, 1.f, 1.f};      // from the bottom-left, 0..1
 
     void PopulateMesh(UiMesh& out) const override;
     bool hasPreferredSize() const override { return texture != nullptr; }

@@ -53,7 +53,7 @@ Vec2 Text::preferredSize() const {
     float width = LayoutText(runs, s, ActiveFontMetrics()).width;
     RectTransform* rt = rectTransform();
     s.wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
-    s.rect = rt ? rt->rect() : UiRect{};
+    s.rect = rt ? rt->rect() : Rect{};
     float height = LayoutText(runs, s, ActiveFontMetrics()).height;
     return {width, height};
 }

@@ -16,7 +16,7 @@ class Canvas;
 struct UiDrawBatch {
     UiMesh mesh;
     bool clipped = false;
-    UiRect clip;  // screen pixels, when clipped
+    Rect clip;  // screen pixels, when clipped
     Ref<Graphic> source;
     Ref<Canvas> canvas;
 };
