@@ -6,6 +6,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/UiBuild.h"
+#include "engine/ui/UiProbe.h"
 
 using namespace engine;
 
@@ -57,6 +58,64 @@ void BM_UiDrawList(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UiDrawList)->Arg(15)->Unit(benchmark::kMicrosecond);
+
+// A whole UI frame as the game runs it: the pointer pass (with `pointers`), then
+// the draw list (which lays out first).
+void UiFrame(EventSystem& es, std::vector<UiPointer>& pointers, UiDrawList& list) {
+    es.ProcessPointers(pointers, true);
+    es.BuildDrawList(list);
+    benchmark::DoNotOptimize(list.batches.data());
+}
+
+// Nothing changes from frame to frame.
+void BM_UiFrameUnchanged(benchmark::State& state) {
+    Engine engine;
+    BuildHud(static_cast<int>(state.range(0)));
+    EventSystem& es = EventSystem::Require();
+    UiDrawList list;
+    std::vector<UiPointer> none;
+    UiFrame(es, none, list);
+    for (auto _ : state) UiFrame(es, none, list);
+    state.SetLabel("150 buttons, nothing changed");
+}
+BENCHMARK(BM_UiFrameUnchanged)->Arg(15)->Unit(benchmark::kMicrosecond);
+
+// One label's text changes every frame (a money counter).
+void BM_UiFrameOneTextChanging(benchmark::State& state) {
+    Engine engine;
+    BuildHud(static_cast<int>(state.range(0)));
+    EventSystem& es = EventSystem::Require();
+    auto* label = UiProbe::Get<Text>("Text");
+    UiDrawList list;
+    std::vector<UiPointer> none;
+    UiFrame(es, none, list);
+    int money = 0;
+    for (auto _ : state) {
+        label->text = "Buy " + std::to_string(++money % 10000);
+        UiFrame(es, none, list);
+    }
+    state.SetLabel("one text changing per frame");
+}
+BENCHMARK(BM_UiFrameOneTextChanging)->Arg(15)->Unit(benchmark::kMicrosecond);
+
+// A finger held down and moving over the buttons (enter/exit and tints change).
+void BM_UiFrameFingerMoving(benchmark::State& state) {
+    Engine engine;
+    BuildHud(static_cast<int>(state.range(0)));
+    EventSystem& es = EventSystem::Require();
+    UiDrawList list;
+    std::vector<UiPointer> down{{1, {500, 1000}, {}, PointerPhase::Began}};
+    UiFrame(es, down, list);
+    std::vector<UiPointer> move(1);
+    float x = 500;
+    for (auto _ : state) {
+        x = x > 1500 ? 500 : x + 3;
+        move[0] = {1, {x, 1000}, {3, 0}, PointerPhase::Moved};
+        UiFrame(es, move, list);
+    }
+    state.SetLabel("a finger moving over the HUD");
+}
+BENCHMARK(BM_UiFrameFingerMoving)->Arg(15)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -153,7 +153,7 @@ void Canvas::UpdateLayout() {
 }
 
 void Canvas::ForceUpdateCanvases() {
-    if (EventSystem* es = EventSystem::Current()) es->UpdateCanvases();
+    if (EventSystem* es = EventSystem::Current()) es->ForceUpdateCanvases();
 }
 
 void Canvas::OnEnable() {

@@ -8,6 +8,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UiSignature.h"
 
 namespace engine {
 
@@ -74,6 +75,8 @@ void Graphic::PopulateMesh(UiMesh& out) const {
     out.AddQuad(rt->rect(), Rect{0, 0, 1, 1}, color);
 }
 
+void Graphic::MixMeshInputs(UiSignature& s) const { s.Mix(color); }
+
 void Graphic::SetNativeSize() {
     RectTransform* rt = rectTransform();
     if (!rt || !hasPreferredSize()) return;
@@ -83,11 +86,16 @@ void Graphic::SetNativeSize() {
 }
 
 Color Graphic::DrawMultiplier() const {
+    return DrawMultiplier(CanvasGroup::EffectiveAlpha(gameObject()), CanvasGroup::AllowsInteraction(gameObject()));
+}
+
+Color Graphic::DrawMultiplier(float groupAlpha, bool groupsAllowInteraction) const {
     Color c = Color::white();
     if (Selectable* s = tintSource_.get(); s && s->isActiveAndEnabled() && s->targetGraphic == this) {
-        c = s->CurrentTint();
+        // the groups known are this object's; a selectable elsewhere asks its own
+        c = &s->gameObject() == &gameObject() ? s->CurrentTint(groupsAllowInteraction) : s->CurrentTint();
     }
-    c.a *= std::clamp(canvasAlpha, 0.f, 1.f) * CanvasGroup::EffectiveAlpha(gameObject());
+    c.a *= std::clamp(canvasAlpha, 0.f, 1.f) * groupAlpha;
     return c;
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/Receivers.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSignature.h"
 
 namespace engine {
 
@@ -186,6 +187,33 @@ void Image::PopulateMesh(UiMesh& out) const {
             break;
     }
     out.AddQuad(r, uv, color);
+}
+
+void Image::MixLayoutInputs(UiSignature& s) const { s.Mix(static_cast<const void*>(sprite.get())); }
+
+void Image::MixMeshInputs(UiSignature& s) const {
+    Graphic::MixMeshInputs(s);
+    MixLayoutInputs(s);
+    s.Mix(static_cast<int>(type));
+    s.Mix(static_cast<int>(fillMethod));
+    s.Mix(fillOrigin);
+    s.Mix(fillClockwise);
+    s.Mix(preserveAspect);
+    s.Mix(fillAmount_);
+}
+
+void RawImage::MixLayoutInputs(UiSignature& s) const {
+    s.Mix(static_cast<const void*>(texture.get()));
+    if (texture) {
+        s.Mix(texture->width());
+        s.Mix(texture->height());
+    }
+}
+
+void RawImage::MixMeshInputs(UiSignature& s) const {
+    Graphic::MixMeshInputs(s);
+    MixLayoutInputs(s);
+    s.Mix(uvRect);
 }
 
 Vec2 RawImage::preferredSize() const {

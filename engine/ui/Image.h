@@ -13,7 +13,9 @@ namespace engine {
 
 // A picture: a region of a texture (counted from its bottom-left, 0..1),
 // with its size in pixels and the borders that stay unstretched when sliced
-// (left, bottom, right, top). Without a texture it draws its colour.
+// (left, bottom, right, top). Without a texture it draws its colour. Images
+// hold sprites as const: a changed picture is a new sprite (the drawing
+// compares sprites by identity).
 struct UiSprite {
     std::string name;
     std::shared_ptr<const Texture> texture;
@@ -52,6 +54,8 @@ public:
     void PopulateMesh(UiMesh& out) const override;
     bool hasPreferredSize() const override { return sprite != nullptr; }
     Vec2 preferredSize() const override { return sprite ? sprite->size : Vec2{}; }
+    void MixMeshInputs(UiSignature& s) const override;
+    void MixLayoutInputs(UiSignature& s) const override;
 
     // The geometry of a fill over `rect` (texture region `uv`): the part of
     // the rectangle that `amount` of the method covers from `origin`.
@@ -71,6 +75,8 @@ public:
     void PopulateMesh(UiMesh& out) const override;
     bool hasPreferredSize() const override { return texture != nullptr; }
     Vec2 preferredSize() const override;
+    void MixMeshInputs(UiSignature& s) const override;
+    void MixLayoutInputs(UiSignature& s) const override;
 };
 
 }  // namespace engine

@@ -43,7 +43,16 @@ const FontMetrics& ActiveFontMetrics() {
     return slot ? *slot : fixed;
 }
 
-void SetActiveFontMetrics(std::shared_ptr<const FontMetrics> metrics) { ActiveSlot() = std::move(metrics); }
+namespace {
+uint64_t g_fontGeneration = 1;
+}  // namespace
+
+void SetActiveFontMetrics(std::shared_ptr<const FontMetrics> metrics) {
+    ActiveSlot() = std::move(metrics);
+    ++g_fontGeneration;
+}
+
+uint64_t FontMetricsGeneration() { return g_fontGeneration; }
 
 TextLayout LayoutText(const std::vector<TextRun>& runs, const TextSettings& s, const FontMetrics& m) {
     TextLayout out;

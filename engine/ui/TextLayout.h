@@ -3,6 +3,7 @@
 // sizes and tests.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -57,6 +58,8 @@ bool IsWideCharacter(char32_t c);
 // fixed metrics until one is installed (and always headless).
 const FontMetrics& ActiveFontMetrics();
 void SetActiveFontMetrics(std::shared_ptr<const FontMetrics> metrics);
+// Rises whenever the active metrics are replaced: cached text layouts compare it.
+uint64_t FontMetricsGeneration();
 
 struct TextSettings {
     float fontSize = 14.f;

@@ -3,6 +3,7 @@
 // rectangle. The window hands it to Dear ImGui; tests measure it.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -24,8 +25,17 @@ struct UiDrawBatch {
 struct UiDrawList {
     Vec2 screenSize;
     std::vector<UiDrawBatch> batches;
+    // Who assembled the batches and when: the event system brings a list it
+    // assembled before up to date by copying only what it built since, so a
+    // list it fills is its own (change it and Clear() it before handing it back).
+    const void* assembledBy = nullptr;
+    uint64_t assembledAt = 0;
+    uint64_t arrangement = 0;
 
-    void Clear() { batches.clear(); }
+    void Clear() {
+        batches.clear();
+        assembledBy = nullptr;
+    }
     // The batch `g` drew, or null.
     const UiDrawBatch* Find(const Graphic* g) const;
 };
