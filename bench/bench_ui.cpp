@@ -67,6 +67,23 @@ void UiFrame(EventSystem& es, std::vector<UiPointer>& pointers, UiDrawList& list
     benchmark::DoNotOptimize(list.batches.data());
 }
 
+// What the retained UI really did per frame while the benchmark ran.
+class CountersPerFrame {
+public:
+    explicit CountersPerFrame(const EventSystem& es) : es_(es), start_(es.counters()) {}
+    void Report(benchmark::State& state) const {
+        const UiCounters& now = es_.counters();
+        auto perFrame = [](uint64_t n) { return benchmark::Counter(static_cast<double>(n), benchmark::Counter::kAvgIterations); };
+        state.counters["layouts"] = perFrame(now.layoutPasses - start_.layoutPasses);
+        state.counters["rebuilds"] = perFrame(now.batchRebuilds - start_.batchRebuilds);
+        state.counters["copies"] = perFrame(now.listCopies - start_.listCopies);
+    }
+
+private:
+    const EventSystem& es_;
+    UiCounters start_;
+};
+
 // Nothing changes from frame to frame.
 void BM_UiFrameUnchanged(benchmark::State& state) {
     Engine engine;
@@ -75,7 +92,9 @@ void BM_UiFrameUnchanged(benchmark::State& state) {
     UiDrawList list;
     std::vector<UiPointer> none;
     UiFrame(es, none, list);
+    CountersPerFrame counted(es);
     for (auto _ : state) UiFrame(es, none, list);
+    counted.Report(state);
     state.SetLabel("150 buttons, nothing changed");
 }
 BENCHMARK(BM_UiFrameUnchanged)->Arg(15)->Unit(benchmark::kMicrosecond);
@@ -90,10 +109,12 @@ void BM_UiFrameOneTextChanging(benchmark::State& state) {
     std::vector<UiPointer> none;
     UiFrame(es, none, list);
     int money = 0;
+    CountersPerFrame counted(es);
     for (auto _ : state) {
         label->text = "Buy " + std::to_string(++money % 10000);
         UiFrame(es, none, list);
     }
+    counted.Report(state);
     state.SetLabel("one text changing per frame");
 }
 BENCHMARK(BM_UiFrameOneTextChanging)->Arg(15)->Unit(benchmark::kMicrosecond);
@@ -108,11 +129,13 @@ void BM_UiFrameFingerMoving(benchmark::State& state) {
     UiFrame(es, down, list);
     std::vector<UiPointer> move(1);
     float x = 500;
+    CountersPerFrame counted(es);
     for (auto _ : state) {
         x = x > 1500 ? 500 : x + 3;
         move[0] = {1, {x, 1000}, {3, 0}, PointerPhase::Moved};
         UiFrame(es, move, list);
     }
+    counted.Report(state);
     state.SetLabel("a finger moving over the HUD");
 }
 BENCHMARK(BM_UiFrameFingerMoving)->Arg(15)->Unit(benchmark::kMicrosecond);

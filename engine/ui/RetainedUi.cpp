@@ -27,9 +27,9 @@ bool Same(const Rect& a, const Rect& b) { return Same(a.position(), b.position()
 bool Same(const Quat& a, const Quat& b) { return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z) && Same(a.w, b.w); }
 bool Same(Vec3 a, Vec3 b) { return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z); }
 
-int LastComponentId(const GameObject& go) {
+Component* LastComponent(const GameObject& go) {
     const auto& comps = go.components();
-    return comps.empty() ? 0 : comps.back()->instanceId();
+    return comps.empty() ? nullptr : comps.back().get();
 }
 
 template <class T>
@@ -111,7 +111,8 @@ GroupEffect GroupsOver(const std::vector<Ref<CanvasGroup>>& groups) {
 }  // namespace
 
 bool RetainedUi::Node::operator==(const Node& o) const {
-    if (!(ref == o.ref) || children != o.children || components != o.components || active != o.active ||
+    if (!(ref == o.ref) || !(lastComponent == o.lastComponent) || children != o.children ||
+        components != o.components || active != o.active ||
         pending != o.pending || graphicOn != o.graphicOn || pose != o.pose || settings != o.settings) {
         return false;
     }
@@ -177,7 +178,7 @@ void RetainedUi::Fill(Node& node, GameObject& go, bool parentHasGroup) {
     node.pending = go.IsPendingDestroy();
     node.children = go.children().size();
     node.components = go.components().size();
-    node.lastComponent = LastComponentId(go);
+    node.lastComponent = Ref<Component>(LastComponent(go));
     node.pose = go.transform().version();
     node.rect = RectTransform::Of(go);
     node.graphic = nullptr;
@@ -223,7 +224,7 @@ bool RetainedUi::NodeUnchanged(const Node& node, bool poseMoved) {
     if (go != node.object || go->activeSelf() != node.active || go->IsPendingDestroy() != node.pending) return false;
     if (!node.active || node.pending) return true;
     if (go->children().size() != node.children || go->components().size() != node.components ||
-        LastComponentId(*go) != node.lastComponent) {
+        node.lastComponent.get() != LastComponent(*go)) {
         return false;
     }
     if (poseMoved && go->transform().version() != node.pose) return false;

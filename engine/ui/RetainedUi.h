@@ -36,6 +36,7 @@
 namespace engine {
 
 class AspectRatioFitter;
+class Component;
 class Canvas;
 class CanvasGroup;
 class ContentSizeFitter;
@@ -116,7 +117,7 @@ private:
         Graphic* graphic = nullptr;
         size_t children = 0;
         size_t components = 0;
-        int lastComponent = 0;
+        Ref<Component> lastComponent;  // resolved, not read: cheaper than touching it
         bool active = false;
         bool pending = false;
         bool graphicOn = false;

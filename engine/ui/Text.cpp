@@ -88,7 +88,12 @@ Vec2 Text::preferredSize() const {
 }
 
 void Text::MixLayoutInputs(UiSignature& s) const {
-    s.Mix(std::string_view(text));
+    // A string compare is cheaper than hashing it every frame.
+    if (text != textSeen_) {
+        textSeen_ = text;
+        ++textVersion_;
+    }
+    s.Mix(textVersion_);
     s.Mix(fontSize);
     s.Mix(static_cast<int>(fontStyle));
     s.Mix(supportRichText);

@@ -79,6 +79,9 @@ private:
     mutable LineKey preferredKey_;
     mutable Vec2 preferred_;
     mutable uint64_t layoutBuilds_ = 0;
+    // The string as the signatures last saw it, and how often it changed.
+    mutable std::string textSeen_;
+    mutable uint64_t textVersion_ = 0;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "engine/math/Geometry.h"
@@ -38,9 +39,7 @@ struct UiSignature {
         Mix(c.a);
     }
     void Mix(std::string_view s) {
-        uint64_t h = 0xcbf29ce484222325ull;
-        for (unsigned char ch : s) h = (h ^ ch) * 0x100000001b3ull;
-        Mix(h);
+        Mix(static_cast<uint64_t>(std::hash<std::string_view>{}(s)));
         Mix(static_cast<uint64_t>(s.size()));
     }
 };
