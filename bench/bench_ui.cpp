@@ -59,84 +59,88 @@ void BM_UiDrawList(benchmark::State& state) {
 }
 BENCHMARK(BM_UiDrawList)->Arg(15)->Unit(benchmark::kMicrosecond);
 
-// A whole UI frame as the game runs it: the pointer pass (with `pointers`), then
-// the draw list (which lays out first).
-void UiFrame(EventSystem& es, std::vector<UiPointer>& pointers, UiDrawList& list) {
-    es.ProcessPointers(pointers, true);
-    es.BuildDrawList(list);
-    benchmark::DoNotOptimize(list.batches.data());
-}
-
-// What the retained UI really did per frame while the benchmark ran.
-class CountersPerFrame {
+// A HUD and whole UI frames as the game runs them: the pointer pass, then the
+// draw list (which lays out first); the counters say what the retained UI
+// really did per frame while the benchmark ran.
+class HudFrames {
 public:
-    explicit CountersPerFrame(const EventSystem& es) : es_(es), start_(es.counters()) {}
-    void Report(benchmark::State& state) const {
+    explicit HudFrames(benchmark::State& state) : es_(Built(static_cast<int>(state.range(0)))) {}
+
+    void Frame(std::vector<UiPointer>& pointers) {
+        es_.ProcessPointers(pointers, true);
+        es_.BuildDrawList(list_);
+        benchmark::DoNotOptimize(list_.batches.data());
+    }
+    // The frames before this are the set-up's (the first lays out, the
+    // second checks that the layout settled).
+    void StartCounting() { start_ = es_.counters(); }
+    void Report(benchmark::State& state, const char* label) const {
         const UiCounters& now = es_.counters();
-        auto perFrame = [](uint64_t n) { return benchmark::Counter(static_cast<double>(n), benchmark::Counter::kAvgIterations); };
+        auto perFrame = [](uint64_t n) {
+            return benchmark::Counter(static_cast<double>(n), benchmark::Counter::kAvgIterations);
+        };
         state.counters["layouts"] = perFrame(now.layoutPasses - start_.layoutPasses);
         state.counters["rebuilds"] = perFrame(now.batchRebuilds - start_.batchRebuilds);
         state.counters["copies"] = perFrame(now.listCopies - start_.listCopies);
+        state.SetLabel(label);
     }
 
 private:
-    const EventSystem& es_;
+    static EventSystem& Built(int panels) {
+        BuildHud(panels);
+        return EventSystem::Require();
+    }
+
+    Engine engine_;  // first: the HUD is built in it
+    EventSystem& es_;
+    UiDrawList list_;
     UiCounters start_;
 };
 
 // Nothing changes from frame to frame.
 void BM_UiFrameUnchanged(benchmark::State& state) {
-    Engine engine;
-    BuildHud(static_cast<int>(state.range(0)));
-    EventSystem& es = EventSystem::Require();
-    UiDrawList list;
+    HudFrames hud(state);
     std::vector<UiPointer> none;
-    UiFrame(es, none, list);
-    CountersPerFrame counted(es);
-    for (auto _ : state) UiFrame(es, none, list);
-    counted.Report(state);
-    state.SetLabel("150 buttons, nothing changed");
+    hud.Frame(none);
+    hud.Frame(none);
+    hud.StartCounting();
+    for (auto _ : state) hud.Frame(none);
+    hud.Report(state, "150 buttons, nothing changed");
 }
 BENCHMARK(BM_UiFrameUnchanged)->Arg(15)->Unit(benchmark::kMicrosecond);
 
 // One label's text changes every frame (a money counter).
 void BM_UiFrameOneTextChanging(benchmark::State& state) {
-    Engine engine;
-    BuildHud(static_cast<int>(state.range(0)));
-    EventSystem& es = EventSystem::Require();
+    HudFrames hud(state);
     auto* label = UiProbe::Get<Text>("Text");
-    UiDrawList list;
     std::vector<UiPointer> none;
-    UiFrame(es, none, list);
+    hud.Frame(none);
+    hud.Frame(none);
+    hud.StartCounting();
     int money = 0;
-    CountersPerFrame counted(es);
     for (auto _ : state) {
         label->text = "Buy " + std::to_string(++money % 10000);
-        UiFrame(es, none, list);
+        hud.Frame(none);
     }
-    counted.Report(state);
-    state.SetLabel("one text changing per frame");
+    hud.Report(state, "one text changing per frame");
 }
 BENCHMARK(BM_UiFrameOneTextChanging)->Arg(15)->Unit(benchmark::kMicrosecond);
 
 // A finger held down and moving over the buttons (enter/exit and tints change).
 void BM_UiFrameFingerMoving(benchmark::State& state) {
-    Engine engine;
-    BuildHud(static_cast<int>(state.range(0)));
-    EventSystem& es = EventSystem::Require();
-    UiDrawList list;
-    std::vector<UiPointer> down{{1, {500, 1000}, {}, PointerPhase::Began}};
-    UiFrame(es, down, list);
-    std::vector<UiPointer> move(1);
+    HudFrames hud(state);
+    std::vector<UiPointer> pointer{{1, {500, 1000}, {}, PointerPhase::Began}};
+    hud.Frame(pointer);
+    pointer[0].phase = PointerPhase::Stationary;
+    hud.Frame(pointer);
+    hud.StartCounting();
     float x = 500;
-    CountersPerFrame counted(es);
     for (auto _ : state) {
         x = x > 1500 ? 500 : x + 3;
-        move[0] = {1, {x, 1000}, {3, 0}, PointerPhase::Moved};
-        UiFrame(es, move, list);
+        pointer[0] = {1, {x, 1000}, {3, 0}, PointerPhase::Moved};
+        hud.Frame(pointer);
     }
-    counted.Report(state);
-    state.SetLabel("a finger moving over the HUD");
+    hud.Report(state, "a finger moving over the HUD");
 }
 BENCHMARK(BM_UiFrameFingerMoving)->Arg(15)->Unit(benchmark::kMicrosecond);
 

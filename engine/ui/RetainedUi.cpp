@@ -4,6 +4,7 @@
 #include <bit>
 #include <unordered_map>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
@@ -26,6 +27,11 @@ bool Same(const Color& a, const Color& b) { return Same(a.r, b.r) && Same(a.g, b
 bool Same(const Rect& a, const Rect& b) { return Same(a.position(), b.position()) && Same(a.size(), b.size()); }
 bool Same(const Quat& a, const Quat& b) { return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z) && Same(a.w, b.w); }
 bool Same(Vec3 a, Vec3 b) { return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z); }
+
+int64_t FrameNow() {
+    Engine* e = Engine::TryCurrent();
+    return e ? e->time().frameCount : -1;
+}
 
 Component* LastComponent(const GameObject& go) {
     const auto& comps = go.components();
@@ -254,20 +260,27 @@ bool RetainedUi::Unchanged(Root& root, Vec2 screen) const {
 
 void RetainedUi::UpdateLayouts(const std::vector<Ref<Canvas>>& canvases, Vec2 screen, bool force) {
     if (!RootsMatch(canvases)) TakeRoots(canvases);
-    std::vector<Node> previous;
     for (Root& root : roots_) {
-        if (!force && Unchanged(root, screen)) continue;
-        // Again until a pass leaves the tree as it found it.
-        for (int pass = 0; pass < kMaxLayoutPasses; ++pass) {
-            root.canvas->UpdateLayout();
-            ++counters_.layoutPasses;
-            previous.swap(root.nodes);
-            Record(root);
-            if (previous == root.nodes) break;
+        const bool changed = force || !Unchanged(root, screen);
+        const int64_t frame = FrameNow();
+        if (!changed && (root.settling == 0 || frame == root.passFrame)) continue;
+        root.passFrame = frame;
+        root.canvas->UpdateLayout();
+        ++counters_.layoutPasses;
+        scratch_.swap(root.nodes);  // the tree as the last pass left it
+        Record(root);
+        const bool moved = !(scratch_ == root.nodes);
+        // A pass after a change is checked by one more the next frame: a
+        // layout over wrapped text can need it. It goes on while passes move
+        // things, at most kMaxSettlingPasses times.
+        if (changed) {
+            root.settling = kMaxSettlingPasses;
+        } else {
+            root.settling = moved ? root.settling - 1 : 0;
         }
         root.environment = Environment(*root.canvas, screen);
         root.known = true;
-        root.generation = ++generation_;
+        if (changed || moved) root.generation = ++generation_;
     }
 }
 

@@ -6,9 +6,11 @@
 // pose stamp) and the settings of its layout parts (groups, elements, fitters,
 // nested canvases, canvas groups, masks, and the preferred-size inputs of the
 // graphics a group or fitter reads), with the screen size and the scaler. A
-// frame compares them; only a canvas that differs is laid out, again until a
-// pass changes nothing (fitters over wrapped text may need a second one), at
-// most kMaxLayoutPasses times. Writes through setters and direct writes of
+// check compares them; only a canvas that differs is laid out, once. The
+// frame after, one more pass checks that the layout settled (a group over
+// wrapped text can need a second pass, as it got one every frame before the
+// layout was retained) and passes go on while they move things, at most
+// kMaxSettlingPasses frames. Writes through setters and direct writes of
 // public fields are both seen, because the values themselves are compared.
 //
 // Draw lists per canvas: every graphic of a sorting canvas keeps its batch
@@ -56,7 +58,7 @@ struct UiCounters {
 
 class RetainedUi {
 public:
-    static constexpr int kMaxLayoutPasses = 4;
+    static constexpr int kMaxSettlingPasses = 3;
 
     struct Entry {
         Ref<Graphic> ref;
@@ -146,6 +148,8 @@ private:
         uint64_t environment = 0;
         uint64_t stamp = 0;  // Transform::changeStamp() when last found unchanged
         uint64_t generation = 0;
+        int settling = 0;  // passes left to check that the last one settled
+        int64_t passFrame = -1;  // the frame of the last pass (settling waits for the next)
         std::vector<Node> nodes;
     };
 
@@ -163,6 +167,7 @@ private:
     void Rebuild(Unit& unit, Entry& entry, const std::optional<UiView>& view);
 
     std::vector<Root> roots_;
+    std::vector<Node> scratch_;    // the previous record, kept for its storage
     uint64_t generation_ = 0;      // rises with every layout pass and change of roots
     uint64_t unitsGeneration_ = ~uint64_t(0);
     std::vector<Unit> units_;

@@ -52,7 +52,7 @@ TextSettings Text::Settings() const {
 const TextLayout& Text::CachedLayout() const {
     const std::vector<TextRun>& runs = CachedRuns();
     TextSettings s = Settings();
-    LineKey key{s.fontSize, s.lineSpacing, s.alignment, s.wrap, s.uppercase, s.rect, FontMetricsGeneration()};
+    LineKey key{s, FontMetricsGeneration()};
     if (!layoutValid_ || !(key == lineKey_)) {
         layout_ = LayoutText(runs, s, ActiveFontMetrics());
         lineKey_ = key;
@@ -73,8 +73,9 @@ Vec2 Text::preferredSize() const {
     const std::vector<TextRun>& runs = CachedRuns();
     TextSettings s = Settings();
     s.alignment = TextAnchor::UpperLeft;  // placement does not change the size
-    LineKey key{s.fontSize, s.lineSpacing, s.alignment, s.wrap, s.uppercase, Rect{0, 0, s.rect.width, 0},
-                FontMetricsGeneration()};
+    TextSettings sized = s;
+    sized.rect = {0, 0, s.rect.width, 0};  // nor does anything of the rectangle but its width
+    LineKey key{sized, FontMetricsGeneration()};
     if (preferredValid_ && key == preferredKey_) return preferred_;
     TextSettings unwrapped = s;
     unwrapped.wrap = false;

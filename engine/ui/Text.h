@@ -55,13 +55,9 @@ private:
         bool richText = true;
         bool operator==(const RunKey&) const = default;
     };
+    // What the cached lines were laid out with.
     struct LineKey {
-        float fontSize = 0.f;
-        float lineSpacing = 0.f;
-        TextAnchor alignment = TextAnchor::UpperLeft;
-        bool wrap = true;
-        bool uppercase = false;
-        Rect rect;
+        TextSettings settings;
         uint64_t font = 0;
         bool operator==(const LineKey&) const = default;
     };

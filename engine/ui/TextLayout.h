@@ -68,6 +68,7 @@ struct TextSettings {
     bool wrap = true;
     bool uppercase = false;
     Rect rect;  // the area to place lines in (its width wraps)
+    bool operator==(const TextSettings&) const = default;
 };
 
 struct LaidGlyph {

@@ -205,4 +205,23 @@ TEST_F(RetainedUiTest, ALayoutGroupSeesTheTextsItSizesAndItsOwnSettings) {
     EXPECT_FLOAT_EQ(UiProbe::Get<RectTransform>("Row/B")->anchoredPosition().x, pushed + 40.f);
 }
 
+TEST_F(RetainedUiTest, ALayoutThatNeedsASecondPassSettlesOnTheNextFrameAndThenRests) {
+    // The fitter sizes the box from the text's height at the text's old width;
+    // the group then widens the text, so its wrapped height only fits a pass later.
+    RectTransform& box = ui::CreateRect("Box", root(), {0, 1}, {0, -50}, {400, 10});
+    auto* column = box.gameObject().AddComponent<VerticalLayoutGroup>();
+    column->childControlWidth = true;
+    column->childControlHeight = true;
+    box.gameObject().AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    Text& text = ui::CreateText("Words", box, {0, 0}, {}, {20, 10}, "one two three four five six seven", 20);
+    Step(4);
+    const float settled = box.size().y;
+    EXPECT_FLOAT_EQ(settled, text.preferredSize().y);
+    EXPECT_FLOAT_EQ(text.GetComponent<RectTransform>()->size().x, 400.f);
+    const uint64_t passes = Counters().layoutPasses;
+    Step(3);
+    EXPECT_EQ(Counters().layoutPasses, passes);
+    EXPECT_FLOAT_EQ(box.size().y, settled);
+}
+
 }  // namespace
