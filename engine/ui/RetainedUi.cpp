@@ -323,6 +323,8 @@ void RetainedUi::CollectUnits() {
                 unit.viewRotation = was.viewRotation;
                 unit.viewRect = was.viewRect;
                 unit.viewScreen = was.viewScreen;
+                unit.viewProbe[0] = was.viewProbe[0];
+                unit.viewProbe[1] = was.viewProbe[1];
             }
         }
         graphics.clear();
@@ -445,9 +447,16 @@ void RetainedUi::BuildDrawList(UiDrawList& out, Vec2 screen) {
                 unit.viewKnown = false;
                 continue;
             }
+            // Two points of the canvas as the camera sees them also catch a
+            // change of the projection (field of view, clip planes).
+            const Vec3 at = unit.canvas->transform().position();
+            const Vec3 probe[2] = {view->worldToScreen(at), view->worldToScreen(at + Vec3{1.f, 1.f, 1.f})};
             viewMoved = !unit.viewKnown || !Same(view->position, unit.viewPosition) ||
                         !Same(view->rotation, unit.viewRotation) || !Same(view->pixelRect, unit.viewRect) ||
-                        !Same(screen, unit.viewScreen);
+                        !Same(screen, unit.viewScreen) || !Same(probe[0], unit.viewProbe[0]) ||
+                        !Same(probe[1], unit.viewProbe[1]);
+            unit.viewProbe[0] = probe[0];
+            unit.viewProbe[1] = probe[1];
             unit.viewKnown = true;
             unit.viewPosition = view->position;
             unit.viewRotation = view->rotation;

@@ -16,7 +16,8 @@
 // Draw lists per canvas: every graphic of a sorting canvas keeps its batch
 // (screen-space triangles) with what it was built from: the signature of its
 // mesh inputs (Graphic::MixMeshInputs), its colour multiplier, its pose stamp,
-// its rectangle and clip, and the camera view of a world canvas. Only a graphic
+// its rectangle and clip, and the camera view of a world canvas (its pose,
+// viewport and how it projects two points of the canvas). Only a graphic
 // whose inputs differ is built again. The frame's list is assembled from the
 // batches; a list assembled before is brought up to date by copying only the
 // batches built since, and left alone when none was.
@@ -95,6 +96,7 @@ public:
         Quat viewRotation;
         Rect viewRect;
         Vec2 viewScreen;
+        Vec3 viewProbe[2];
     };
 
     // Lays out, where something changed, every root canvas among `canvases`.

@@ -224,4 +224,27 @@ TEST_F(RetainedUiTest, ALayoutThatNeedsASecondPassSettlesOnTheNextFrameAndThenRe
     EXPECT_FLOAT_EQ(box.size().y, settled);
 }
 
+TEST_F(RetainedUiTest, AWorldCanvasIsDrawnAgainWhenItsCameraMovesOrZooms) {
+    UiView view = uitest::PinholeView({0, 0, 0}, Quat::identity(), 60.f, {kScreenW, kScreenH});
+    events().viewResolver = [&view](Camera*) { return std::optional<UiView>(view); };
+    Canvas& label = ui::CreateCanvas("Label", RenderMode::WorldSpace);
+    label.rectTransform()->SetSizeDelta({2.f, 0.5f});
+    label.transform().SetPosition({0, 0, 10});
+    ui::CreateImage("Plate", *label.rectTransform(), {0.5f, 0.5f}, {}, {2.f, 0.5f}, Color::red());
+    Step(2);
+    auto expectRedrawn = [&](const char* what) {
+        const UiDrawList before = es().drawList();
+        Step();
+        std::string why;
+        EXPECT_FALSE(SameBatches(es().drawList(), before, why)) << what;
+        UiDrawList scratch;
+        es().BuildDrawListFromScratch(scratch);
+        EXPECT_TRUE(SameBatches(es().drawList(), scratch, why)) << what << ": " << why;
+    };
+    view = uitest::PinholeView({1, 0, 0}, Quat::identity(), 60.f, {kScreenW, kScreenH});
+    expectRedrawn("moved");
+    view = uitest::PinholeView({1, 0, 0}, Quat::identity(), 40.f, {kScreenW, kScreenH});
+    expectRedrawn("zoomed");
+}
+
 }  // namespace
