@@ -232,7 +232,9 @@ bool EventSystem::HitTest(Vec2 screen, std::vector<RaycastResult>* out) {
         for (int i = static_cast<int>(unit.entries.size()) - 1; i >= 0; --i) {
             RetainedUi::Entry& entry = unit.entries[static_cast<size_t>(i)];
             Graphic* g = entry.ref.get();
-            if (!g || g != entry.graphic || !g->raycastTarget) continue;
+            if (!g || g != entry.graphic || !g->raycastTarget || g->IsPendingDestroy() || !g->isActiveAndEnabled()) {
+                continue;
+            }
             RectTransform* rt = g->rectTransform();
             if (!rt) continue;
             if (!world) {
@@ -305,10 +307,10 @@ void EventSystem::OnRender() {
 
 void EventSystem::ProcessPointers(std::vector<UiPointer>& pointers, bool completeList) {
     if (pointers.empty() && (!completeList || pointers_.empty())) return;  // nothing to hit-test
-    UpdateCanvases();
     std::set<int> seen;
     for (UiPointer& p : pointers) {
         seen.insert(p.id);
+        UpdateCanvases();  // the handlers of the pointer before may have changed the UI
         ProcessPointer(p);
     }
     if (!completeList) return;
@@ -321,6 +323,7 @@ void EventSystem::ProcessPointers(std::vector<UiPointer>& pointers, bool complet
         p.id = id;
         p.position = pointers_[id].position;
         p.phase = PointerPhase::Canceled;
+        UpdateCanvases();
         ProcessPointer(p);
     }
 }
