@@ -47,9 +47,9 @@ std::vector<std::string> ProgressKeys() {
 }  // namespace
 
 void RegisterAreaStoredTypes() {
-    Serialization::TypeRegistry::Register<Items::WeaponNameList>();
-    Serialization::TypeRegistry::Register<Qwest::QwestProfileList>();
-    Serialization::TypeRegistry::Register<PlayerInfoType>();
+    Items::RegisterStoredTypes();
+    Qwest::RegisterStoredTypes();
+    PlayerInfoManager::RegisterStoredTypes();
 }
 
 void BaseProfile::ClearProgress(bool withPlayerInfo) {

@@ -9,10 +9,10 @@
 
 namespace Game::GlobalComponent {
 
-// Makes the enumerations the areas store as profile values (weapon names, quest
-// profile keys, player info kinds) known to the serializer, so that a key holding
-// one reads back, as its number for instance, before its owner has asked for it.
-// Called once at start-up; repeating it does nothing more.
+// Has each area register the enumerations it stores as profile values (weapon
+// names, quest profile keys, player info kinds) with the serializer, so that a
+// key holding one reads back, as its number for instance, before its owner has
+// asked for it. Called once at start-up; repeating it does nothing more.
 void RegisterAreaStoredTypes();
 
 }  // namespace Game::GlobalComponent
