@@ -503,7 +503,7 @@ void EventSystem::BuildDrawListFromScratch(UiDrawList& out) {
     fresh.UpdateLayouts(canvases_, ScreenSize(), true);
     out.Clear();
     fresh.BuildDrawList(out, ScreenSize());
-    out.assembledBy = nullptr;  // nothing keeps it current
+    out.assembledBy = 0;  // nothing keeps it current
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/ui/RetainedUi.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <unordered_map>
 
@@ -115,6 +116,11 @@ GroupEffect GroupsOver(const std::vector<Ref<CanvasGroup>>& groups) {
 }
 
 }  // namespace
+
+uint64_t RetainedUi::NextId() {
+    static std::atomic<uint64_t> next{1};
+    return next++;
+}
 
 bool RetainedUi::Node::operator==(const Node& o) const {
     if (!(ref == o.ref) || !(lastComponent == o.lastComponent) || children != o.children ||
@@ -468,7 +474,7 @@ void RetainedUi::BuildDrawList(UiDrawList& out, Vec2 screen) {
     drawStamp_ = Transform::changeStamp();
 
     out.screenSize = screen;
-    const bool sameArrangement = out.assembledBy == this && out.arrangement == arrangement_;
+    const bool sameArrangement = out.assembledBy == id_ && out.arrangement == arrangement_;
     if (sameArrangement && out.assembledAt == builds_) return;
     size_t n = 0;
     for (const Unit& unit : units) {
@@ -487,7 +493,7 @@ void RetainedUi::BuildDrawList(UiDrawList& out, Vec2 screen) {
             ++i;
         }
     }
-    out.assembledBy = this;
+    out.assembledBy = id_;
     out.assembledAt = builds_;
     out.arrangement = arrangement_;
 }

@@ -178,6 +178,9 @@ private:
     uint64_t drawStamp_ = 0;       // Transform::changeStamp() at the last batch check
     bool posesMoved_ = true;
     UiCounters counters_;
+    // Names this instance in the lists it assembles (never reused, unlike an address).
+    uint64_t id_ = NextId();
+    static uint64_t NextId();
 };
 
 }  // namespace engine

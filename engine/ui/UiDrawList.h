@@ -28,13 +28,13 @@ struct UiDrawList {
     // Who assembled the batches and when: the event system brings a list it
     // assembled before up to date by copying only what it built since, so a
     // list it fills is its own (change it and Clear() it before handing it back).
-    const void* assembledBy = nullptr;
+    uint64_t assembledBy = 0;  // 0: nobody
     uint64_t assembledAt = 0;
     uint64_t arrangement = 0;
 
     void Clear() {
         batches.clear();
-        assembledBy = nullptr;
+        assembledBy = 0;
     }
     // The batch `g` drew, or null.
     const UiDrawBatch* Find(const Graphic* g) const;
