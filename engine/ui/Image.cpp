@@ -194,11 +194,9 @@ void Image::MixLayoutInputs(UiSignature& s) const { s.Mix(static_cast<const void
 void Image::MixMeshInputs(UiSignature& s) const {
     Graphic::MixMeshInputs(s);
     MixLayoutInputs(s);
-    s.Mix(static_cast<int>(type));
-    s.Mix(static_cast<int>(fillMethod));
-    s.Mix(fillOrigin);
-    s.Mix(fillClockwise);
-    s.Mix(preserveAspect);
+    const uint32_t kinds = static_cast<uint32_t>(type) | static_cast<uint32_t>(fillMethod) << 4 |
+                           (fillClockwise ? 1u : 0u) << 8 | (preserveAspect ? 1u : 0u) << 9;
+    s.Mix(UiSignature::Pack(kinds, static_cast<uint32_t>(fillOrigin)));
     s.Mix(fillAmount_);
 }
 

@@ -1,5 +1,7 @@
 #include "engine/ui/Text.h"
 
+#include <bit>
+
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSignature.h"
 
@@ -95,13 +97,10 @@ void Text::MixLayoutInputs(UiSignature& s) const {
         ++textVersion_;
     }
     s.Mix(textVersion_);
-    s.Mix(fontSize);
-    s.Mix(static_cast<int>(fontStyle));
-    s.Mix(supportRichText);
-    s.Mix(uppercase);
-    s.Mix(lineSpacing);
-    s.Mix(static_cast<int>(horizontalOverflow));
-    s.Mix(FontMetricsGeneration());
+    const uint32_t flags = static_cast<uint32_t>(fontStyle) | static_cast<uint32_t>(horizontalOverflow) << 4 |
+                           (supportRichText ? 1u : 0u) << 8 | (uppercase ? 1u : 0u) << 9;
+    s.Mix(UiSignature::Pack(static_cast<uint32_t>(fontSize), flags));
+    s.Mix(UiSignature::Pack(std::bit_cast<uint32_t>(lineSpacing), static_cast<uint32_t>(FontMetricsGeneration())));
 }
 
 void Text::MixMeshInputs(UiSignature& s) const {

@@ -24,19 +24,17 @@ struct UiSignature {
     void Mix(int v) { Mix(static_cast<uint64_t>(static_cast<int64_t>(v))); }
     void Mix(float v) { Mix(static_cast<uint64_t>(std::bit_cast<uint32_t>(v))); }
     void Mix(const void* p) { Mix(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p))); }
-    void Mix(Vec2 v) {
-        Mix(v.x);
-        Mix(v.y);
-    }
+    // Two 32-bit values as one step (the steps form a chain: fewer is faster).
+    static uint64_t Pack(uint32_t a, uint32_t b) { return (static_cast<uint64_t>(a) << 32) | b; }
+    static uint64_t Pack(float a, float b) { return Pack(std::bit_cast<uint32_t>(a), std::bit_cast<uint32_t>(b)); }
+    void Mix(Vec2 v) { Mix(Pack(v.x, v.y)); }
     void Mix(const Rect& r) {
         Mix(r.position());
         Mix(r.size());
     }
     void Mix(const Color& c) {
-        Mix(c.r);
-        Mix(c.g);
-        Mix(c.b);
-        Mix(c.a);
+        Mix(Pack(c.r, c.g));
+        Mix(Pack(c.b, c.a));
     }
     void Mix(std::string_view s) {
         Mix(static_cast<uint64_t>(std::hash<std::string_view>{}(s)));
