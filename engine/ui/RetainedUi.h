@@ -25,6 +25,11 @@
 // The pointer pass reuses the same layout and the same graphic lists, and
 // skips graphics whose screen bounds (kept with their pose) miss the point.
 //
+// Not seen, by rule: a sprite changed in place (images hold sprites as const;
+// a new picture is a new sprite), and a canvas group added to an object above
+// a root canvas's own object (groups inside the canvas are seen; their alpha
+// is read every frame wherever they are).
+//
 // Counters say how often each step really ran (tests and benchmarks).
 #pragma once
 
