@@ -34,9 +34,11 @@ int64_t FrameNow() {
     return e ? e->time().frameCount : -1;
 }
 
-Component* LastComponent(const GameObject& go) {
+// The identity of the newest component: the list only grows at its end, so
+// with the count it tells whether the list changed.
+uint64_t LastComponent(const GameObject& go) {
     const auto& comps = go.components();
-    return comps.empty() ? nullptr : comps.back().get();
+    return comps.empty() ? 0 : comps.back()->identity().key();
 }
 
 template <class T>
@@ -123,7 +125,7 @@ uint64_t RetainedUi::NextId() {
 }
 
 bool RetainedUi::Node::operator==(const Node& o) const {
-    if (!(ref == o.ref) || !(lastComponent == o.lastComponent) || children != o.children ||
+    if (!(ref == o.ref) || lastComponent != o.lastComponent || children != o.children ||
         components != o.components || active != o.active ||
         pending != o.pending || graphicOn != o.graphicOn || pose != o.pose || settings != o.settings) {
         return false;
@@ -190,7 +192,7 @@ void RetainedUi::Fill(Node& node, GameObject& go, bool parentHasGroup) {
     node.pending = go.IsPendingDestroy();
     node.children = go.children().size();
     node.components = go.components().size();
-    node.lastComponent = Ref<Component>(LastComponent(go));
+    node.lastComponent = LastComponent(go);
     node.pose = go.transform().version();
     node.rect = RectTransform::Of(go);
     node.graphic = nullptr;
@@ -236,7 +238,7 @@ bool RetainedUi::NodeUnchanged(const Node& node, bool poseMoved) {
     if (go != node.object || go->activeSelf() != node.active || go->IsPendingDestroy() != node.pending) return false;
     if (!node.active || node.pending) return true;
     if (go->children().size() != node.children || go->components().size() != node.components ||
-        node.lastComponent.get() != LastComponent(*go)) {
+        node.lastComponent != LastComponent(*go)) {
         return false;
     }
     if (poseMoved && go->transform().version() != node.pose) return false;

@@ -126,7 +126,7 @@ private:
         Graphic* graphic = nullptr;
         size_t children = 0;
         size_t components = 0;
-        Ref<Component> lastComponent;  // resolved, not read: cheaper than touching it
+        uint64_t lastComponent = 0;  // identity key of the newest component
         bool active = false;
         bool pending = false;
         bool graphicOn = false;
