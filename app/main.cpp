@@ -23,7 +23,7 @@
 
 #include <SDL.h>
 
-#include "content/scenes/BuildList.h"
+#include "content/Startup.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/OpenAlBackend.h"
 #include "engine/core/Log.h"
@@ -162,7 +162,7 @@ void SetUpEngine(engine::Engine& engine, bool windowed) {
     } else if (!windowed) {
         engine::Log::Info("Audio: headless run; sounds are timed but not played");
     }
-    content::RegisterBuildList(engine, {.demo = windowed});
+    content::StartUp(engine, {.demo = windowed});
 }
 
 void PrintSummary(int frames, double simulated, double wallMs) {

@@ -3,6 +3,7 @@
 #include "content/scenes/DemoCanvas.h"
 #include "content/scenes/DemoScene.h"
 #include "content/scenes/GameScene.h"
+#include "content/scenes/SoundSettings.h"
 #include "content/scenes/StartupScene.h"
 #include "content/templates/Props.h"
 #include "engine/core/Scene.h"
@@ -20,7 +21,7 @@ void RegisterBuildList(engine::Engine& engine, const BuildListOptions& options) 
             AddDemoCanvas(s);
         }
     });
-    engine.AddToBuild("Menu", [](engine::Scene&) {});
+    engine.AddToBuild("Menu", [](engine::Scene& s) { AddSoundSettings(s, true); });
     engine.AddToBuild("Game", [](engine::Scene& s) { BuildGameScene(s); });
     engine.AddToBuild("Splash", [](engine::Scene&) {});
 }

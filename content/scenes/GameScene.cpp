@@ -5,6 +5,7 @@
 #include "content/city/CityLayout.h"
 #include "content/city/StoryPoints.h"
 #include "content/templates/Props.h"
+#include "content/scenes/GameSound.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
@@ -86,7 +87,7 @@ void GlidingCamera(const city::CityLayout& layout) {
 
 }  // namespace
 
-void BuildGameScene(engine::Scene&) {
+void BuildGameScene(engine::Scene& scene) {
     engine::GameObject* pools = engine::GameObject::Create(kPoolManagerObject);
     pools->AddComponent<Game::GlobalComponent::PoolManager>()->IsDebug = kPoolDebug;
 
@@ -121,6 +122,7 @@ void BuildGameScene(engine::Scene&) {
     stash->RootCity = root;
     for (engine::GameObject* s : sectorRoots) stash->ObjectsToManage.push_back(s);
     stashObject->AddComponent<Game::GlobalComponent::StashHelper>()->UpdateObjects();
+    BuildGameSound(scene);
 }
 
 }  // namespace content

@@ -22,3 +22,7 @@ void PlayerInfoManager::ClearPlayerInfo() {
     // Once the manager keeps its counters in memory, a live manager loads them again
     // here (InitInfoDictionary), so the screens see the reset at once.
 }
+
+void PlayerInfoManager::RegisterStoredTypes() {
+    Game::GlobalComponent::Serialization::TypeRegistry::Register<PlayerInfoType>();
+}

@@ -52,4 +52,6 @@ public:
     // A new game: clears every counter not in NotClearedInfo, then starts the gems at
     // all gems ever received.
     static void ClearPlayerInfo();
+    // Makes PlayerInfoType known to the profile's serializer; the game's start-up calls it.
+    static void RegisterStoredTypes();
 };

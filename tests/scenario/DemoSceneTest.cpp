@@ -1,6 +1,6 @@
 // The start-up scene of a windowed run, played headless: the demo world with
 // its canvas, clicked and dragged through the event system.
-#include "content/scenes/BuildList.h"
+#include "content/Startup.h"
 #include "content/scenes/DemoCanvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
@@ -15,7 +15,7 @@ class DemoSceneTest : public test::HeadlessTest {};
 }  // namespace
 
 TEST_F(DemoSceneTest, TheButtonCountsClicksAndTheSliderDrivesTheFill) {
-    content::RegisterBuildList(engine(), {.demo = true});
+    content::StartUp(engine(), {.demo = true});
     engine().LoadSceneNow(0);
     Step(2);
     GameObject* button = UiProbe::Find(content::kDemoClickButton);

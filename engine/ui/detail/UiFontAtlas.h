@@ -52,7 +52,7 @@ public:
 
     float Advance(char32_t c, float size, bool bold) const override;
     float LineHeight(float size) const override;
-    bool Glyph(char32_t c, float size, bool bold, UiRect& box, UiRect& uv) const override;
+    bool Glyph(char32_t c, float size, bool bold, Rect& box, Rect& uv) const override;
     UiTextureKind texture() const override { return UiTextureKind::Font; }
 
 private:

@@ -1,4 +1,4 @@
-#include "engine/ui/UiFontAtlas.h"
+#include "engine/ui/detail/UiFontAtlas.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -151,7 +151,7 @@ float UiFontAtlas::LineHeight(float size) const {
     return f ? size : 0.f;  // the atlas bakes a line as tall as the font size
 }
 
-bool UiFontAtlas::Glyph(char32_t c, float size, bool bold, UiRect& box, UiRect& uv) const {
+bool UiFontAtlas::Glyph(char32_t c, float size, bool bold, Rect& box, Rect& uv) const {
     ImFont* f = FontFor(bold);
     if (!f) return false;
     const ImFontGlyph* g = f->FindGlyph(static_cast<ImWchar>(c > 0xFFFF ? 0xFFFD : c));

@@ -12,7 +12,7 @@
 
 #include "engine/render/Texture.h"
 #include "engine/ui/UiDrawList.h"
-#include "engine/ui/UiFontAtlas.h"
+#include "engine/ui/detail/UiFontAtlas.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/ui/UiImGui.h"
+#include "engine/ui/detail/UiImGui.h"
 
 #include <algorithm>
 

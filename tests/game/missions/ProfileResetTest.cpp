@@ -9,6 +9,7 @@
 #include "game/character/StatsList.h"
 #include "game/combat/FactionsManager.h"
 #include "game/foundation/BaseProfile.h"
+#include "game/missions/ProfileReset.h"
 #include "game/ui/PlayerStoreProfile.h"
 #include "game/ui/WeaponNameList.h"
 #include "tests/game/foundation/BaseProfileTestSupport.h"
@@ -154,4 +155,22 @@ TEST_F(ProfileTest, ManagersRaiseTheirMessageUntilOneIsCreated) {
     auto* factions = go->AddComponent<FactionsManager>();
     EXPECT_EQ(&PlayerStoreProfile::Instance(), store);
     EXPECT_EQ(&FactionsManager::Instance(), factions);
+}
+
+// The areas' enumerations, registered at start-up, read back as their numbers
+// before any of their owners' code has run.
+TEST_F(ProfileTest, TheAreasStoredEnumerationsReadAsTheirNumbersOnceRegistered) {
+    struct Case {
+        const char* stored;
+        int32_t expected;
+    };
+    Game::GlobalComponent::RegisterAreaStoredTypes();
+    Game::GlobalComponent::RegisterAreaStoredTypes();  // repeating it is harmless
+    for (const Case& c : {Case{R"({"$content":"SuperKick","$type":"Game.Items.WeaponNameList"})", -11},
+                          Case{R"({"$content":"QwestArrow","$type":"Game.GlobalComponent.Qwest.QwestProfileList"})", 1},
+                          Case{R"({"$content":"Gems","$type":"PlayerInfoType"})", 1}}) {
+        Put("K", c.stored);
+        EXPECT_EQ(BaseProfile::ResolveValue<int32_t>("K", 7), c.expected) << c.stored;
+        EXPECT_EQ(Raw("K"), c.stored);
+    }
 }

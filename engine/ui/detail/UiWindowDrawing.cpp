@@ -1,9 +1,9 @@
-#include "engine/ui/UiWindowDrawing.h"
+#include "engine/ui/detail/UiWindowDrawing.h"
 
 #include <epoxy/gl.h>
 
 #include "engine/core/Log.h"
-#include "engine/ui/UiImGui.h"
+#include "engine/ui/detail/UiImGui.h"
 
 namespace engine {
 
