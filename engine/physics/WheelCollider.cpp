@@ -216,14 +216,24 @@ void WheelCollider::ForgetContact() {
     ground_ = nullptr;
 }
 
-bool WheelCollider::Sense(Rigidbody& body, uint32_t mask, bool sleeping) {
-    const Vec3 up = body.transform().up();
+bool WheelCollider::Sense(const Rigidbody& body, Vec3 up, uint32_t mask, bool sleeping) {
     const float length = suspensionDistance_ + radius_;
-    RaycastHit hits[kRayHits];
-    int n = Physics::RaycastNonAlloc(Origin(), -up, hits, length, mask, QueryTriggers::Ignore);
+    // The nearest hit is almost always the ground (a ray starting inside the
+    // body's own shape does not see it); only when it is the body itself are
+    // the next few looked at.
+    const Vec3 origin = Origin();
+    RaycastHit nearest;
     const RaycastHit* ground = nullptr;
-    for (int i = 0; i < n && !ground; ++i) {
-        if (hits[i].rigidbody.get() != &body) ground = &hits[i];
+    RaycastHit hits[kRayHits];
+    if (Physics::Raycast(origin, -up, nearest, length, mask, QueryTriggers::Ignore)) {
+        if (nearest.rigidbody.get() != &body) {
+            ground = &nearest;
+        } else {
+            int n = Physics::RaycastNonAlloc(origin, -up, hits, length, mask, QueryTriggers::Ignore);
+            for (int i = 0; i < n && !ground; ++i) {
+                if (hits[i].rigidbody.get() != &body) ground = &hits[i];
+            }
+        }
     }
     bool wasGrounded = grounded_;
     Collider* was = hit_.collider.get();
@@ -243,7 +253,7 @@ bool WheelCollider::Sense(Rigidbody& body, uint32_t mask, bool sleeping) {
                         std::fabs(wasDistance - hitDistance_) > kGroundChange);
 }
 
-void WheelCollider::Push(Rigidbody& body, const WheelBodyShare& share, float dt) {
+void WheelCollider::Push(WheelBodyState& body, float dt) {
     const float inertia = 0.5f * mass_ * radius_ * radius_;
     // Drive and spin damping (implicit, so any rate is stable), before the tyre.
     const float driven = (omega_ + motorTorque_ * dt / inertia) / (1.f + dampingRate_ * dt / inertia);
@@ -254,13 +264,13 @@ void WheelCollider::Push(Rigidbody& body, const WheelBodyShare& share, float dt)
         return;
     }
 
-    const Vec3 up = body.transform().up();
+    const Vec3 up = body.up;
     const Vec3 point = hit_.point;
     Rigidbody* ground = ground_.get();
-    Vec3 velocity = body.GetPointVelocity(point);
+    Vec3 velocity = body.PointVelocity(point);
     if (ground) velocity = velocity - ground->GetPointVelocity(point);
     const float groundInvMass = ground && !ground->isKinematic() ? 1.f / ground->mass() : 0.f;
-    const float sprung = share.EffectiveMass(point, up, groundInvMass);
+    const float sprung = body.EffectiveMass(point, up, groundInvMass);
 
     // Suspension: spring and damper along the body's up, never pulling.
     const float travel = suspensionDistance_;
@@ -273,19 +283,19 @@ void WheelCollider::Push(Rigidbody& body, const WheelBodyShare& share, float dt)
     float load = std::max(0.f, spring_.spring * (compression - (1.f - spring_.targetPosition) * travel) + damper);
     // The stop: whatever closing speed would carry the body past full
     // compression by the end of the step is taken out (a speculative contact).
-    const float fall = body.useGravity() ? -Vec3::Dot(Physics::gravity(), up) * dt : 0.f;
+    const float fall = -Vec3::Dot(body.gravity, up) * dt;
     const float closingAfter = closing - load * dt / sprung + fall;
     const float allowed = gap >= 0.f ? gap / dt : std::max(gap * kStopRecovery / dt, -kMaxStopRecoverySpeed);
     if (closingAfter > allowed) load += (closingAfter - allowed) * sprung / dt;
 
     // Tyre axes in the ground plane.
     const Vec3 normal = hit_.normal;
-    const Vec3 heading = Quat::AngleAxis(steerAngle_, up) * body.transform().forward();
+    const Vec3 heading = Quat::AngleAxis(steerAngle_, up) * body.forward;
     Vec3 forward = Vec3::ProjectOnPlane(heading, normal);
     forward = forward.sqrMagnitude() > 1e-8f ? forward.normalized() : heading;
     const Vec3 right = Vec3::Cross(normal, forward);
-    const float forwardMass = share.EffectiveMass(point, forward, groundInvMass);
-    const float sideMass = share.EffectiveMass(point, right, groundInvMass);
+    const float forwardMass = body.EffectiveMass(point, forward, groundInvMass);
+    const float sideMass = body.EffectiveMass(point, right, groundInvMass);
     const float vForward = Vec3::Dot(velocity, forward);
     const float vSide = Vec3::Dot(velocity, right);
     const float divisor = std::max(std::fabs(vForward), kSlipSpeedFloor);

@@ -39,7 +39,7 @@
 // Every force acts on the body at the contact, equal and opposite on a
 // dynamic body under the wheel. The limits above use the body's mass as the
 // contact sees it, shared among the grounded wheels (turning included; see
-// WheelBodyShare). sprungMass reads the body's mass shared evenly among its
+// WheelBodyState). sprungMass reads the body's mass shared evenly among its
 // enabled wheels.
 //
 // While the body sleeps the wheels only look at the ground (no pushes, no
@@ -58,7 +58,7 @@
 namespace engine {
 
 class WheelModule;
-struct WheelBodyShare;
+struct WheelBodyState;
 
 // The suspension's spring (N/m), damper (N s/m) and rest point (0..1, see above).
 struct SuspensionSpring {
@@ -151,8 +151,8 @@ private:
     friend class WheelModule;
     // The step's work, in the module's two passes. Sense returns true when,
     // on a sleeping body, the ground under the wheel has changed.
-    bool Sense(Rigidbody& body, uint32_t mask, bool sleeping);
-    void Push(Rigidbody& body, const WheelBodyShare& share, float dt);
+    bool Sense(const Rigidbody& body, Vec3 up, uint32_t mask, bool sleeping);
+    void Push(WheelBodyState& body, float dt);
     void ForgetContact();
     void WakeBody();
     Vec3 Origin() const;

@@ -49,16 +49,46 @@ int WheelModule::GroupOf(Rigidbody& body) {
     Group g;
     g.body = &body;
     g.sleeping = body.IsSleeping();
+    WheelBodyState& s = g.state;
+    const Quat rotation = body.rotation();
+    s.centre = body.worldCenterOfMass();
+    s.velocity = body.velocity();
+    s.angularVelocity = body.angularVelocity();
+    s.up = rotation * Vec3::up();
+    s.forward = rotation * Vec3::forward();
+    s.invMass = 1.f / body.mass();
+    s.gravity = body.useGravity() ? Physics::gravity() : Vec3::zero();
+    s.SetInertia(rotation * body.inertiaTensorRotation(), body.inertiaTensor());
     groups_.push_back(g);
     return static_cast<int>(groups_.size()) - 1;
 }
 
-float WheelBodyShare::EffectiveMass(Vec3 contact, Vec3 dir, float extraInvMass) const {
+float WheelBodyState::EffectiveMass(Vec3 contact, Vec3 dir, float extraInvMass) const {
     const Vec3 own = Vec3::Cross(contact - centre, dir);
-    const Vec3 all = Vec3::Cross(armSum - centre * grounded, dir);
-    const Vec3 turned = inertiaFrame * Vec3::Scale(inertiaFrame.inverse() * all, invInertia);
+    const Vec3 all = Vec3::Cross(contactSum - centre * grounded, dir);
+    const Vec3 turned{Vec3::Dot(invInertia[0], all), Vec3::Dot(invInertia[1], all), Vec3::Dot(invInertia[2], all)};
     const float linear = grounded * invMass;
     return 1.f / (std::max(linear + Vec3::Dot(own, turned), linear) + extraInvMass);
+}
+
+void WheelBodyState::SetInertia(const Quat& principalAxes, Vec3 moments) {
+    const Vec3 inv{moments.x > 0 ? 1.f / moments.x : 0.f, moments.y > 0 ? 1.f / moments.y : 0.f,
+                   moments.z > 0 ? 1.f / moments.z : 0.f};
+    // I^-1 = A diag(inv) A^T, with A's columns the principal axes.
+    const Vec3 a[3] = {principalAxes * Vec3::right(), principalAxes * Vec3::up(), principalAxes * Vec3::forward()};
+    for (int r = 0; r < 3; ++r) {
+        float row[3];
+        for (int c = 0; c < 3; ++c) {
+            row[c] = 0.f;
+            for (int k = 0; k < 3; ++k) {
+                const float ar = r == 0 ? a[k].x : r == 1 ? a[k].y : a[k].z;
+                const float ac = c == 0 ? a[k].x : c == 1 ? a[k].y : a[k].z;
+                const float ik = k == 0 ? inv.x : k == 1 ? inv.y : inv.z;
+                row[c] += ar * ik * ac;
+            }
+        }
+        invInertia[r] = {row[0], row[1], row[2]};
+    }
 }
 
 uint32_t WheelModule::MaskOf(int layer) {
@@ -98,37 +128,35 @@ void WheelModule::OnFixedUpdateDone() {
         ++groups_[static_cast<size_t>(g)].wheels;
         Group& group = groups_[static_cast<size_t>(g)];
         // A driven or spinning wheel keeps its body awake.
-        if (w->Sense(*body, MaskOf(w->gameObject().layer), group.sleeping) || w->motorTorque_ != 0.f ||
-            w->omega_ != 0.f) {
+        if (w->Sense(*body, group.state.up, MaskOf(w->gameObject().layer), group.sleeping) ||
+            w->motorTorque_ != 0.f || w->omega_ != 0.f) {
             group.wake = true;
         }
         if (w->grounded_) {
-            group.share.armSum = group.share.armSum + w->hit_.point;
-            group.share.grounded += 1.f;
+            group.state.contactSum = group.state.contactSum + w->hit_.point;
+            group.state.grounded += 1.f;
         }
     }
     for (Group& g : groups_) {
         if (g.sleeping && g.wake) g.body->WakeUp();
-        Rigidbody& rb = *g.body;
-        g.share.centre = rb.worldCenterOfMass();
-        g.share.invMass = 1.f / rb.mass();
-        g.share.inertiaFrame = rb.rotation() * rb.inertiaTensorRotation();
-        Vec3 moments = rb.inertiaTensor();
-        g.share.invInertia = {moments.x > 0 ? 1.f / moments.x : 0.f, moments.y > 0 ? 1.f / moments.y : 0.f,
-                              moments.z > 0 ? 1.f / moments.z : 0.f};
     }
 
     // Pass 2: the wheels of awake bodies share the mass and push.
     for (size_t i = 0; i < wheels_.size(); ++i) {
         if (groupOf_[i] < 0) continue;
         WheelCollider* w = wheels_[i].get();
-        const Group& g = groups_[static_cast<size_t>(groupOf_[i])];
+        Group& g = groups_[static_cast<size_t>(groupOf_[i])];
         w->sprungMass_ = g.body->mass() / static_cast<float>(g.wheels);
         if (g.sleeping && !g.wake) {
             w->omega_ = 0.f;  // a sleeping body's wheels stand still
             continue;
         }
-        w->Push(*g.body, g.share, dt);
+        w->Push(groups_[static_cast<size_t>(groupOf_[i])].state, dt);
+    }
+    for (Group& g : groups_) {
+        if (g.sleeping && !g.wake) continue;
+        if (!(g.state.force == Vec3::zero())) g.body->AddForce(g.state.force);
+        if (!(g.state.torque == Vec3::zero())) g.body->AddTorque(g.state.torque);
     }
 }
 

@@ -16,22 +16,33 @@ namespace engine {
 class Rigidbody;
 class WheelCollider;
 
-// How a body answers a push at its wheels' contacts during one pass. The
-// wheels of a body push together: a wheel's share of the body at its contact
-// along `dir` is 1 / (n / m + (r x dir) . I^-1 (R x dir)), with r its contact
-// from the centre of mass and R the sum over the n grounded wheels, which
-// is the body's mass at a contact when all of them push alike (m / n on
-// flat ground), and never more than m / n.
-struct WheelBodyShare {
-    Vec3 centre;          // world centre of mass
-    Vec3 armSum;          // sum of the grounded wheels' contacts from the centre
-    float grounded = 0;   // grounded wheels
+// One body during a pass: read once when its first wheel is seen, pushed
+// once at the end with the sum of its wheels' forces.
+//
+// The wheels of a body push together: a wheel's share of the body at its
+// contact along `dir` is 1 / (n / m + (r x dir) . I^-1 (R x dir)), with r its
+// contact from the centre of mass and R the sum over the n grounded wheels.
+// That is the body's mass as one contact sees it when all of them push alike
+// (m / n on flat ground), never more than m / n.
+struct WheelBodyState {
+    Vec3 centre;  // world centre of mass
+    Vec3 velocity, angularVelocity;
+    Vec3 up, forward;
     float invMass = 0;
-    Quat inertiaFrame;    // world rotation of the principal axes
-    Vec3 invInertia;      // 1 / principal moments
+    Vec3 gravity;  // what gravity does to it (zero without)
+    Vec3 invInertia[3];  // rows of the inverse inertia tensor in world axes
+    Vec3 contactSum;    // sum of the grounded wheels' contact points
+    float grounded = 0;
+    Vec3 force, torque;  // about the centre of mass, gathered from the wheels
 
+    void SetInertia(const Quat& principalAxes, Vec3 moments);
+    Vec3 PointVelocity(Vec3 p) const { return velocity + Vec3::Cross(angularVelocity, p - centre); }
     // `extraInvMass`: 1 / mass of a dynamic body under the contact, else 0.
     float EffectiveMass(Vec3 contact, Vec3 dir, float extraInvMass) const;
+    void AddForceAtPosition(Vec3 f, Vec3 p) {
+        force = force + f;
+        torque = torque + Vec3::Cross(p - centre, f);
+    }
 };
 
 class WheelModule final : public EngineModule {
@@ -54,7 +65,7 @@ private:
         int wheels = 0;
         bool sleeping = false;  // asleep when the pass began
         bool wake = false;      // the ground under a wheel changed, or a wheel drives
-        WheelBodyShare share;
+        WheelBodyState state;
     };
     int GroupOf(Rigidbody& body);
     uint32_t MaskOf(int layer);
