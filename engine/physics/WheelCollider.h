@@ -25,7 +25,8 @@
 //       I dw/dt = motorTorque - tyre force x radius - wheelDampingRate x w
 //   with the brake acting last: it slows the spin towards 0 by at most
 //   brakeTorque x dt / I and never reverses it. The spin runs in the air too:
-//   a lifted driven wheel settles at motorTorque / wheelDampingRate;
+//   a lifted driven wheel settles at motorTorque / wheelDampingRate (without
+//   the damping it would spin up without end and launch the car on landing);
 // - grips through the tyre, at the contact, in the ground plane:
 //       forward slip  = (w x radius - v_forward) / max(|v_forward|, kSlipSpeedFloor)
 //       sideways slip = v_sideways / max(|v_forward|, kSlipSpeedFloor)
@@ -33,9 +34,10 @@
 //   forward and right), force = curve(|slip|) x stiffness x load against the
 //   slip. The curve is a Hermite through (0, 0), the extremum (with a flat
 //   top) and the asymptote, flat after it. A force is never larger than the
-//   one that ends its slip within the step (so stiff curves stay stable):
-//   below walking pace the tyres hold like a velocity lock, and a steady side
-//   push creeps at about push x dt / sprungMass.
+//   one that ends its slip within the step (so stiff curves stay stable,
+//   whatever the game writes into them every step). At rest a steady side
+//   push below the curve's peak is held at the small slip the curve needs for
+//   it: a creep of that slip x kSlipSpeedFloor.
 // Every force acts on the body at the contact, equal and opposite on a
 // dynamic body under the wheel. The limits above use the body's mass as the
 // contact sees it, shared among the grounded wheels (turning included; see
@@ -43,11 +45,13 @@
 // enabled wheels.
 //
 // While the body sleeps the wheels only look at the ground (no pushes, no
-// spin); they wake it when the ground under them changes, and a write that
-// changes motor, brake or steer wakes it too. A disabled or deactivated wheel
-// pushes nothing and is not grounded. A wheel on a kinematic body reports
-// and spins but cannot push. Settings are in metres, kilograms, newtons,
-// newton-metres and degrees; bad values are refused with a warning.
+// spin); they wake it when the ground under them changes or a wheel has motor
+// torque or spins, and a write that changes motor, brake or steer wakes it
+// too (a body on pushing wheels never falls asleep by itself). A disabled or
+// deactivated wheel pushes nothing and is not grounded. A wheel on a
+// kinematic body reports and spins but cannot push. Sizes do not scale with
+// the object. Settings are in metres, kilograms, newtons, newton-metres and
+// degrees; bad values are refused with a warning.
 #pragma once
 
 #include <cstdint>

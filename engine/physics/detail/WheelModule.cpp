@@ -1,6 +1,7 @@
 #include "engine/physics/detail/WheelModule.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -12,6 +13,10 @@
 #include "engine/time/Time.h"
 
 namespace engine {
+
+namespace {
+constexpr float kSpinToWake = 0.1f;  // rad/s: a wheel spinning faster keeps its body awake
+}  // namespace
 
 WheelModule* WheelModule::Require() {
     Engine* e = Engine::TryCurrent();
@@ -129,7 +134,7 @@ void WheelModule::OnFixedUpdateDone() {
         Group& group = groups_[static_cast<size_t>(g)];
         // A driven or spinning wheel keeps its body awake.
         if (w->Sense(*body, group.state.up, MaskOf(w->gameObject().layer), group.sleeping) ||
-            w->motorTorque_ != 0.f || w->omega_ != 0.f) {
+            w->motorTorque_ != 0.f || std::fabs(w->omega_) > kSpinToWake) {
             group.wake = true;
         }
         if (w->grounded_) {
