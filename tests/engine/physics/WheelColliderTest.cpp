@@ -103,6 +103,43 @@ TEST_F(WheelTest, HeavyLandingNeverSinksTheBodyBelowTheCompressedWheels) {
     EXPECT_NEAR(car.body->position().y, content::BenchCarRideHeight(), 0.01f) << "back on its springs";
 }
 
+struct SpringCase {
+    SuspensionSpring spring;
+    float travel;       // m
+    float compression;  // m expected at rest: 1 - target of the travel, then load / spring
+};
+
+class RestPoint : public WheelTest, public testing::WithParamInterface<SpringCase> {};
+
+// targetPosition 1 rides on the springs (the second traffic layer's cars ask
+// for it with 25000 / 1500 over 0.2 m); 0 leaves the body on the stops.
+TEST_P(RestPoint, TargetPositionIsTheSpringsRestPointAlongTheTravel) {
+    Floor();
+    BenchCar car = content::BuildBenchCar({0, 1.5f, 0});
+    ForEachWheel(car, [](WheelCollider& w) {
+        w.SetSuspensionDistance(GetParam().travel);
+        w.SetSuspensionSpring(GetParam().spring);
+    });
+    StepSeconds(4);
+    for (WheelCollider* w : car.wheels) {
+        Vec3 pos;
+        Quat rot;
+        w->GetWorldPose(pos, rot);
+        float compression = GetParam().travel - Vec3::Distance(pos, w->transform().position());
+        EXPECT_NEAR(compression, GetParam().compression, 0.01f) << w->gameObject().name;
+        WheelHit hit;
+        ASSERT_TRUE(w->GetGroundHit(hit));
+        EXPECT_NEAR(hit.force, kWeightShare, 0.05f * kWeightShare);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, RestPoint,
+    testing::Values(SpringCase{{35000, 4500, 1}, 0.3f, kWeightShare / 35000},
+                    SpringCase{{35000, 4500, 0.5f}, 0.3f, 0.15f + kWeightShare / 35000},
+                    SpringCase{{25000, 1500, 1}, 0.2f, kWeightShare / 25000},
+                    SpringCase{{35000, 4500, 0}, 0.3f, 0.3f}));
+
 struct DriveCase {
     float motor;  // N m per wheel
     float sign;   // of the speed it gives
