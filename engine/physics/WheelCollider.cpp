@@ -11,6 +11,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/PhysicsWorld.h"
 #include "engine/physics/detail/WheelModule.h"
 
 namespace engine {
@@ -216,20 +217,22 @@ void WheelCollider::ForgetContact() {
     ground_ = nullptr;
 }
 
-bool WheelCollider::Sense(const Rigidbody& body, Vec3 up, uint32_t mask, bool sleeping) {
+bool WheelCollider::Sense(detail::PhysicsWorld& world, const Rigidbody& body, Vec3 up, uint32_t mask, bool sleeping) {
     const float length = suspensionDistance_ + radius_;
-    // The nearest hit is almost always the ground (a ray starting inside the
-    // body's own shape does not see it); only when it is the body itself are
-    // the next few looked at.
+    // The body's own solid shape is left out of the query; a part of it that
+    // stands apart (a concave mesh) is skipped by looking past it.
     const Vec3 origin = Origin();
+    const Vec3 down = -up;
     RaycastHit nearest;
     const RaycastHit* ground = nullptr;
     RaycastHit hits[kRayHits];
-    if (Physics::Raycast(origin, -up, nearest, length, mask, QueryTriggers::Ignore)) {
+    detail::QueryFilter filter = world.MakeFilter(mask, QueryTriggers::Ignore);
+    if (detail::BodyEntry* entry = world.Body(body)) filter.skip = entry->body.get();
+    if (world.RaycastClosest(origin, down, length, filter, &nearest)) {
         if (nearest.rigidbody.get() != &body) {
             ground = &nearest;
         } else {
-            int n = Physics::RaycastNonAlloc(origin, -up, hits, length, mask, QueryTriggers::Ignore);
+            int n = world.RaycastMany(origin, down, length, filter, hits, nullptr);
             for (int i = 0; i < n && !ground; ++i) {
                 if (hits[i].rigidbody.get() != &body) ground = &hits[i];
             }

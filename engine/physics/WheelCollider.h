@@ -63,6 +63,9 @@ namespace engine {
 
 class WheelModule;
 struct WheelBodyState;
+namespace detail {
+class PhysicsWorld;
+}
 
 // The suspension's spring (N/m), damper (N s/m) and rest point (0..1, see above).
 struct SuspensionSpring {
@@ -155,7 +158,7 @@ private:
     friend class WheelModule;
     // The step's work, in the module's two passes. Sense returns true when,
     // on a sleeping body, the ground under the wheel has changed.
-    bool Sense(const Rigidbody& body, Vec3 up, uint32_t mask, bool sleeping);
+    bool Sense(detail::PhysicsWorld& world, const Rigidbody& body, Vec3 up, uint32_t mask, bool sleeping);
     void Push(WheelBodyState& body, float dt);
     void ForgetContact();
     void WakeBody();

@@ -8,6 +8,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsModule.h"
+#include "engine/physics/detail/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/time/Time.h"
@@ -113,6 +115,9 @@ void WheelModule::OnFixedUpdateDone() {
     if (wheels_.empty()) return;
     const float dt = Time::fixedDeltaTime();
     if (!(dt > 0.f)) return;
+    PhysicsModule* physics = PhysicsModule::Require();
+    if (!physics) return;
+    detail::PhysicsWorld& world = physics->world();
     groups_.clear();
     groupOf_.assign(wheels_.size(), -1);
     masksKnown_ = 0;
@@ -133,7 +138,7 @@ void WheelModule::OnFixedUpdateDone() {
         ++groups_[static_cast<size_t>(g)].wheels;
         Group& group = groups_[static_cast<size_t>(g)];
         // A driven or spinning wheel keeps its body awake.
-        if (w->Sense(*body, group.state.up, MaskOf(w->gameObject().layer), group.sleeping) ||
+        if (w->Sense(world, *body, group.state.up, MaskOf(w->gameObject().layer), group.sleeping) ||
             w->motorTorque_ != 0.f || std::fabs(w->omega_) > kSpinToWake) {
             group.wake = true;
         }

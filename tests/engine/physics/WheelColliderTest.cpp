@@ -399,6 +399,16 @@ INSTANTIATE_TEST_SUITE_P(Grounds, GroundFilter,
                                          GroundCase{"IgnoredLayer", false, true, false}),
                          [](const testing::TestParamInfo<GroundCase>& i) { return std::string(i.param.name); });
 
+TEST_F(WheelTest, TheCarsOwnPartsUnderAWheelAreNotGround) {
+    BenchCar car = Lifted();
+    // A skirt of the body's own shape right under the front left wheel.
+    Box("Skirt", {-0.8f, -0.6f, 1.35f}, {0.5f, 0.1f, 0.5f}, false, &car.root->transform());
+    Box("Crate", {-0.8f, 20 - 0.75f, -1.35f}, {0.5f, 0.1f, 0.5f});  // a static box under the rear left one
+    Step(2);
+    EXPECT_FALSE(car.wheels[0]->isGrounded());
+    EXPECT_TRUE(car.wheels[2]->isGrounded());
+}
+
 TEST_F(WheelTest, TheReactionPushesADynamicBodyUnderTheWheels) {
     Rigidbody* raft = Body(*Box("Raft", {0, -0.5f, 0}, {10, 1, 10}), 3000);
     raft->SetUseGravity(false);
