@@ -39,6 +39,7 @@ void WheelModule::Add(WheelCollider& wheel) {
 void WheelModule::Remove(WheelCollider& wheel) {
     int slot = wheel.slot_;
     if (slot < 0 || slot >= static_cast<int>(wheels_.size())) return;
+    if (wheels_[static_cast<size_t>(slot)].identity() != wheel.identity()) return;  // another engine's wheel
     wheel.slot_ = -1;
     if (slot != static_cast<int>(wheels_.size()) - 1) {
         wheels_[static_cast<size_t>(slot)] = wheels_.back();

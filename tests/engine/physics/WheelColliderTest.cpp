@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "content/templates/BenchCar.h"
+#include "engine/core/Templates.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/WheelCollider.h"
 #include "tests/engine/physics/PhysicsFixture.h"
@@ -436,6 +437,27 @@ TEST_F(WheelTest, ASleepingCarStaysPutUntilATorqueOrSteerWriteWakesIt) {
     car.body->Sleep();
     car.wheels[1]->SetMotorTorque(200);
     EXPECT_FALSE(car.body->IsSleeping());
+}
+
+TEST_F(WheelTest, ACopiedCarTakesTheSettingsButNotTheSpinAndRollsOnItsOwn) {
+    BenchCar car = Car();
+    car.wheels[0]->SetWheelDampingRate(2.f);
+    car.body->SetVelocity(Vec3::forward() * 5.f);
+    Step(5);
+    ASSERT_GT(car.wheels[0]->rpm(), 10.f);
+    Placement at;
+    at.position = Vec3(10, content::BenchCarRideHeight(), 0);
+    GameObject* copy = Instantiate(*car.root, at);
+    auto* wheel = copy->transform().Find("WheelFL")->gameObject().GetComponent<WheelCollider>();
+    ASSERT_NE(wheel, nullptr);
+    EXPECT_EQ(wheel->wheelDampingRate(), 2.f);
+    EXPECT_EQ(wheel->radius(), BenchCarSpec::kWheelRadius);
+    EXPECT_EQ(wheel->rpm(), 0.f);
+    EXPECT_FALSE(wheel->isGrounded());
+    copy->GetComponent<Rigidbody>()->SetVelocity(Vec3::zero());
+    StepSeconds(2);
+    EXPECT_TRUE(wheel->isGrounded());
+    EXPECT_NEAR(copy->transform().position().y, content::BenchCarRideHeight(), 0.01f);
 }
 
 TEST_F(WheelTest, ResetStopsTheSpinAndForgetsTheContact) {
