@@ -66,7 +66,20 @@ int WheelModule::GroupOf(Rigidbody& body) {
     s.forward = rotation * Vec3::forward();
     s.invMass = 1.f / body.mass();
     s.gravity = body.useGravity() ? Physics::gravity() : Vec3::zero();
-    s.SetInertia(rotation * body.inertiaTensorRotation(), body.inertiaTensor());
+    // As the body turns: about its principal axes, or with a rotation freeze
+    // about its own axes with the frozen ones held.
+    const Vec3 moments = body.inertiaTensor();
+    Vec3 inv{moments.x > 0 ? 1.f / moments.x : 0.f, moments.y > 0 ? 1.f / moments.y : 0.f,
+             moments.z > 0 ? 1.f / moments.z : 0.f};
+    const RigidbodyConstraints frozen = body.constraints();
+    if (HasFlag(frozen, RigidbodyConstraints::FreezeRotation)) {
+        if (HasFlag(frozen, RigidbodyConstraints::FreezeRotationX)) inv.x = 0.f;
+        if (HasFlag(frozen, RigidbodyConstraints::FreezeRotationY)) inv.y = 0.f;
+        if (HasFlag(frozen, RigidbodyConstraints::FreezeRotationZ)) inv.z = 0.f;
+        s.SetInertia(rotation, inv);
+    } else {
+        s.SetInertia(rotation * body.inertiaTensorRotation(), inv);
+    }
     groups_.push_back(g);
     return static_cast<int>(groups_.size()) - 1;
 }
@@ -79,21 +92,15 @@ float WheelBodyState::EffectiveMass(Vec3 contact, Vec3 dir, float extraInvMass) 
     return 1.f / (std::max(linear + Vec3::Dot(own, turned), linear) + extraInvMass);
 }
 
-void WheelBodyState::SetInertia(const Quat& principalAxes, Vec3 moments) {
-    const Vec3 inv{moments.x > 0 ? 1.f / moments.x : 0.f, moments.y > 0 ? 1.f / moments.y : 0.f,
-                   moments.z > 0 ? 1.f / moments.z : 0.f};
-    // I^-1 = A diag(inv) A^T, with A's columns the principal axes.
-    const Vec3 a[3] = {principalAxes * Vec3::right(), principalAxes * Vec3::up(), principalAxes * Vec3::forward()};
+void WheelBodyState::SetInertia(const Quat& axesRotation, Vec3 inverseMoments) {
+    // I^-1 = A diag(inverseMoments) A^T, A's columns the axes.
+    const Vec3 axes[3] = {axesRotation * Vec3::right(), axesRotation * Vec3::up(), axesRotation * Vec3::forward()};
+    const float inv[3] = {inverseMoments.x, inverseMoments.y, inverseMoments.z};
+    auto at = [](Vec3 v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; };
     for (int r = 0; r < 3; ++r) {
-        float row[3];
+        float row[3] = {0.f, 0.f, 0.f};
         for (int c = 0; c < 3; ++c) {
-            row[c] = 0.f;
-            for (int k = 0; k < 3; ++k) {
-                const float ar = r == 0 ? a[k].x : r == 1 ? a[k].y : a[k].z;
-                const float ac = c == 0 ? a[k].x : c == 1 ? a[k].y : a[k].z;
-                const float ik = k == 0 ? inv.x : k == 1 ? inv.y : inv.z;
-                row[c] += ar * ik * ac;
-            }
+            for (int k = 0; k < 3; ++k) row[c] += at(axes[k], r) * inv[k] * at(axes[k], c);
         }
         invInertia[r] = {row[0], row[1], row[2]};
     }

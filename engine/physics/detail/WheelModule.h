@@ -35,7 +35,7 @@ struct WheelBodyState {
     float grounded = 0;
     Vec3 force, torque;  // about the centre of mass, gathered from the wheels
 
-    void SetInertia(const Quat& principalAxes, Vec3 moments);
+    void SetInertia(const Quat& axesRotation, Vec3 inverseMoments);
     Vec3 PointVelocity(Vec3 p) const { return velocity + Vec3::Cross(angularVelocity, p - centre); }
     // `extraInvMass`: 1 / mass of a dynamic body under the contact, else 0.
     float EffectiveMass(Vec3 contact, Vec3 dir, float extraInvMass) const;

@@ -460,6 +460,34 @@ TEST_F(WheelTest, ACopiedCarTakesTheSettingsButNotTheSpinAndRollsOnItsOwn) {
     EXPECT_NEAR(copy->transform().position().y, content::BenchCarRideHeight(), 0.01f);
 }
 
+TEST_F(WheelTest, AnUprightTwoWheelerRidesOnItsTwoWheels) {
+    Floor();
+    BoxCollider* frame = Box("Bike", {0, 0.9f, 0}, {0.4f, 0.6f, 1.8f});
+    Rigidbody* bike = Body(*frame, 250);
+    // Held upright: no roll, no pitch about its own axes.
+    bike->SetConstraints(RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationZ);
+    WheelCollider* wheels[2];
+    for (int i = 0; i < 2; ++i) {
+        GameObject* w = Object(i == 0 ? "Front" : "Rear", {0, -0.2f, i == 0 ? 0.7f : -0.7f}, &frame->transform());
+        wheels[i] = w->AddComponent<WheelCollider>();
+        wheels[i]->SetRadius(0.3f);
+        wheels[i]->SetSuspensionDistance(0.2f);
+        wheels[i]->SetSuspensionSpring({20000, 2000, 1});
+    }
+    StepSeconds(2);
+    for (WheelCollider* w : wheels) {
+        WheelHit hit;
+        ASSERT_TRUE(w->GetGroundHit(hit));
+        EXPECT_NEAR(hit.force, 250 * kGravity / 2, 0.05f * 250 * kGravity / 2);
+        EXPECT_NEAR(w->sprungMass(), 125.f, 1e-3f);
+    }
+    wheels[1]->SetMotorTorque(100);
+    StepSeconds(3);
+    EXPECT_GT(bike->velocity().z, 2.f);
+    EXPECT_GT(frame->transform().up().y, 0.99f);
+    EXPECT_TRUE(Finite(bike->angularVelocity()));
+}
+
 TEST_F(WheelTest, ResetStopsTheSpinAndForgetsTheContact) {
     BenchCar car = Lifted();
     WheelCollider& w = *car.wheels[0];
