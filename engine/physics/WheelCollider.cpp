@@ -283,7 +283,11 @@ void WheelCollider::Push(WheelBodyState& body, float dt) {
     float damper = spring_.damper * closing;
     const float damperLimit = sprung * std::fabs(closing) / dt;  // no more than stops the motion in one step
     damper = std::clamp(damper, -damperLimit, damperLimit);
-    float load = std::max(0.f, spring_.spring * (compression - (1.f - spring_.targetPosition) * travel) + damper);
+    // A spring too stiff for the body would overshoot its rest point within
+    // one step and shake the body apart: it pushes at most that far.
+    const float excess = compression - (1.f - spring_.targetPosition) * travel;
+    const float spring = std::min(spring_.spring * excess, excess * sprung / (dt * dt));
+    float load = std::max(0.f, spring + damper);
     // The stop: whatever closing speed would carry the body past full
     // compression by the end of the step is taken out (a speculative contact).
     const float fall = -Vec3::Dot(body.gravity, up) * dt;

@@ -488,6 +488,21 @@ TEST_F(WheelTest, AnUprightTwoWheelerRidesOnItsTwoWheels) {
     EXPECT_TRUE(Finite(bike->angularVelocity()));
 }
 
+TEST_F(WheelTest, ALightBodyOnStiffDefaultSpringsSettles) {
+    Floor();
+    BoxCollider* crate = Box("Crate", {0, 1, 0}, {1, 0.4f, 1});
+    Rigidbody* body = Body(*crate, 4);
+    for (float x : {-0.4f, 0.4f}) {
+        for (float z : {-0.4f, 0.4f}) Object("Wheel", {x, 0, z}, &crate->transform())->AddComponent<WheelCollider>();
+    }
+    StepSeconds(3);
+    EXPECT_TRUE(Finite(body->position()));
+    EXPECT_LT(body->velocity().magnitude(), 0.05f);
+    EXPECT_LT(body->angularVelocity().magnitude(), 0.05f);
+    EXPECT_GT(crate->transform().up().y, 0.99f);
+    EXPECT_GT(body->position().y, 0.5f) << "on its wheels (radius 0.5)";
+}
+
 TEST_F(WheelTest, ResetStopsTheSpinAndForgetsTheContact) {
     BenchCar car = Lifted();
     WheelCollider& w = *car.wheels[0];
