@@ -19,8 +19,10 @@
 //   compression, so the spring only holds the body at the stop. (Our
 //   design notes once had it the other way round, which put cars that ask
 //   for 1 on their stops.)
-//   At full compression a hard stop takes over: the body never sinks below
-//   the fully compressed wheel, however heavy the landing;
+//   A spring too stiff for the body pushes it no further than its rest point
+//   within a step, a damper no more than stops the motion. At full
+//   compression a hard stop takes over: the body never sinks below the fully
+//   compressed wheel, however heavy the landing;
 // - turns the wheel: I = 1/2 x mass x radius^2 and
 //       I dw/dt = motorTorque - tyre force x radius - wheelDampingRate x w
 //   with the brake acting last: it slows the spin towards 0 by at most

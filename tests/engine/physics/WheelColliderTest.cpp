@@ -156,6 +156,9 @@ TEST_P(MotorTorque, DrivesTheCarItsWayAndTheBigBrakeStopsItWithoutReversing) {
     EXPECT_LT(std::fabs(car.body->velocity().x), 0.05f) << "straight on";
     float rpmSign = Mathf::Sign(car.wheels[0]->rpm());
     EXPECT_EQ(rpmSign, GetParam().sign);
+    WheelHit hit;
+    ASSERT_TRUE(car.wheels[0]->GetGroundHit(hit));
+    EXPECT_GT(hit.forwardSlip * GetParam().sign, 0.f) << "a driven tyre spins ahead of the ground";
     ForEachWheel(car, [](WheelCollider& w) {
         w.SetMotorTorque(0);
         w.SetBrakeTorque(800000);
@@ -250,6 +253,9 @@ TEST_P(SidewaysPush, BelowTheExtremumHoldsBeyondTheAsymptoteSlides) {
     StepSeconds(0.5);
     if (GetParam().slides) {
         EXPECT_GT(sideways(), 3.f);
+        WheelHit hit;
+        ASSERT_TRUE(car.wheels[0]->GetGroundHit(hit));
+        EXPECT_GT(hit.sidewaysSlip, 0.f) << "sliding to the right";
         EXPECT_GT(sideways(), early + 1.f) << "speeding up";
     } else {
         // A slip-driven tyre holds at a steady small slip.
