@@ -20,6 +20,7 @@
 
 #include "content/scenes/BuildList.h"
 #include "engine/core/Log.h"
+#include "engine/device/SystemInfo.h"
 #include "engine/input/InputModule.h"
 #include "engine/input/SdlInputDevice.h"
 #include "engine/render/RenderModule.h"
@@ -47,6 +48,7 @@ struct Options {
     std::string screenshot;
     std::string dataDir;  // for the text assets (used once they exist)
     std::string saveDir;  // the persistent folder
+    int deviceMemory = 0;  // MB; 0: the device's own
 };
 
 const char* kUsage =
@@ -58,6 +60,7 @@ const char* kUsage =
     "  --screenshot FILE write the last frame as a PNG (needs a window)\n"
     "  --data DIR        the data folder\n"
     "  --save DIR        the persistent data folder\n"
+    "  --device-memory MB  report this much system memory (as a smaller phone would)\n"
     "  --help            this text\n";
 
 std::optional<int> ParseInt(std::string_view s, int min, int max) {
@@ -96,6 +99,14 @@ bool ParseOptions(int argc, char** argv, Options& o, bool& help, std::string& er
                 return false;
             }
             (a == "--frames" ? o.frames : a == "--width" ? o.width : o.height) = *n;
+        } else if (a == "--device-memory") {
+            if (!value(v)) return false;
+            auto mb = ParseInt(v, 1, 1 << 20);
+            if (!mb) {
+                error = "--device-memory: not a valid number of MB: " + std::string(v);
+                return false;
+            }
+            o.deviceMemory = *mb;
         } else if (a == "--screenshot" || a == "--data" || a == "--save") {
             if (!value(v)) return false;
             if (v.empty()) {
@@ -125,6 +136,13 @@ void SetUpEngine(engine::Engine& engine, bool windowed) {
     content::RegisterBuildList(engine, {.demo = windowed});
 }
 
+// Device overrides from the command line, once the engine runs.
+void ApplyDeviceOptions(const Options& o) {
+    if (o.deviceMemory <= 0) return;
+    engine::SystemInfo::OverrideMemory(o.deviceMemory);
+    engine::Log::Info("Device memory: {} MB (--device-memory)", engine::SystemInfo::systemMemorySize());
+}
+
 void PrintSummary(int frames, double simulated, double wallMs) {
     std::printf("frames=%d simulated=%.2fs wall=%.2fms\n", frames, simulated, wallMs);
     std::fflush(stdout);
@@ -136,6 +154,7 @@ int RunHeadless(const Options& o) {
     SetUpStorage(o);
     engine::Engine engine(eo);
     SetUpEngine(engine, false);
+    ApplyDeviceOptions(o);
     engine.LoadSceneNow(0);
     int frames = o.frames > 0 ? o.frames : kDefaultHeadlessFrames;
     auto start = std::chrono::steady_clock::now();
@@ -169,6 +188,7 @@ int RunWindowed(const Options& o) {
     }
     render.showFps = true;
     SetUpEngine(engine, true);
+    ApplyDeviceOptions(o);
     engine::Window& win = *render.window();
     auto screenOf = [&win] {
         engine::SdlScreen screen{win.drawableWidth(), win.drawableHeight(), 0, 0};
