@@ -26,6 +26,7 @@
 #include "engine/render/RenderModule.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Window.h"
+#include "engine/sdk/SdkModule.h"
 #include "engine/storage/PersistentData.h"
 #include "engine/storage/StorageModule.h"
 #include "engine/storage/StoredSettings.h"
@@ -133,6 +134,7 @@ void SetUpStorage(const Options& o) {
 void SetUpEngine(engine::Engine& engine, bool windowed) {
     engine.RequireModule<engine::StorageModule>();
     engine.RequireModule<engine::InputModule>();
+    engine.RequireModule<engine::SdkModule>();  // crash log, watchdog heartbeat, service stand-ins
     content::RegisterBuildList(engine, {.demo = windowed});
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/device/SettingsFile.h"
+#include "engine/net/Http.h"
 #include "engine/sdk/AdNetwork.h"
 #include "engine/sdk/Analytics.h"
 #include "engine/sdk/AppServices.h"
@@ -32,6 +33,8 @@ SdkModule::SdkModule() {
     dispatcher_->Advance(e.time().realtime);
     pausedSub_ = e.applicationPaused.Subscribe([this](bool paused) { paused_ = paused; });
     exceptionSub_ = e.exceptionLogged.Subscribe([this](const std::string& text) { crashLog().Record(text); });
+    // Plain http to loopback is for local test servers; the setting only ever turns it on.
+    if (ServiceSettings().Bool("network.allowLoopbackHttp")) Http::SetAllowLoopbackHttp(true);
 }
 
 SdkModule::~SdkModule() {

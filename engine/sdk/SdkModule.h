@@ -6,7 +6,8 @@
 // so no callback runs against a dead service.
 //
 // Every stand-in is configured from "sdk-standins.json" when it is made and
-// can be scripted by tests afterwards.
+// can be scripted by tests afterwards. "network.allowLoopbackHttp" in
+// "service-settings.json" turns on plain http to loopback (local test servers).
 #pragma once
 
 #include <atomic>
