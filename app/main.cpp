@@ -27,6 +27,7 @@
 #include "engine/render/Screen.h"
 #include "engine/render/Window.h"
 #include "engine/sdk/SdkModule.h"
+#include "engine/sdk/StandInOverlay.h"
 #include "engine/storage/PersistentData.h"
 #include "engine/storage/StorageModule.h"
 #include "engine/storage/StoredSettings.h"
@@ -135,6 +136,7 @@ void SetUpEngine(engine::Engine& engine, bool windowed) {
     engine.RequireModule<engine::StorageModule>();
     engine.RequireModule<engine::InputModule>();
     engine.RequireModule<engine::SdkModule>();  // crash log, watchdog heartbeat, service stand-ins
+    if (windowed) engine.RequireModule<engine::StandInOverlay>();  // stand-in ads and forms to close by hand
     content::RegisterBuildList(engine, {.demo = windowed});
 }
 

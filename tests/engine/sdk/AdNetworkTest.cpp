@@ -9,6 +9,7 @@
 #include "engine/sdk/AdNetwork.h"
 #include "engine/sdk/PrivacyGate.h"
 #include "engine/sdk/SdkModule.h"
+#include "engine/sdk/StandInOverlay.h"
 #include "tests/support/Headless.h"
 
 using engine::AdFormat;
@@ -228,6 +229,17 @@ TEST_F(AdNetworkTest, APresenterKeepsTheAdOpenUntilThePlayerClosesIt) {
     close();
     EXPECT_EQ(t.Events().back(), "closed");
     EXPECT_EQ(direct.showing(), "");
+}
+
+TEST_F(AdNetworkTest, TheOverlayWithoutAWindowClosesEachPanelAtOnce) {
+    AdNetwork& direct = Direct(CallbackThread::Synchronous);
+    auto& overlay = engine().RequireModule<engine::StandInOverlay>();
+    direct.Load(AdFormat::Interstitial, "unit-i", {}, {});
+    Trace t;
+    direct.Show(AdFormat::Interstitial, "unit-i", "pause", Recording(t));
+    EXPECT_EQ(t.Events(), (std::vector<std::string>{"displayed", "paid 1500 EUR", "closed"}));
+    EXPECT_FALSE(overlay.open());
+    Step(2);  // draws nothing headless
 }
 
 }  // namespace
