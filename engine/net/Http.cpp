@@ -196,6 +196,10 @@ HttpImageResult Http::DecodeImage(HttpResult http) {
         out.http.message = why;
         return out;
     };
+    const std::string& body = out.http.body;
+    const bool png = body.size() >= 8 && body.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
+    const bool jpeg = body.size() >= 3 && body.compare(0, 3, "\xff\xd8\xff") == 0;
+    if (!png && !jpeg) return fail(HttpError::Decode, "not a PNG or JPEG image");
     const auto* bytes = reinterpret_cast<const stbi_uc*>(out.http.body.data());
     int len = static_cast<int>(out.http.body.size());
     int w = 0, h = 0, channels = 0;

@@ -172,7 +172,7 @@ std::string Png(int w, int h) {
 TEST_F(HttpTest, ImagesAreSizeCheckedBeforeDecoding) {
     server.Answer("/icon.png", 200, Png(8, 4), "image/png");
     server.Answer("/wide.png", 200, Png(1025, 2), "image/png");
-    server.Answer("/text.png", 200, "not a picture", "image/png");
+    server.Answer("/text.png", 200, "BM not a picture", "image/png");
     std::optional<engine::HttpImageResult> icon, wide, text;
     Http::GetImage(server.Url("/icon.png"), [&](const auto& r) { icon = r; });
     Http::GetImage(server.Url("/wide.png"), [&](const auto& r) { wide = r; });
