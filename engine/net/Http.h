@@ -1,6 +1,6 @@
 // HTTPS GET with hard limits. Requests run on a libcurl worker thread; the
 // callback runs on the main thread in the frame's hand-over phase, and not at
-// all once its owner (an object, or a guard token) is gone.
+// all once its owner (an object, or a guard token) is gone or being destroyed.
 //
 // Limits: 5 s to connect and 15 s in all (redirects included), the body
 // capped while it arrives (1 MB text, 4 MB image; a larger announced length
@@ -66,7 +66,14 @@ struct HttpOwner {
     HttpOwner() = default;
     HttpOwner(Object* o) : object(o), hasObject(o != nullptr) {}
     HttpOwner(std::weak_ptr<const void> g) : guard(std::move(g)), hasGuard(true) {}
-    bool alive() const { return (!hasObject || object.get()) && (!hasGuard || !guard.expired()); }
+    // An object marked for destruction counts as gone: it gets no more calls.
+    bool alive() const {
+        if (hasObject) {
+            Object* o = object.get();
+            if (!o || o->IsPendingDestroy()) return false;
+        }
+        return !hasGuard || !guard.expired();
+    }
 };
 
 class Http {

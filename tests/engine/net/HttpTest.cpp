@@ -149,6 +149,14 @@ TEST_F(HttpTest, CallbackOfADestroyedOwnerDoesNotRun) {
     Step(3);
     EXPECT_FALSE(ran);
 
+    // Marked for destruction but not freed yet (the answer comes before the
+    // frame's destruction phase): already gone for its callbacks.
+    auto* marked = engine::GameObject::Create("Marked");
+    engine::HttpOwner markedOwner(marked);
+    EXPECT_TRUE(markedOwner.alive());
+    engine::Object::Destroy(marked);
+    EXPECT_FALSE(markedOwner.alive());
+
     auto guard = std::make_shared<int>(0);
     bool guarded = false;
     witness = false;
