@@ -27,6 +27,7 @@ void Analytics::Configure(const nlohmann::json& section) {
     if (auto it = section.find("maxFileBytes"); it != section.end() && it->is_number_unsigned())
         maxFileBytes_ = it->get<size_t>();
     if (auto it = section.find("checkLatency"); it != section.end() && it->is_number()) checkLatency_ = it->get<double>();
+    if (auto it = section.find("gameAnalyticsRemote"); it != section.end() && it->is_object()) remoteValues_ = *it;
     if (auto it = section.find("dependencies"); it != section.end() && it->is_object()) {
         for (int i = 0; i < 6; ++i) {
             auto s = static_cast<AnalyticsService>(i);
@@ -86,6 +87,21 @@ void Analytics::AdRevenue(AnalyticsService s, const nlohmann::json& record) { Lo
 
 void Analytics::SetUserProperty(AnalyticsService s, const std::string& name, const std::string& value) {
     LogEvent(s, "user_property", {{"name", name}, {"value", value}});
+}
+
+void Analytics::StartGameAnalytics() {
+    if (!remoteValues_.is_object()) return;
+    sdk_.dispatcher().Deliver(CallbackThread::Main, checkLatency_, "gameanalytics.remoteValues", [this] {
+        remoteArrived_ = true;
+        gameAnalyticsRemoteValuesUpdated.Invoke();
+    });
+}
+
+std::string Analytics::GameAnalyticsRemoteValue(const std::string& key, const std::string& fallback) const {
+    if (!remoteArrived_ || !remoteValues_.is_object()) return fallback;
+    auto it = remoteValues_.find(key);
+    if (it == remoteValues_.end()) return fallback;
+    return it->is_string() ? it->get<std::string>() : it->dump();
 }
 
 std::vector<nlohmann::json> Analytics::sink() const {

@@ -12,7 +12,13 @@
 //
 // Dependency checks answer per service with the configured status
 // ("analytics.dependencies.<service>": "Available" or another word), on the
-// main thread after the check's latency. Any thread.
+// main thread after the check's latency.
+//
+// The game-analytics service also hands out remote values (its A/B switches):
+// StartGameAnalytics raises `gameAnalyticsRemoteValuesUpdated` on the main
+// thread once the configured values ("analytics.gameAnalyticsRemote", an
+// object of key -> text) have "arrived"; none configured: it never raises.
+// Any thread, except the remote values (main thread).
 #pragma once
 
 #include <cstddef>
@@ -22,6 +28,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/core/Event.h"
 
 namespace engine {
 
@@ -54,6 +62,11 @@ public:
     void AdRevenue(AnalyticsService s, const nlohmann::json& record);
     void SetUserProperty(AnalyticsService s, const std::string& name, const std::string& value);
 
+    void StartGameAnalytics();
+    std::string GameAnalyticsRemoteValue(const std::string& key, const std::string& fallback) const;
+    void SetGameAnalyticsRemoteValues(nlohmann::json values) { remoteValues_ = std::move(values); }
+    Event<> gameAnalyticsRemoteValuesUpdated;
+
     std::vector<nlohmann::json> sink() const;
     void ClearSink();
     size_t maxFileBytes() const { return maxFileBytes_; }
@@ -68,6 +81,8 @@ private:
     size_t maxFileBytes_ = kDefaultMaxFileBytes;
     double checkLatency_ = 0.0;
     DependencyStatus status_[6] = {};
+    nlohmann::json remoteValues_;  // null: none will arrive
+    bool remoteArrived_ = false;
 };
 
 }  // namespace engine

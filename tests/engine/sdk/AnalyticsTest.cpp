@@ -121,6 +121,19 @@ TEST_F(AnalyticsTest, DependencyChecksCanBeMadeToFail) {
     EXPECT_EQ(second, engine::DependencyStatus::Available);
 }
 
+TEST_F(AnalyticsTest, GameAnalyticsRemoteValuesArriveOnTheMainThread) {
+    EXPECT_EQ(analytics().GameAnalyticsRemoteValue("caroff", "0"), "0");
+    analytics().SetGameAnalyticsRemoteValues({{"caroff", "2"}});
+    int raised = 0;
+    analytics().gameAnalyticsRemoteValuesUpdated.Listen([&] { ++raised; });
+    analytics().StartGameAnalytics();
+    EXPECT_EQ(analytics().GameAnalyticsRemoteValue("caroff", "0"), "0") << "not arrived yet";
+    StepSeconds(0.5);
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(analytics().GameAnalyticsRemoteValue("caroff", "0"), "2");
+    EXPECT_EQ(analytics().GameAnalyticsRemoteValue("other", "x"), "x");
+}
+
 TEST_F(AnalyticsTest, MeasurementHitsGoOutInOrderWithTheClientsFields) {
     PrivacyGate::SetOpen(true);
     server.Answer("/collect", 200, "");
