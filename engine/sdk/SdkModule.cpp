@@ -25,6 +25,18 @@ T& Make(std::unique_ptr<T>& slot, A&&... args) {
     return *slot;
 }
 
+// Made on first use and configured from its section of "sdk-standins.json".
+template <class T, class... A>
+T& Configured(std::unique_ptr<T>& slot, const char* section, A&&... args) {
+    if (!slot) {
+        slot = std::make_unique<T>(std::forward<A>(args)...);
+        slot->Configure(StandInSettings().Value(section));
+    }
+    return *slot;
+}
+
+uint32_t NetworkSeed(uint32_t salt) { return Engine::Current().options().seed * 2654435761u + salt; }
+
 }  // namespace
 
 SdkModule::SdkModule() {
@@ -74,31 +86,15 @@ int SdkModule::DroppedTotal() const {
     return n;
 }
 
-AdNetwork& SdkModule::direct() {
-    if (!direct_) {
-        direct_ = std::make_unique<AdNetwork>(*this, "direct", Engine::Current().options().seed * 2654435761u + 1u);
-        direct_->Configure(StandInSettings().Value("ads.direct"));
-    }
-    return *direct_;
-}
+AdNetwork& SdkModule::direct() { return Configured(direct_, "ads.direct", *this, "direct", NetworkSeed(1)); }
 
 AdNetwork& SdkModule::mediation() {
-    if (!mediation_) {
-        mediation_ = std::make_unique<AdNetwork>(*this, "mediation", Engine::Current().options().seed * 2654435761u + 2u);
-        mediation_->Configure(StandInSettings().Value("ads.mediation"));
-    }
-    return *mediation_;
+    return Configured(mediation_, "ads.mediation", *this, "mediation", NetworkSeed(2));
 }
 
-Consent& SdkModule::consent() {
-    if (!consent_) Make(consent_, *this).Configure(StandInSettings().Value("consent"));
-    return *consent_;
-}
+Consent& SdkModule::consent() { return Configured(consent_, "consent", *this); }
 
-Analytics& SdkModule::analytics() {
-    if (!analytics_) Make(analytics_, *this).Configure(StandInSettings().Value("analytics"));
-    return *analytics_;
-}
+Analytics& SdkModule::analytics() { return Configured(analytics_, "analytics", *this); }
 
 MeasurementClient& SdkModule::measurement() {
     if (!measurement_) {
@@ -109,23 +105,14 @@ MeasurementClient& SdkModule::measurement() {
     return *measurement_;
 }
 
-RemoteConfig& SdkModule::remoteConfig() {
-    if (!remoteConfig_) Make(remoteConfig_, *this).Configure(StandInSettings().Value("remoteConfig"));
-    return *remoteConfig_;
-}
+RemoteConfig& SdkModule::remoteConfig() { return Configured(remoteConfig_, "remoteConfig", *this); }
 
 Push& SdkModule::push() { return Make(push_, *this); }
 CrashLog& SdkModule::crashLog() { return Make(crashLog_); }
 
-Review& SdkModule::review() {
-    if (!review_) Make(review_, *this).Configure(StandInSettings().Value("review"));
-    return *review_;
-}
+Review& SdkModule::review() { return Configured(review_, "review", *this); }
 
-NotificationPermission& SdkModule::notifications() {
-    if (!notifications_) Make(notifications_, *this).Configure(StandInSettings().Value("notifications"));
-    return *notifications_;
-}
+NotificationPermission& SdkModule::notifications() { return Configured(notifications_, "notifications", *this); }
 
 InGameAd& SdkModule::inGameAd() { return Make(inGameAd_); }
 Watchdog& SdkModule::watchdog() { return Make(watchdog_, *this); }
