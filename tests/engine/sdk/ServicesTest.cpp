@@ -122,7 +122,7 @@ TEST_F(ServicesTest, ReviewNeedsAPreparedRequest) {
 
 TEST_F(ServicesTest, NotificationPermissionIsGrantedUnlessScripted) {
     auto& p = SdkModule::Get().notifications();
-    const std::string kName = "android.permission.POST_NOTIFICATIONS";
+    const std::string kName = "notifications";
     EXPECT_TRUE(p.HasPermission(kName));
     p.answer = engine::PermissionResult::DeniedAndDontAskAgain;
     EXPECT_FALSE(p.HasPermission(kName));
