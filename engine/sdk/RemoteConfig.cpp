@@ -103,8 +103,9 @@ void RemoteConfig::Fetch(double cacheAgeSeconds, std::function<void(FetchStatus)
 void RemoteConfig::Finish(FetchStatus status, nlohmann::json values) {
     status_ = status;
     if (status != FetchStatus::Success) return;
+    if (values.is_null()) return;  // a cached fetch reused: its age runs on
     lastSuccess_ = Time::realtimeAsDouble();
-    if (!values.is_null()) fetched_ = std::move(values);
+    fetched_ = std::move(values);
 }
 
 void RemoteConfig::Activate(std::function<void(bool)> done) {
