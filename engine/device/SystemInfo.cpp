@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/device/Application.h"
 #include "engine/device/DeviceModule.h"
 #include "engine/device/SettingsFile.h"
 #include "engine/storage/PersistentData.h"
@@ -156,6 +157,10 @@ void SystemInfo::SetGraphics(const GraphicsFacts& g) {
     s.graphics = g;
     s.factsValid = false;
 }
+
+std::string SystemInfo::applicationIdentifier() { return Application::identifier(); }
+std::string SystemInfo::productName() { return Application::productName(); }
+std::string SystemInfo::version() { return Application::version(); }
 
 std::string SystemInfo::deviceUniqueIdentifier() {
     DeviceState& s = DeviceModule::State();

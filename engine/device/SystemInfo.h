@@ -69,6 +69,10 @@ public:
     static float dpi() { return facts().dpi; }
     static DeviceType deviceType() { return facts().deviceType; }
     static std::string deviceUniqueIdentifier();
+    // The application's identity (the same as Application's).
+    static std::string applicationIdentifier();
+    static std::string productName();
+    static std::string version();
 
     // Layers `o` over what is set (tests, the command line).
     static void Override(const DeviceOverrides& o);

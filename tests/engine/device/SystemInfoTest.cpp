@@ -72,6 +72,8 @@ TEST_F(SystemInfoTest, ADamagedStoredIdentifierIsReplaced) {
 TEST_F(SystemInfoTest, ApplicationFacts) {
     EXPECT_FALSE(engine::Application::version().empty());
     EXPECT_EQ(engine::Application::productName(), "Hero City");
+    EXPECT_EQ(SystemInfo::applicationIdentifier(), "com.herocity.game");
+    EXPECT_EQ(SystemInfo::version(), engine::Application::version());
     EXPECT_FALSE(engine::Application::isRunningOnDevice());
     ServiceSettings().Override("app.isRunningOnDevice", true);
     EXPECT_TRUE(engine::Application::isRunningOnDevice());
