@@ -13,6 +13,7 @@
 #include "engine/sdk/SdkModule.h"
 #include "engine/sdk/StandInOverlay.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/SdlMouse.h"
 
 using namespace engine;
 
@@ -22,16 +23,7 @@ constexpr int kNoDisplay = 77;
 constexpr int kWidth = 800, kHeight = 450;
 constexpr auto kTimeout = std::chrono::seconds(240);
 
-void PushButton(Uint32 type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.clicks = 1;
-    e.button.x = x;
-    e.button.y = y;
-    SDL_PushEvent(&e);
-}
+using test::PushMouse;
 
 int CloseTheAdPanel() {
     auto window = Window::Open(kWidth, kHeight, "Hero City stand-in overlay test");
@@ -64,15 +56,11 @@ int CloseTheAdPanel() {
     int x = windowW / 2;
     int y = static_cast<int>(windowH * 0.4f) + 60 * windowH / std::max(1, win.drawableHeight());
     for (int attempt = 0; attempt < 3 && overlay.open(); ++attempt) {
-        SDL_Event move{};
-        move.type = SDL_MOUSEMOTION;
-        move.motion.x = x;
-        move.motion.y = y;
-        SDL_PushEvent(&move);
+        PushMouse(SDL_MOUSEMOTION, x, y);
         frame();
-        PushButton(SDL_MOUSEBUTTONDOWN, x, y);
+        PushMouse(SDL_MOUSEBUTTONDOWN, x, y);
         frame();
-        PushButton(SDL_MOUSEBUTTONUP, x, y);
+        PushMouse(SDL_MOUSEBUTTONUP, x, y);
         frame();
         frame();
     }
