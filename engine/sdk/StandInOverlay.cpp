@@ -44,7 +44,7 @@ void StandInOverlay::OnRender() {
         ImGui::SetCursorPos(ImVec2((io.DisplaySize.x - textSize.x) * 0.5f, io.DisplaySize.y * 0.4f));
         ImGui::TextUnformatted(text_.c_str());
         ImGui::SetCursorPos(ImVec2(io.DisplaySize.x * 0.5f - 60.f, io.DisplaySize.y * 0.4f + 40.f));
-        closeNow = ImGui::Button("Close", ImVec2(120.f, 40.f)) || ImGui::IsKeyPressed(ImGuiKey_Escape);
+        closeNow = ImGui::Button("Close", ImVec2(120.f, 40.f)) || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
     }
     ImGui::End();
     if (closeNow) Close();

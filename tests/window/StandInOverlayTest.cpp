@@ -47,7 +47,11 @@ int CloseTheAdPanel() {
         win.PumpEvents();
         engine.Frame(1.0 / 60.0);
     };
-    for (int i = 0; i < 5; ++i) frame();
+    // The GUI takes the mouse only while its window has the keyboard focus;
+    // other window tests may share the display.
+    SDL_RaiseWindow(win.sdlWindow());
+    SDL_SetWindowInputFocus(win.sdlWindow());
+    for (int i = 0; i < 5 || (i < 200 && SDL_GetKeyboardFocus() != win.sdlWindow()); ++i) frame();
     if (!overlay.open() || overlay.text() != "AD: interstitial/pause") return 4;
     if (closed) return 5;
     int windowW = 0, windowH = 0;
@@ -56,6 +60,8 @@ int CloseTheAdPanel() {
     int x = windowW / 2;
     int y = static_cast<int>(windowH * 0.4f) + 60 * windowH / std::max(1, win.drawableHeight());
     for (int attempt = 0; attempt < 3 && overlay.open(); ++attempt) {
+        // With the focus the GUI reads the real pointer: put it there too.
+        SDL_WarpMouseInWindow(win.sdlWindow(), x, y);
         PushMouse(SDL_MOUSEMOTION, x, y);
         frame();
         PushMouse(SDL_MOUSEBUTTONDOWN, x, y);
