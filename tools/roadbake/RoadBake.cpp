@@ -1,0 +1,99 @@
+#include "tools/roadbake/RoadBake.h"
+
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+
+#include "tools/roadbake/RoadMapPreprocessor.h"
+
+namespace Game::Traffic {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: roadbake [--roads NODES --out-roads MAP] [--sidewalks NODES --out-sidewalks MAP]\n";
+
+struct Job {
+    const char* what;
+    std::string input;
+    std::string output;
+    std::string text;
+};
+
+std::optional<std::string> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int RunRoadBake(const std::vector<std::string>& args) {
+    Job roads{"roads", {}, {}, {}};
+    Job sidewalks{"sidewalks", {}, {}, {}};
+    for (size_t i = 0; i < args.size(); i += 2) {
+        std::string* slot = nullptr;
+        if (args[i] == "--roads") slot = &roads.input;
+        if (args[i] == "--out-roads") slot = &roads.output;
+        if (args[i] == "--sidewalks") slot = &sidewalks.input;
+        if (args[i] == "--out-sidewalks") slot = &sidewalks.output;
+        if (!slot || i + 1 >= args.size() || args[i + 1].empty() || !slot->empty()) {
+            std::cerr << "roadbake: bad or repeated option " << args[i] << "\n" << kUsage;
+            return 2;
+        }
+        *slot = args[i + 1];
+    }
+    std::vector<Job*> jobs;
+    for (Job* job : {&roads, &sidewalks}) {
+        if (job->input.empty() != job->output.empty()) {
+            std::cerr << "roadbake: the " << job->what << " need both a node file and a map file\n" << kUsage;
+            return 2;
+        }
+        if (!job->input.empty()) jobs.push_back(job);
+    }
+    if (jobs.empty()) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    for (Job* job : jobs) {
+        const std::optional<std::string> nodes = ReadFile(job->input);
+        if (!nodes) {
+            std::cerr << "roadbake: cannot read " << job->input << "\n";
+            return 1;
+        }
+        try {
+            RoadMapPreprocessor baker;
+            job->text = baker.PrebuildRoadPoints(ReadNodeFile(*nodes));
+        } catch (const std::exception& e) {
+            std::cerr << "roadbake: " << job->input << ": " << e.what() << "\n";
+            return 1;
+        }
+        if (job->text.empty()) {
+            std::cerr << "roadbake: " << job->input << " holds no nodes\n";
+            return 1;
+        }
+    }
+    for (Job* job : jobs) {
+        if (!WriteFile(job->output, job->text)) {
+            std::cerr << "roadbake: cannot write " << job->output << "\n";
+            return 1;
+        }
+        std::cout << "roadbake: " << job->what << " written to " << job->output << " (" << job->text.size()
+                  << " bytes)\n";
+    }
+    return 0;
+}
+
+}  // namespace Game::Traffic
