@@ -104,7 +104,8 @@ void RoadMapPreprocessor::NodeBypass(const std::shared_ptr<Node>& node) {
     }
 }
 
-void RoadMapPreprocessor::RoadPointDistanceBypass(const std::shared_ptr<RoadPoint>& rp) {
+void RoadMapPreprocessor::RoadPointDistanceBypass(const std::shared_ptr<RoadPoint>& point) {
+    const std::shared_ptr<RoadPoint> rp = point;  // `point` may live in `points`, which grows below
     if (!rp || usedRPs.contains(rp.get())) return;
     usedRPs.insert(rp.get());
     const float maxDistance = TrafficManager::NodesMaxDistance;
