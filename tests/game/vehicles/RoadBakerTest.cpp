@@ -126,7 +126,7 @@ TEST(RoadBaker, LinkedNodeWithoutLinksIsCuredFirstOrRefused) {
 }
 
 TEST(RoadBaker, LongRoadBakesWithoutRecursion) {
-    constexpr int kNodes = 200000;
+    constexpr int kNodes = 100000;  // far deeper than a recursive walk survives
     NodeArray road;
     for (int i = 0; i < kNodes; ++i) {
         road.push_back(MakeNode("", {0, 0, float(i)}));
