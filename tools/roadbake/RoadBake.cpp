@@ -1,13 +1,11 @@
 #include "tools/roadbake/RoadBake.h"
 
 #include <exception>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 
 #include "tools/roadbake/RoadMapPreprocessor.h"
+#include "tools/roadbake/TextFile.h"
 
 namespace Game::Traffic {
 
@@ -22,21 +20,6 @@ struct Job {
     std::string output;
     std::string text;
 };
-
-std::optional<std::string> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    return static_cast<bool>(out);
-}
 
 }  // namespace
 
@@ -68,7 +51,7 @@ int RunRoadBake(const std::vector<std::string>& args) {
         return 2;
     }
     for (Job* job : jobs) {
-        const std::optional<std::string> nodes = ReadFile(job->input);
+        const std::optional<std::string> nodes = ReadTextFile(job->input);
         if (!nodes) {
             std::cerr << "roadbake: cannot read " << job->input << "\n";
             return 1;
@@ -86,7 +69,7 @@ int RunRoadBake(const std::vector<std::string>& args) {
         }
     }
     for (Job* job : jobs) {
-        if (!WriteFile(job->output, job->text)) {
+        if (!WriteTextFile(job->output, job->text)) {
             std::cerr << "roadbake: cannot write " << job->output << "\n";
             return 1;
         }

@@ -8,6 +8,7 @@
 #include "game/vehicles/TrafficManager.h"
 #include "tests/game/vehicles/RoadTestMaps.h"
 #include "tests/support/Headless.h"
+#include "tools/roadbake/RoadMapPreprocessor.h"
 
 using engine::Vec3;
 using Game::GlobalComponent::SectorManager;
@@ -142,4 +143,18 @@ TEST_F(RoadMapLoadTest, EmptyPedestrianMapFindsNothing) {
     EXPECT_EQ(manager->FindClosestPedestrianPointFullSearch({0, 0, 0}), nullptr);
     EXPECT_EQ(manager->FindClosestPedestrianPoint({0, 0, 0}), nullptr);
     EXPECT_EQ(manager->FindClosestRoadPointFullSearch({0, 0, 0}), nullptr);
+}
+
+TEST_F(RoadMapLoadTest, AssignValuesMovesThePointsOntoTheSceneNodes) {
+    WriteAsset("Maps/Roads.json",
+               WriteRoadPointMap({test::Point({0, 0, 0}), test::Point({0, 0, 10}), test::Point({0, 0, 20})}));
+    manager->SerializedMapForVehicle = "Maps/Roads";
+    const RoadPointArray points = Game::Traffic::AssignValues(*manager, {{5, 0, 5}, {-250, 0, 5}});
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_EQ(points[0]->Point, (Vec3{5, 0, 5}));
+    EXPECT_EQ(points[1]->Point, (Vec3{-250, 0, 5}));
+    EXPECT_EQ(points[2]->Point, (Vec3{0, 0, 20}));  // no scene node for it
+    EXPECT_EQ(manager->listRoadPoints, points);
+    EXPECT_EQ(manager->sectorToRoadPoints.at(grid->GetSector({-250, 0, 5})).front(), points[1]);
+    EXPECT_EQ(engine::Log::CountContaining(R"({"$content":[)", engine::LogLevel::Info), 1);
 }
