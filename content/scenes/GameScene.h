@@ -1,5 +1,5 @@
 // The game scene's builder: the scene-wide managers of the game (object
-// pools, the sector grid and the stash) and the city's root.
+// pools, the sector grid, the stash and the traffic) and the city's root.
 #pragma once
 
 namespace engine {
@@ -11,6 +11,7 @@ namespace content {
 inline constexpr const char* kPoolManagerObject = "PoolManager";
 inline constexpr const char* kSectorManagerObject = "SectorManager";
 inline constexpr const char* kStashManagerObject = "StashManager";
+inline constexpr const char* kTrafficManagerObject = "TrafficManager";
 inline constexpr const char* kRootCityObject = "RootCity";
 
 void BuildGameScene(engine::Scene& scene);
