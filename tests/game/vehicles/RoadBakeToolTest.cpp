@@ -3,33 +3,24 @@
 #include <filesystem>
 #include <unordered_map>
 
-#include "engine/storage/TextAssets.h"
-#include "game/foundation/SectorManager.h"
-#include "game/vehicles/TrafficManager.h"
 #include "tests/game/vehicles/RoadTestMaps.h"
+#include "tests/game/vehicles/TrafficMapFixture.h"
 #include "tests/support/ChildProcess.h"
-#include "tests/support/Headless.h"
 
 #ifdef ROADBAKE_EXE
 
 using engine::Vec3;
 using Game::Traffic::RoadPoint;
 using Game::Traffic::RoadPointArray;
-using Game::Traffic::TrafficManager;
 
 namespace {
 
-class RoadBakeToolTest : public test::HeadlessTest {
+class RoadBakeToolTest : public test::TrafficMapTest {
 protected:
     void SetUp() override {
-        HeadlessTest::SetUp();
-        std::filesystem::create_directories(folder() / "data" / "Maps");
+        TrafficMapTest::SetUp();
         test::WriteFileBytes(folder() / "roads.json", Game::Traffic::WriteNodeFile(test::MakeNodes(roads)));
         test::WriteFileBytes(folder() / "walks.json", Game::Traffic::WriteNodeFile(test::MakeNodes(walks)));
-    }
-    void TearDown() override {
-        engine::TextAssets::SetFolder({});
-        HeadlessTest::TearDown();
     }
     std::string In(const char* name) const { return (folder() / name).string(); }
     std::string Out(const char* name) const { return (folder() / "data" / "Maps" / name).string(); }
@@ -78,7 +69,6 @@ protected:
 
     const test::RoadTestGrid roads = test::RoadTestGrid::Roads();
     const test::RoadTestGrid walks = test::RoadTestGrid::Sidewalks();
-    TrafficManager* manager = nullptr;
 };
 
 }  // namespace
@@ -87,15 +77,7 @@ TEST_F(RoadBakeToolTest, BakedGridReadsBackWithEveryLane) {
     const test::ChildResult r = Bake({"--roads", In("roads.json"), "--out-roads", Out("Roads.json"), "--sidewalks",
                                       In("walks.json"), "--out-sidewalks", Out("Sidewalks.json")});
     ASSERT_TRUE(r.exited && r.exitCode == 0) << r.Describe() << Errors();
-
-    engine::TextAssets::SetFolder(folder() / "data");
-    engine::GameObject::Create("SectorManager")->AddComponent<Game::GlobalComponent::SectorManager>();
-    manager = engine::GameObject::Create("TrafficManager")->AddComponent<TrafficManager>();
-    manager->OffsetFromCrossRoadPoint = 1.f;
-    manager->AllowTraffic = manager->AllowCivilians = true;
-    manager->SerializedMapForVehicle = "Maps/Roads";
-    manager->SerializedMapForPedestrian = "Maps/Sidewalks";
-    Step();
+    StartWithMaps("Maps/Roads", "Maps/Sidewalks");
     ASSERT_TRUE(manager->Awaked());
     // The baker cures the one-way link: compare with the grid taken both ways.
     ExpectSameLanes(test::MakeRoadPoints(roads, true), manager->listRoadPoints, false);

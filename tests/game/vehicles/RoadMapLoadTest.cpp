@@ -1,57 +1,30 @@
 // TrafficManager's set-up of the two maps: sources, sector buckets, refusals
 // that keep it asleep, and the closest-point searches.
-#include <filesystem>
-
 #include "engine/core/Log.h"
-#include "engine/storage/TextAssets.h"
-#include "game/foundation/SectorManager.h"
-#include "game/vehicles/TrafficManager.h"
 #include "tests/game/vehicles/RoadTestMaps.h"
-#include "tests/support/Headless.h"
+#include "tests/game/vehicles/TrafficMapFixture.h"
 #include "tools/roadbake/RoadMapPreprocessor.h"
 
 using engine::Vec3;
-using Game::GlobalComponent::SectorManager;
 using Game::Traffic::RoadPointArray;
 using Game::Traffic::TrafficManager;
 using Game::Traffic::WriteRoadPointMap;
 
 namespace {
 
-class RoadMapLoadTest : public test::HeadlessTest {
+class RoadMapLoadTest : public test::TrafficMapTest {
 protected:
-    void SetUp() override {
-        HeadlessTest::SetUp();
-        std::filesystem::create_directories(folder() / "data" / "Maps");
-        engine::TextAssets::SetFolder(folder() / "data");
-        grid = engine::GameObject::Create("SectorManager")->AddComponent<SectorManager>();  // 10 x 10 cells of 100 m
-        manager = engine::GameObject::Create("TrafficManager")->AddComponent<TrafficManager>();
-        manager->AllowTraffic = true;
-        manager->AllowCivilians = true;
-    }
-    void TearDown() override {
-        engine::TextAssets::SetFolder({});
-        HeadlessTest::TearDown();
-    }
-    void WriteAsset(const std::string& name, const std::string& text) {
-        test::WriteFileBytes(folder() / "data" / name, text);
-    }
     // Both maps from text assets, then the set-up.
     void LoadTexts(const std::string& vehicles, const std::string& sidewalks) {
         WriteAsset("Maps/Roads.json", vehicles);
         WriteAsset("Maps/Sidewalks.json", sidewalks);
-        manager->SerializedMapForVehicle = "Maps/Roads";
-        manager->SerializedMapForPedestrian = "Maps/Sidewalks";
-        Step();
+        StartWithMaps("Maps/Roads", "Maps/Sidewalks");
     }
     static size_t BucketTotal(const Game::Traffic::SectorToRoadPoints& sectors) {
         size_t n = 0;
         for (const auto& [sector, points] : sectors) n += points.size();
         return n;
     }
-
-    SectorManager* grid = nullptr;
-    TrafficManager* manager = nullptr;
 };
 
 }  // namespace
