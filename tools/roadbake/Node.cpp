@@ -1,6 +1,8 @@
 #include "tools/roadbake/Node.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "engine/core/Format.h"
 #include "game/foundation/VelsaSerializier.h"
@@ -45,8 +47,18 @@ NodeArray ReadNodeFile(std::string_view text) {
                                                 arrayType.name));
     }
     NodeArray nodes = *root.Get<NodeArray>();
+    std::unordered_set<const Node*> members;
+    for (const auto& n : nodes) members.insert(n.get());
+    auto member = [&](const std::weak_ptr<Node>& link) { return members.contains(link.lock().get()); };
     for (size_t i = 0; i < nodes.size(); ++i) {
         if (!nodes[i]) throw std::runtime_error(engine::Format("the node file's element {} is not a node", i));
+        const bool linksOutside = !std::all_of(nodes[i]->Links.begin(), nodes[i]->Links.end(), member) ||
+                                  !std::all_of(nodes[i]->NodeLinks.begin(), nodes[i]->NodeLinks.end(),
+                                               [&](const NodeLink& l) { return member(l.Link); });
+        if (linksOutside) {
+            throw std::runtime_error(
+                engine::Format("the node file's element {} links a node that is not an element of the file", i));
+        }
     }
     return nodes;
 }

@@ -73,7 +73,9 @@ public:
 };
 
 // The nodes of a node file; throws the parser's JsonParseException for
-// malformed text and std::runtime_error for a text that holds no node array.
+// malformed text and std::runtime_error for a text that holds no node array,
+// or one with a link to a node that is not an element of the array (written
+// only inside a link, or a dangling "$ref"): such a node would be lost.
 NodeArray ReadNodeFile(std::string_view text);
 std::string WriteNodeFile(const NodeArray& nodes);
 

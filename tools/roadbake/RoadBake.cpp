@@ -19,13 +19,14 @@ struct Job {
     std::string input;
     std::string output;
     std::string text;
+    size_t points = 0;
 };
 
 }  // namespace
 
 int RunRoadBake(const std::vector<std::string>& args) {
-    Job roads{"roads", {}, {}, {}};
-    Job sidewalks{"sidewalks", {}, {}, {}};
+    Job roads{"roads", {}, {}, {}, 0};
+    Job sidewalks{"sidewalks", {}, {}, {}, 0};
     for (size_t i = 0; i < args.size(); i += 2) {
         std::string* slot = nullptr;
         if (args[i] == "--roads") slot = &roads.input;
@@ -59,12 +60,13 @@ int RunRoadBake(const std::vector<std::string>& args) {
         try {
             RoadMapPreprocessor baker;
             job->text = baker.PrebuildRoadPoints(ReadNodeFile(*nodes));
+            job->points = baker.points.size();
         } catch (const std::exception& e) {
             std::cerr << "roadbake: " << job->input << ": " << e.what() << "\n";
             return 1;
         }
-        if (job->text.empty()) {
-            std::cerr << "roadbake: " << job->input << " holds no nodes\n";
+        if (job->text.empty() || job->points == 0) {
+            std::cerr << "roadbake: " << job->input << " holds no linked nodes: the map would be empty\n";
             return 1;
         }
     }
@@ -73,8 +75,8 @@ int RunRoadBake(const std::vector<std::string>& args) {
             std::cerr << "roadbake: cannot write " << job->output << "\n";
             return 1;
         }
-        std::cout << "roadbake: " << job->what << " written to " << job->output << " (" << job->text.size()
-                  << " bytes)\n";
+        std::cout << "roadbake: " << job->what << " written to " << job->output << " (" << job->points
+                  << " points, " << job->text.size() << " bytes)\n";
     }
     return 0;
 }

@@ -4,7 +4,8 @@
 // written to the path given for it, replacing that file; nothing else is
 // written. Every input is read and baked before the first file is written, so
 // a refused graph leaves all outputs untouched. Exit codes: 0 written, 1 a graph
-// could not be read or baked (the reason on stderr), 2 a bad command line.
+// could not be read or baked, or would bake to an empty map (the reason on
+// stderr), 2 a bad command line.
 #pragma once
 
 #include <string>

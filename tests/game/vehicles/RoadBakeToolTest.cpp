@@ -94,6 +94,11 @@ TEST_F(RoadBakeToolTest, SameInputSameBytes) {
 
 TEST_F(RoadBakeToolTest, RefusedRunsWriteNothing) {
     test::WriteFileBytes(folder() / "links.json", R"({"$content":[],"$type":"Game.Traffic.RoadLink[]"})");
+    // B is written only inside A's link: it is no node of the file.
+    test::WriteFileBytes(folder() / "inline.json",
+                         R"({"$content":[{"Name":"A","NodeLinks":[{"Link":{"Name":"B","Position":{"x":0,"y":0,"z":9}},)"
+                         R"("SpacerLineWidth":1}]}],"$type":"Game.Traffic.Node[]"})");
+    test::WriteFileBytes(folder() / "lonely.json", R"({"$content":[{"Name":"A"},{"Name":"B"}],"$type":"Game.Traffic.Node[]"})");
     test::WriteFileBytes(Out("Roads.json"), "kept");
     struct Case {
         const char* name;
@@ -111,6 +116,10 @@ TEST_F(RoadBakeToolTest, RefusedRunsWriteNothing) {
          {"--roads", In("roads.json"), "--out-roads", Out("Walks.json"), "--sidewalks", In("links.json"),
           "--out-sidewalks", Out("Roads.json")},
          1, "not Game.Traffic.Node[]"},
+        {"a node only inside a link", {"--roads", In("inline.json"), "--out-roads", Out("Roads.json")}, 1,
+         "element 0 links a node that is not an element"},
+        {"nodes without links", {"--roads", In("lonely.json"), "--out-roads", Out("Roads.json")}, 1,
+         "the map would be empty"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -210,6 +210,8 @@ TEST(RoadClickTools, LinkingAndUndo) {
     EXPECT_EQ(a->NodeLinks[0].Link.lock(), b);
     EXPECT_EQ(a->NodeLinks[0].SpacerLineWidth, 2.f);
     EXPECT_TRUE(links.source.expired());
+    EXPECT_TRUE(links.target.expired());
+    EXPECT_EQ(links.newLink.SpacerLineWidth, 0.f);  // a fresh link is prepared
     links.source = a;
     links.DeleteLink();
     links.DeleteLink();

@@ -7,7 +7,6 @@
 
 using engine::Vec3;
 using Game::Traffic::RoadPointArray;
-using Game::Traffic::TrafficManager;
 using Game::Traffic::WriteRoadPointMap;
 
 namespace {
