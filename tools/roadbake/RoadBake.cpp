@@ -1,6 +1,7 @@
 #include "tools/roadbake/RoadBake.h"
 
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 
@@ -50,6 +51,19 @@ int RunRoadBake(const std::vector<std::string>& args) {
     if (jobs.empty()) {
         std::cerr << kUsage;
         return 2;
+    }
+    // A map written over a node file, or both maps into one file, would lose a graph.
+    auto same = [](const std::string& a, const std::string& b) {
+        std::error_code ignored;
+        return std::filesystem::weakly_canonical(a, ignored) == std::filesystem::weakly_canonical(b, ignored);
+    };
+    for (const Job* job : jobs) {
+        for (const Job* other : jobs) {
+            if (same(job->output, other->input) || (job != other && same(job->output, other->output))) {
+                std::cerr << "roadbake: " << job->output << " is given twice\n" << kUsage;
+                return 2;
+            }
+        }
     }
     for (Job* job : jobs) {
         const std::optional<std::string> nodes = ReadTextFile(job->input);

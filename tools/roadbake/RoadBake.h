@@ -5,7 +5,8 @@
 // written. Every input is read and baked before the first file is written, so
 // a refused graph leaves all outputs untouched. Exit codes: 0 written, 1 a graph
 // could not be read or baked, or would bake to an empty map (the reason on
-// stderr), 2 a bad command line.
+// stderr), 2 a bad command line (an output that is also an input, or both
+// maps into one file, included).
 #pragma once
 
 #include <string>
