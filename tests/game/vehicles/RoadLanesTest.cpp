@@ -3,8 +3,8 @@
 #include <functional>
 #include <set>
 
+#include "engine/core/Log.h"
 #include "engine/math/Random.h"
-#include "game/foundation/SectorManager.h"
 #include "game/vehicles/TrafficManager.h"
 #include "tests/game/vehicles/RoadTestMaps.h"
 #include "tests/support/Headless.h"
@@ -241,4 +241,14 @@ TEST_F(RoadLanesTest, BestDestinationPoint) {
         drawn.insert(TrafficManager::BestDestinationPoint(*x.to).get());
     }
     EXPECT_EQ(drawn.size(), 4u);  // the way back included
+}
+
+TEST_F(RoadLanesTest, MapWithoutASectorGridKeepsTheManagerAsleep) {
+    const Segment s = Straight();
+    manager->useRoadPoints = true;
+    manager->roadPointList = s.keep;
+    Step();
+    EXPECT_FALSE(manager->Awaked());
+    EXPECT_TRUE(manager->listRoadPoints.empty());
+    EXPECT_EQ(engine::Log::CountContaining("SectorManager is not initialized", engine::LogLevel::Error), 1);
 }
