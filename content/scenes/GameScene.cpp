@@ -17,12 +17,18 @@
 #include "game/foundation/PoolManager.h"
 #include "game/foundation/SectorManager.h"
 #include "game/foundation/StashManager.h"
+#include "game/vehicles/TrafficManager.h"
 
 namespace content {
 
 namespace {
 
 constexpr bool kPoolDebug = false;  // records hand-out times for the debug view
+
+// Vehicle lanes stop this much further before a crossroad, per lane of the
+// crossroad, so turning cars cross an open junction. The road maps come with
+// the generated city.
+constexpr float kOffsetFromCrossRoadPoint = 1.f;  // m
 
 struct PropPlacement {
     const char* templateName;
@@ -123,6 +129,11 @@ void BuildGameScene(engine::Scene& scene) {
     for (engine::GameObject* s : sectorRoots) stash->ObjectsToManage.push_back(s);
     stashObject->AddComponent<Game::GlobalComponent::StashHelper>()->UpdateObjects();
     BuildGameSound(scene);
+
+    auto* traffic = engine::GameObject::Create(kTrafficManagerObject)->AddComponent<Game::Traffic::TrafficManager>();
+    traffic->OffsetFromCrossRoadPoint = kOffsetFromCrossRoadPoint;
+    traffic->AllowTraffic = true;
+    traffic->AllowCivilians = true;
 }
 
 }  // namespace content
