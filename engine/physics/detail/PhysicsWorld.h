@@ -35,6 +35,7 @@ inline btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
 inline Quat FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 
 class DynamicsWorld;
+class PhysicsWorld;
 class DebugDrawer;
 struct MeshShapeData;
 
@@ -109,6 +110,20 @@ struct PairRecord {
     Vec3 impulse;
     Vec3 velA, velB;
 };
+
+// Shared by the world's sources (set-up and step, bodies, contacts).
+constexpr float kPoseTolerance = 1e-5f;  // m and quaternion units: smaller changes are not pushed
+bool SamePose(const btTransform& a, const btTransform& b);
+// A collider pair's key from two instance ids: the lower in the high half.
+uint64_t PairKey(int idA, int idB);
+inline int PairKeyLow(uint64_t key) { return static_cast<int>(key >> 32); }
+inline int PairKeyHigh(uint64_t key) { return static_cast<int>(key & 0xFFFFFFFFu); }
+bool PairInvolves(const PairRecord& p, int id);
+// Bullet's process-wide contact hooks, and the world they act for (set only
+// while that world steps; queries filter by their own mask).
+void InstallContactHooks();
+void SetSteppingWorld(PhysicsWorld* world);
+std::unique_ptr<btOverlapFilterCallback> MakePairFilter(const PhysicsWorld& world);
 
 struct QueryFilter {
     uint32_t mask = kAllLayers;
