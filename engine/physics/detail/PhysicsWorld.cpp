@@ -371,30 +371,40 @@ Rigidbody* PhysicsWorld::BodyOfSlot(int colliderSlot) const {
 // ---------------------------------------------------------------------------
 // Sync and step
 
-void PhysicsWorld::Sync(bool full) {
+void PhysicsWorld::Sync(SyncFor purpose) {
     if (syncing_) return;
-    // Layers are plain fields: only full scans (before each step) see their changes.
-    if (!full && !dirty_ && Transform::changeStamp() == syncedStamp_) return;
-    syncing_ = true;
-    dirty_ = false;
-    for (int slot = 0; slot < static_cast<int>(colliders_.size()); ++slot) {
-        if (!colliders_[slot].live) continue;
-        if (Collider* c = colliders_[slot].ref.get()) SyncCollider(slot, *c);
-    }
-    for (BodyEntry& b : bodies_) {
-        if (!b.live) continue;
-        Rigidbody* rb = b.ref.get();
-        if (!rb) continue;
-        uint64_t v = rb->transform().version();
-        if (b.massDirty) ApplyMassProps(b, *rb);
-        if (v != b.version) {
-            TeleportBody(b, *rb);
-            b.version = v;
+    bool forStep = purpose == SyncFor::Step;
+    // Queries read the live layer themselves; the pair filter reads the
+    // synced one, so only a step needs layer changes pushed.
+    bool layersChanged = forStep && LayerNumber::changeStamp() != syncedLayers_;
+    if (dirty_ || layersChanged || Transform::changeStamp() != syncedStamp_) {
+        syncing_ = true;
+        dirty_ = false;
+        for (int slot = 0; slot < static_cast<int>(colliders_.size()); ++slot) {
+            if (!colliders_[slot].live) continue;
+            if (Collider* c = colliders_[slot].ref.get()) SyncCollider(slot, *c);
         }
+        for (BodyEntry& b : bodies_) {
+            if (!b.live) continue;
+            Rigidbody* rb = b.ref.get();
+            if (!rb) continue;
+            uint64_t v = rb->transform().version();
+            if (b.massDirty) ApplyMassProps(b, *rb);
+            if (v != b.version) {
+                TeleportBody(b, *rb);
+                b.version = v;
+            }
+        }
+        syncedStamp_ = Transform::changeStamp();
+        syncedLayers_ = LayerNumber::changeStamp();
+        dirty_ = false;
+        syncing_ = false;
     }
-    syncedStamp_ = Transform::changeStamp();
-    dirty_ = false;
-    syncing_ = false;
+    // The step re-bounds what moved itself; a query before it needs them now.
+    if (!forStep && boundsStale_) {
+        world_->updateAabbs();
+        boundsStale_ = false;
+    }
 }
 
 void PhysicsWorld::PreStep(double dt) {
@@ -507,7 +517,8 @@ void PhysicsWorld::SweepContinuous() {
 
 void PhysicsWorld::Step(double dt) {
     if (!(dt > 0)) return;
-    Sync(true);
+    Sync(SyncFor::Step);
+    boundsStale_ = false;
     PreStep(dt);
     SetSteppingWorld(this);
     world_->stepSimulation(static_cast<btScalar>(dt), 0, static_cast<btScalar>(dt));
@@ -549,8 +560,8 @@ void PhysicsWorld::PostStep(double) {
             }
         }
     }
-    // Queries before the next step see where the bodies went.
-    world_->updateAabbs();
+    // Queries before the next step see where the bodies went (see Sync).
+    boundsStale_ = true;
     if (!dirty_) syncedStamp_ = Transform::changeStamp();
 }
 // ---------------------------------------------------------------------------

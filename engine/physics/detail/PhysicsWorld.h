@@ -152,9 +152,13 @@ public:
     BodyEntry* Body(const Rigidbody& rb);
     const ColliderEntry* ColliderOf(const Collider& c) const;
 
-    // Pushes transform writes, layers and settings into the world. A query's
-    // sync skips the scan when no transform moved and nothing was registered.
-    void Sync(bool full = false);
+    // Pushes transform writes, layers and settings into the world. Nothing
+    // is visited when no transform moved, nothing was registered or changed
+    // and (for a step) no layer changed since the last sync: a still world
+    // costs a step nothing. Bounding boxes of what the last step moved are
+    // refreshed by the first query after it (the next step does its own).
+    enum class SyncFor { Query, Step };
+    void Sync(SyncFor purpose = SyncFor::Query);
     void Step(double dt);
     void DeliverCallbacks();
 
@@ -274,6 +278,8 @@ private:
     bool syncing_ = false;
     bool dirty_ = true;           // registrations or settings changed since the last sync
     uint64_t syncedStamp_ = 0;    // Transform::changeStamp() at the last sync
+    uint64_t syncedLayers_ = 0;   // LayerNumber::changeStamp() at the last sync
+    bool boundsStale_ = false;    // a step moved bodies since the last bounding-box refresh
 };
 
 }  // namespace engine::detail
