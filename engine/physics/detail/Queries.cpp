@@ -74,9 +74,42 @@ private:
     int count_ = 0;
 };
 
+// One hit of a ray or cast on `slot`, at `fraction` of `length` along it;
+// the normal is in world space, or in the object's frame when `normalInWorld` is false.
+RaycastHit MakeHit(const PhysicsWorld& world, int slot, const btCollisionObject& obj, btScalar fraction,
+                   float length, Vec3 point, const btVector3& normal, bool normalInWorld) {
+    btVector3 n = normalInWorld ? normal : obj.getWorldTransform().getBasis() * normal;
+    RaycastHit hit;
+    hit.distance = fraction * length;
+    hit.point = point;
+    hit.normal = FromBt(n).normalized();
+    hit.collider = world.Entry(slot)->ref;
+    hit.rigidbody = Ref<Rigidbody>(world.BodyOfSlot(slot));
+    return hit;
+}
+
+// What a ray or cast does with a hit: keep the nearest, or hand it to the sink.
+// Returns the fraction Bullet should clip the query to.
+struct HitTaker {
+    btScalar Take(const RaycastHit& hit, btScalar fraction, btScalar& closest) {
+        if (sink) {
+            sink->Offer(hit);
+            return closest;
+        }
+        best = hit;
+        found = true;
+        closest = fraction;
+        return fraction;
+    }
+    HitSink* sink = nullptr;
+    RaycastHit best;
+    bool found = false;
+};
+
 struct RayCallback final : btCollisionWorld::RayResultCallback {
     RayCallback(const PhysicsWorld& w, const QueryFilter& f, Vec3 o, Vec3 d, float len, HitSink* s)
-        : world(w), filter(f), origin(o), dir(d), length(len), sink(s) {
+        : world(w), filter(f), origin(o), dir(d), length(len) {
+        taker.sink = s;
         m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -90,31 +123,17 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
         const ColliderEntry* e = world.Entry(slot);
         // A ray starting inside a collider does not report it.
         if (!knownOutside && !e->built.concave && world.ContainsPoint(slot, origin)) return m_closestHitFraction;
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : obj->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        RaycastHit hit;
-        hit.distance = r.m_hitFraction * length;
-        hit.point = origin + dir * hit.distance;
-        hit.normal = FromBt(n).normalized();
-        hit.collider = e->ref;
-        hit.rigidbody = Ref<Rigidbody>(world.BodyOfSlot(slot));
-        if (!sink) {
-            best = hit;
-            found = true;
-            m_closestHitFraction = r.m_hitFraction;
-            m_collisionObject = obj;
-            return r.m_hitFraction;
-        }
-        sink->Offer(hit);
-        return m_closestHitFraction;
+        RaycastHit hit = MakeHit(world, slot, *obj, r.m_hitFraction, length, origin + dir * (r.m_hitFraction * length),
+                                 r.m_hitNormalLocal, normalInWorldSpace);
+        if (!taker.sink) m_collisionObject = obj;
+        return taker.Take(hit, r.m_hitFraction, m_closestHitFraction);
     }
 
     const PhysicsWorld& world;
     QueryFilter filter;
     Vec3 origin, dir;
     float length;
-    HitSink* sink;
-    RaycastHit best;
-    bool found = false;
+    HitTaker taker;
     bool knownOutside = false;  // the analytic tests below have checked the start
 };
 
@@ -210,7 +229,9 @@ private:
 
 struct CastCallback final : btCollisionWorld::ConvexResultCallback {
     CastCallback(const PhysicsWorld& w, const QueryFilter& f, float len, const std::vector<int>& skip, HitSink* s)
-        : world(w), filter(f), length(len), skipSlots(skip), sink(s) {}
+        : world(w), filter(f), length(len), skipSlots(skip) {
+        taker.sink = s;
+    }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return world.AcceptObject(static_cast<const btCollisionObject*>(proxy->m_clientObject), filter);
     }
@@ -220,31 +241,16 @@ struct CastCallback final : btCollisionWorld::ConvexResultCallback {
         int slot = world.ColliderSlotOf(obj, child);
         if (!world.AcceptCollider(slot, filter)) return m_closestHitFraction;
         if (std::find(skipSlots.begin(), skipSlots.end(), slot) != skipSlots.end()) return m_closestHitFraction;
-        const ColliderEntry* e = world.Entry(slot);
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : obj->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        RaycastHit hit;
-        hit.distance = r.m_hitFraction * length;
-        hit.point = FromBt(r.m_hitPointLocal);
-        hit.normal = FromBt(n).normalized();
-        hit.collider = e->ref;
-        hit.rigidbody = Ref<Rigidbody>(world.BodyOfSlot(slot));
-        if (!sink) {
-            best = hit;
-            found = true;
-            m_closestHitFraction = r.m_hitFraction;
-            return r.m_hitFraction;
-        }
-        sink->Offer(hit);
-        return m_closestHitFraction;
+        RaycastHit hit = MakeHit(world, slot, *obj, r.m_hitFraction, length, FromBt(r.m_hitPointLocal),
+                                 r.m_hitNormalLocal, normalInWorldSpace);
+        return taker.Take(hit, r.m_hitFraction, m_closestHitFraction);
     }
 
     const PhysicsWorld& world;
     QueryFilter filter;
     float length;
     const std::vector<int>& skipSlots;
-    HitSink* sink;
-    RaycastHit best;
-    bool found = false;
+    HitTaker taker;
 };
 
 struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
@@ -320,8 +326,8 @@ bool PhysicsWorld::RaycastClosest(Vec3 origin, Vec3 dir, float maxDistance, cons
     RayCallback cb(*this, f, origin, d, len, nullptr);
     RayWalker walker(cb, from, to);
     broadphase_->rayTest(from, to, walker);
-    if (cb.found && hit) *hit = cb.best;
-    return cb.found;
+    if (cb.taker.found && hit) *hit = cb.taker.best;
+    return cb.taker.found;
 }
 
 int PhysicsWorld::RaycastMany(Vec3 origin, Vec3 dir, float maxDistance, const QueryFilter& f,
@@ -352,8 +358,8 @@ bool PhysicsWorld::CastClosest(const btConvexShape& shape, Vec3 origin, const Qu
     btTransform from(ToBt(rotation), ToBt(origin)), to(ToBt(rotation), ToBt(origin + d * len));
     CastCallback cb(*this, f, len, skip, nullptr);
     bullet().convexSweepTest(&shape, from, to, cb, 0);
-    if (cb.found && hit) *hit = cb.best;
-    return cb.found;
+    if (cb.taker.found && hit) *hit = cb.taker.best;
+    return cb.taker.found;
 }
 
 int PhysicsWorld::CastMany(const btConvexShape& shape, Vec3 origin, const Quat& rotation, Vec3 dir, float maxDistance,
