@@ -58,6 +58,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     BodyEntry* b = Body(rb);
     if (!b) return;
     int slot = rb.slot_;
+    DetachJointsOf(slot);  // constraints point at the body: they leave first
     std::vector<int> attached = b->colliders;
     for (int s : attached) {
         DetachCollider(s);
@@ -255,6 +256,7 @@ void PhysicsWorld::ApplyMassProps(BodyEntry& b, Rigidbody& rb) {
     btTransform frame(frameRot, useCom);
     if (!SamePose(frame, b.comFrame)) {
         b.comFrame = frame;
+        MarkJointsOf(static_cast<int>(&b - bodies_.data()));  // their frames are in the old one
         btTransform inv = frame.inverse();
         for (int i = 0; i < b.compound->getNumChildShapes(); ++i) {
             const ColliderEntry* e = Entry(b.compound->getChildShape(i)->getUserIndex());

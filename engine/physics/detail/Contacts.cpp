@@ -211,6 +211,7 @@ void PhysicsWorld::DeliverCallbacks() {
             if (p.trigger == trigger) Deliver(p, kStay);
         }
     }
+    DeliverJointBreaks();
 }
 
 namespace {

@@ -89,7 +89,9 @@ PhysicsWorld::PhysicsWorld() {
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    // Components normally leave in their OnDisable; whatever is left goes now.
+    // Components normally leave in their OnDisable; whatever is left goes now,
+    // constraints before the bodies they point at.
+    for (auto& j : joints_) DetachJoint(j);
     for (auto& e : colliders_) {
         if (e.object) world_->removeCollisionObject(e.object.get());
     }
@@ -395,6 +397,7 @@ void PhysicsWorld::Sync(SyncFor purpose) {
                 b.version = v;
             }
         }
+        SyncJoints();
         syncedStamp_ = Transform::changeStamp();
         syncedLayers_ = LayerNumber::changeStamp();
         dirty_ = false;
@@ -520,9 +523,11 @@ void PhysicsWorld::Step(double dt) {
     Sync(SyncFor::Step);
     boundsStale_ = false;
     PreStep(dt);
+    ApplyJointSprings();
     SetSteppingWorld(this);
     world_->stepSimulation(static_cast<btScalar>(dt), 0, static_cast<btScalar>(dt));
     SetSteppingWorld(nullptr);
+    CheckJointBreaks();
     PostStep(dt);
     CollectPairs();
     stepped_ = true;

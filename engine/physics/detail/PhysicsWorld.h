@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/physics/Collider.h"
+#include "engine/physics/Joints.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -100,6 +101,15 @@ struct BodyEntry {
     btVector3 stepVelocity{0, 0, 0};  // velocity before the step
 };
 
+struct JointEntry {
+    Ref<Joint> ref;
+    bool live = false;
+    int bodyA = -1, bodyB = -1;  // body slots the constraint ties (B -1: the world)
+    std::unique_ptr<btTypedConstraint> constraint;  // while both bodies are in the world
+    std::unique_ptr<btJointFeedback> feedback;
+    bool rebuild = true;  // frames or bodies changed
+};
+
 // One touching pair of colliders at the end of a step (a < b by instance id).
 struct PairRecord {
     uint64_t key = 0;
@@ -150,6 +160,18 @@ public:
     void BodyMassChanged(Rigidbody& rb);
     void BodySettingsChanged(Rigidbody& rb);
     BodyEntry* Body(const Rigidbody& rb);
+    void AddJoint(Joint& j);
+    void RemoveJoint(Joint& j);
+    // `rebuild`: frames, bodies or collision changed; otherwise limits only.
+    void JointChanged(const Joint& j, bool rebuild);
+    const JointEntry* JointOf(const Joint& j) const;
+    // A spring joint's anchor distance, a hinge's angle in degrees; 0 out of the world.
+    float JointReading(const Joint& j) const;
+
+    // What is in the world (joints: those being simulated).
+    int bodyCount() const;
+    int colliderCount() const;
+    int jointCount() const;
     const ColliderEntry* ColliderOf(const Collider& c) const;
 
     // Pushes transform writes, layers and settings into the world. Nothing
@@ -243,6 +265,14 @@ private:
     btVector3 ProjectFrozen(const BodyEntry& b, const btVector3& w) const;
     void PreStep(double dt);
     void PostStep(double dt);
+    void SyncJoints();
+    void BuildJoint(JointEntry& j, Joint& joint);
+    void DetachJoint(JointEntry& j);
+    void DetachJointsOf(int bodySlot);
+    void MarkJointsOf(int bodySlot);
+    void ApplyJointSprings();
+    void CheckJointBreaks();
+    void DeliverJointBreaks();
     void CollectPairs();
     void RemovePairsOf(int id, bool immediate);
     void Deliver(const PairRecord& p, int what);
@@ -264,6 +294,14 @@ private:
     std::vector<int> freeColliders_;
     std::vector<BodyEntry> bodies_;
     std::vector<int> freeBodies_;
+
+    std::vector<JointEntry> joints_;
+    std::vector<int> freeJoints_;
+    struct BrokenJoint {
+        Ref<Joint> joint;
+        float force = 0;
+    };
+    std::vector<BrokenJoint> brokenJoints_;  // broken by the last step, told at its callbacks
 
     std::vector<PairRecord> pairs_;       // touching at the end of the last step, by key
     std::vector<PairRecord> current_;     // collected by the last step
