@@ -319,6 +319,7 @@ PhysicsWorld::Side PhysicsWorld::Classify(const btCollisionObject* obj) const {
             s.collider = slot;
             s.body = colliders_[slot].body;
             s.trigger = colliders_[slot].trigger;
+            s.controller = colliders_[slot].controller;
             return s;
         default: return s;
     }
@@ -331,7 +332,8 @@ bool PhysicsWorld::ObjectsMayPair(const btCollisionObject* a, const btCollisionO
     if (sa.collider < 0 && !sa.solidBody) return false;
     if (sb.collider < 0 && !sb.solidBody) return false;
     if (sa.trigger || sb.trigger) {
-        if (sa.body < 0 && sb.body < 0) return false;  // a trigger pair needs a body on one side
+        // A trigger pair needs a body or a character controller on one side.
+        if (sa.body < 0 && sb.body < 0 && !sa.controller && !sb.controller) return false;
     } else if (!sa.dynamicSolid && !sb.dynamicSolid) {
         return false;  // a collision pair needs a dynamic body
     }

@@ -10,6 +10,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/physics/detail/MeshShapeData.h"
 
 namespace engine::detail {
@@ -137,6 +138,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     e.id = c.instanceId();
     e.live = true;
     e.material = c.material_;
+    e.controller = dynamic_cast<CharacterController*>(&c) != nullptr;
     c.slot_ = slot;
     dirty_ = true;
 }
@@ -184,6 +186,7 @@ const ColliderEntry* PhysicsWorld::ColliderOf(const Collider& c) const {
 }
 
 int PhysicsWorld::FindBodySlot(const Collider& c) const {
+    if (dynamic_cast<const CharacterController*>(&c)) return -1;  // never part of a body
     for (const GameObject* g = &c.gameObject(); g; g = g->parent()) {
         if (Rigidbody* rb = g->GetComponent<Rigidbody>()) {
             int s = rb->slot_;

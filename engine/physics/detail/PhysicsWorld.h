@@ -67,6 +67,7 @@ struct ColliderEntry {
     int layer = 0;
     bool trigger = false;
     bool attached = false;    // in the world (as object or compound part)
+    bool controller = false;  // a character controller: pairs with triggers like a body
     bool shapeDirty = true;   // settings changed: rebuild the shape
     bool recheck = true;      // its body may have changed
     PhysicMaterial material;
@@ -173,6 +174,7 @@ public:
     int colliderCount() const;
     int jointCount() const;
     const ColliderEntry* ColliderOf(const Collider& c) const;
+    int SlotOf(const Collider& c) const { return ColliderOf(c) ? c.slot_ : -1; }
 
     // Pushes transform writes, layers and settings into the world. Nothing
     // is visited when no transform moved, nothing was registered or changed
@@ -206,6 +208,14 @@ public:
                      const QueryFilter& f, RaycastHit* hit);
     int CastMany(const btConvexShape& shape, Vec3 origin, const Quat& rotation, Vec3 dir, float maxDistance,
                  const QueryFilter& f, std::span<RaycastHit> buffer, std::vector<RaycastHit>* all);
+    // An upright capsule (`height` end to end) swept by `delta` from `from`
+    // (its centre), against solid colliders on `mask` except `skipSlot`; no
+    // skipping of what it starts touching. The hit's distance is along `delta`.
+    bool SweepCapsule(float radius, float height, Vec3 from, Vec3 delta, uint32_t mask, int skipSlot, RaycastHit* hit);
+    // The layers that collide with `layer` under the collision matrix.
+    uint32_t LayerCollisionMask(int layer) const {
+        return layer >= 0 && layer < kLayerCount ? layerMatrix_[layer] : kAllLayers;
+    }
     // Overlaps; returns the count (written into `buffer`, or all into `all`); `first` stops at one.
     int Overlap(btCollisionShape& shape, Vec3 position, const Quat& rotation, const QueryFilter& f,
                 std::span<Collider*> buffer, std::vector<Collider*>* all, bool first);
@@ -242,6 +252,7 @@ private:
         bool known = false;
         int body = -1;
         int collider = -1;  // a single-collider object
+        bool controller = false;
         bool trigger = false;
         bool solidBody = false;    // a body object with solid parts
         bool dynamicSolid = false;

@@ -390,6 +390,23 @@ int PhysicsWorld::CastMany(const btConvexShape& shape, Vec3 origin, const Quat& 
     return sink.Finish();
 }
 
+bool PhysicsWorld::SweepCapsule(float radius, float height, Vec3 from, Vec3 delta, uint32_t mask, int skipSlot,
+                                RaycastHit* hit) {
+    float len = delta.magnitude();
+    if (!(len > 0) || !(radius > 0)) return false;
+    Sync();
+    btCapsuleShape capsule(radius, std::max(0.f, height - 2 * radius));
+    QueryFilter f;
+    f.mask = mask;
+    f.hitTriggers = false;
+    std::vector<int> skip{skipSlot};
+    CastCallback cb(*this, f, len, skip, nullptr);
+    btTransform a(btQuaternion::getIdentity(), ToBt(from)), b(btQuaternion::getIdentity(), ToBt(from + delta));
+    bullet().convexSweepTest(&capsule, a, b, cb, 0);
+    if (cb.taker.found && hit) *hit = cb.taker.best;
+    return cb.taker.found;
+}
+
 int PhysicsWorld::Overlap(btCollisionShape& shape, Vec3 position, const Quat& rotation, const QueryFilter& f,
                           std::span<Collider*> buffer, std::vector<Collider*>* all, bool first) {
     if (all) all->clear();
