@@ -487,19 +487,30 @@ void PhysicsWorld::PreStep(double dt) {
 
 void PhysicsWorld::SweepContinuous() {
     // Bullet sweeps only convex body shapes; ours are compounds, so the
-    // continuous bodies are swept here as spheres inside their shape.
+    // continuous bodies are swept here as spheres inside their shape: first
+    // against static and kinematic objects, then (ContinuousDynamic and
+    // ContinuousSpeculative) against each dynamic body with the motion
+    // relative to it over the step, so two fast bodies crossing within one
+    // step meet. A hit puts the swept body, and a dynamic body it met, where
+    // they were at that moment; the next step's contacts do the rest.
     struct Sweep final : btCollisionWorld::ClosestConvexResultCallback {
         Sweep(const PhysicsWorld& w, const btRigidBody& me, const btVector3& from, const btVector3& to)
             : ClosestConvexResultCallback(from, to), world(w), self(me) {}
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             if (other == &self || other->hasContactResponse() == false) return false;
-            if (auto* rb = btRigidBody::upcast(other); rb && !rb->isStaticOrKinematicObject() && !dynamicToo) return false;
+            if (auto* rb = btRigidBody::upcast(other); rb && !rb->isStaticOrKinematicObject()) return false;
             return world.ObjectsMayPair(other, &self);
         }
         const PhysicsWorld& world;
         const btRigidBody& self;
-        bool dynamicToo = false;
+    };
+    auto placeAt = [](BodyEntry& e, float fraction) {
+        btRigidBody& body = *e.body;
+        btTransform pose = body.getWorldTransform();
+        pose.setOrigin(e.previousPose.getOrigin().lerp(pose.getOrigin(), fraction));
+        body.setWorldTransform(pose);
+        body.setInterpolationWorldTransform(pose);
     };
     for (BodyEntry& b : bodies_) {
         if (!b.live || b.kinematic || b.detection == CollisionDetectionMode::Discrete) continue;
@@ -507,17 +518,38 @@ void PhysicsWorld::SweepContinuous() {
         if (!body.isActive() || body.getCcdSweptSphereRadius() <= 0) continue;
         btVector3 from = b.previousPose.getOrigin();
         btVector3 to = body.getWorldTransform().getOrigin();
-        if ((to - from).length2() <= body.getCcdSquareMotionThreshold()) continue;
         btSphereShape sphere(body.getCcdSweptSphereRadius());
-        Sweep cb(*this, body, from, to);
-        cb.dynamicToo = b.detection == CollisionDetectionMode::ContinuousDynamic;
-        btTransform a(b.previousPose.getRotation(), from), z(b.previousPose.getRotation(), to);
-        world_->convexSweepTest(&sphere, a, z, cb, 0);
-        if (!cb.hasHit() || cb.m_closestHitFraction >= 1) continue;
-        btTransform stopped = body.getWorldTransform();
-        stopped.setOrigin(from.lerp(to, cb.m_closestHitFraction));
-        body.setWorldTransform(stopped);
-        body.setInterpolationWorldTransform(stopped);
+        const btQuaternion& turn = b.previousPose.getRotation();
+        float fraction = 1;
+        if ((to - from).length2() > body.getCcdSquareMotionThreshold()) {
+            Sweep cb(*this, body, from, to);
+            world_->convexSweepTest(&sphere, btTransform(turn, from), btTransform(turn, to), cb, 0);
+            if (cb.hasHit()) fraction = cb.m_closestHitFraction;
+        }
+        BodyEntry* met = nullptr;
+        if (b.detection == CollisionDetectionMode::ContinuousDynamic ||
+            b.detection == CollisionDetectionMode::ContinuousSpeculative) {
+            btVector3 motion = to - from;
+            for (BodyEntry& o : bodies_) {
+                if (&o == &b || !o.live || o.kinematic || o.compound->getNumChildShapes() == 0) continue;
+                if (!ObjectsMayPair(o.body.get(), &body)) continue;
+                btVector3 relative = motion - (o.body->getWorldTransform().getOrigin() - o.previousPose.getOrigin());
+                if (relative.length2() <= body.getCcdSquareMotionThreshold()) continue;
+                btCollisionWorld::ClosestConvexResultCallback cb(from, from + relative);
+                btCollisionWorld::objectQuerySingle(&sphere, btTransform(turn, from), btTransform(turn, from + relative),
+                                                    o.body.get(), o.compound.get(), o.previousPose, cb, 0);
+                if (cb.hasHit() && cb.m_closestHitFraction < fraction) {
+                    fraction = cb.m_closestHitFraction;
+                    met = &o;
+                }
+            }
+        }
+        if (fraction >= 1) continue;
+        placeAt(b, fraction);
+        if (met) {
+            placeAt(*met, fraction);
+            met->body->activate(true);
+        }
     }
 }
 
