@@ -50,6 +50,9 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     rb.velocity_ = Vec3::zero();
     rb.angularVelocity_ = Vec3::zero();
     MarkSubtreeColliders(rb.gameObject());
+    for (const Transform* t = rb.transform().parent(); t && !nestedBodies_; t = t->parent()) {
+        nestedBodies_ = t->gameObject().GetComponent<Rigidbody>() != nullptr;
+    }
     b.massDirty = true;
     dirty_ = true;
 }

@@ -570,19 +570,37 @@ void PhysicsWorld::Step(double dt) {
 }
 
 void PhysicsWorld::PostStep(double) {
-    for (BodyEntry& b : bodies_) {
-        if (!b.live) continue;
-        Rigidbody* rb = b.ref.get();
-        if (!rb) continue;
-        btRigidBody& body = *b.body;
-        btTransform objectPose;
+    written_.clear();
+    for (int slot = 0; slot < static_cast<int>(bodies_.size()); ++slot) {
+        BodyEntry& b = bodies_[slot];
+        if (!b.live || !b.ref.get()) continue;
         if (b.kinematic) {
             if (!b.kinematicMoving) continue;
             b.kinematicMoving = false;
-            world_->updateSingleAabb(&body);
-        } else if (!body.isActive()) {
+            world_->updateSingleAabb(b.body.get());
+        } else if (!b.body->isActive()) {
             continue;
         }
+        written_.push_back(slot);
+    }
+    if (nestedBodies_) {
+        // A body inside another body's tree (a ragdoll's bones) is written
+        // after it, or the parent's write would carry it off its pose.
+        auto depth = [&](int slot) {
+            int d = 0;
+            for (const Transform* t = bodies_[slot].ref->transform().parent(); t; t = t->parent()) ++d;
+            return d;
+        };
+        std::vector<std::pair<int, int>> order;
+        for (int slot : written_) order.emplace_back(depth(slot), slot);
+        std::stable_sort(order.begin(), order.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        for (size_t i = 0; i < order.size(); ++i) written_[i] = order[i].second;
+    }
+    for (int slot : written_) {
+        BodyEntry& b = bodies_[slot];
+        Rigidbody* rb = b.ref.get();
+        btRigidBody& body = *b.body;
+        btTransform objectPose;
         objectPose = body.getWorldTransform() * b.comFrame.inverse();
         Transform& t = rb->transform();
         t.SetPositionAndRotation(FromBt(objectPose.getOrigin()), FromBt(objectPose.getRotation()).normalized());

@@ -328,7 +328,9 @@ private:
     bool dirty_ = true;           // registrations or settings changed since the last sync
     uint64_t syncedStamp_ = 0;    // Transform::changeStamp() at the last sync
     uint64_t syncedLayers_ = 0;   // LayerNumber::changeStamp() at the last sync
-    bool boundsStale_ = false;    // a step moved bodies since the last bounding-box refresh
+    bool boundsStale_ = false;
+    bool nestedBodies_ = false;   // some body has a body above it in its tree
+    std::vector<int> written_;    // bodies whose poses the last step wrote back    // a step moved bodies since the last bounding-box refresh
 };
 
 }  // namespace engine::detail
