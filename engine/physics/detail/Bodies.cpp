@@ -143,6 +143,7 @@ void PhysicsWorld::ApplyBodySettings(BodyEntry& b, Rigidbody& rb) {
     btRigidBody& body = *b.body;
     b.maxAngular = rb.maxAngularVelocity_;
     b.detection = rb.detection_;
+    b.interpolate = rb.interpolation_ == RigidbodyInterpolation::Interpolate;
     b.freezeRotation = static_cast<int>(rb.constraints_) & static_cast<int>(RigidbodyConstraints::FreezeRotation);
     if (rb.useGravity_ && !b.kinematic) {
         body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);

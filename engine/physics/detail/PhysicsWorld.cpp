@@ -598,30 +598,55 @@ void PhysicsWorld::PostStep(double) {
     }
     for (int slot : written_) {
         BodyEntry& b = bodies_[slot];
-        Rigidbody* rb = b.ref.get();
-        btRigidBody& body = *b.body;
-        btTransform objectPose;
-        objectPose = body.getWorldTransform() * b.comFrame.inverse();
-        Transform& t = rb->transform();
-        t.SetPositionAndRotation(FromBt(objectPose.getOrigin()), FromBt(objectPose.getRotation()).normalized());
-        b.version = t.version();
+        btTransform objectPose = b.body->getWorldTransform() * b.comFrame.inverse();
+        ShowPose(b, *b.ref.get(), objectPose);
+        b.showsInterpolated = false;
         for (int s : b.colliders) {
             ColliderEntry& e = colliders_[s];
-            Collider* c = e.ref.get();
-            if (!c) continue;
-            e.version = c->transform().version();
-            if (e.object) {
-                btTransform pose = objectPose * e.inBody;
-                e.object->setWorldTransform(pose);
-                e.object->setInterpolationWorldTransform(pose);
-                world_->updateSingleAabb(e.object.get());
-            }
+            if (!e.object) continue;
+            btTransform pose = objectPose * e.inBody;
+            e.object->setWorldTransform(pose);
+            e.object->setInterpolationWorldTransform(pose);
+            world_->updateSingleAabb(e.object.get());
         }
     }
     // Queries before the next step see where the bodies went (see Sync).
     boundsStale_ = true;
     if (!dirty_) syncedStamp_ = Transform::changeStamp();
 }
+void PhysicsWorld::ShowPose(BodyEntry& b, Rigidbody& rb, const btTransform& objectPose) {
+    Transform& t = rb.transform();
+    t.SetPositionAndRotation(FromBt(objectPose.getOrigin()), FromBt(objectPose.getRotation()).normalized());
+    b.version = t.version();
+    for (int s : b.colliders) {
+        ColliderEntry& e = colliders_[s];
+        if (Collider* c = e.ref.get()) e.version = c->transform().version();
+    }
+}
+
+void PhysicsWorld::Interpolate(float fraction) {
+    fraction = std::clamp(fraction, 0.f, 1.f);
+    bool any = false;
+    for (BodyEntry& b : bodies_) {
+        if (!b.live || !b.interpolate || b.kinematic) continue;
+        Rigidbody* rb = b.ref.get();
+        if (!rb || rb->transform().version() != b.version) continue;  // a script moved it: that wins
+        const btTransform& now = b.body->getWorldTransform();
+        if (!b.body->isActive()) {
+            // Gone to sleep: show where it stopped.
+            if (b.showsInterpolated) ShowPose(b, *rb, now * b.comFrame.inverse());
+            b.showsInterpolated = false;
+            continue;
+        }
+        btTransform between(b.previousPose.getRotation().slerp(now.getRotation(), fraction),
+                            b.previousPose.getOrigin().lerp(now.getOrigin(), fraction));
+        ShowPose(b, *rb, between * b.comFrame.inverse());
+        b.showsInterpolated = true;
+        any = true;
+    }
+    if (any && !dirty_) syncedStamp_ = Transform::changeStamp();
+}
+
 // ---------------------------------------------------------------------------
 // Debug drawing
 

@@ -100,6 +100,8 @@ struct BodyEntry {
     btTransform previousPose = btTransform::getIdentity();  // at the start of the step
     CollisionDetectionMode detection = CollisionDetectionMode::Discrete;
     btVector3 stepVelocity{0, 0, 0};  // velocity before the step
+    bool interpolate = false;
+    bool showsInterpolated = false;  // its transform shows an in-between pose
 };
 
 struct JointEntry {
@@ -185,6 +187,8 @@ public:
     void Sync(SyncFor purpose = SyncFor::Query);
     void Step(double dt);
     void DeliverCallbacks();
+    // Interpolated bodies show the pose `fraction` of the way through their last step.
+    void Interpolate(float fraction);
 
     // Settings.
     Vec3 gravity() const { return gravity_; }
@@ -204,10 +208,17 @@ public:
     int RaycastMany(Vec3 origin, Vec3 dir, float maxDistance, const QueryFilter& f, std::span<RaycastHit> buffer,
                     std::vector<RaycastHit>* all);
     // Shape casts: `shape` is a convex shape posed by `rotation` at `origin`.
+    // `skip`: colliders never reported (a body's own).
     bool CastClosest(const btConvexShape& shape, Vec3 origin, const Quat& rotation, Vec3 dir, float maxDistance,
-                     const QueryFilter& f, RaycastHit* hit);
+                     const QueryFilter& f, RaycastHit* hit, const std::vector<int>& skip = {});
     int CastMany(const btConvexShape& shape, Vec3 origin, const Quat& rotation, Vec3 dir, float maxDistance,
-                 const QueryFilter& f, std::span<RaycastHit> buffer, std::vector<RaycastHit>* all);
+                 const QueryFilter& f, std::span<RaycastHit> buffer, std::vector<RaycastHit>* all,
+                 const std::vector<int>& skip = {});
+    // Sweeps each solid convex collider of `b` from where it is along `dir`;
+    // the body's own colliders are never reported. The nearest hit, or every
+    // collider met (nearest per collider, by distance) into `all`.
+    bool SweepBody(const BodyEntry& b, Vec3 dir, float maxDistance, QueryTriggers triggers, RaycastHit* hit,
+                   std::vector<RaycastHit>* all);
     // An upright capsule (`height` end to end) swept by `delta` from `from`
     // (its centre), against solid colliders on `mask` except `skipSlot`; no
     // skipping of what it starts touching. The hit's distance is along `delta`.
@@ -267,6 +278,8 @@ private:
     void ApplyMassProps(BodyEntry& b, Rigidbody& rb);
     void ApplyBodySettings(BodyEntry& b, Rigidbody& rb);
     void TeleportBody(BodyEntry& b, Rigidbody& rb);
+    // Writes `objectPose` to the body's transform as its own (no teleport at the next sync).
+    void ShowPose(BodyEntry& b, Rigidbody& rb, const btTransform& objectPose);
     void MarkSubtreeColliders(GameObject& root);
     int FindBodySlot(const Collider& c) const;
     btTransform ObjectPose(const Transform& t) const;

@@ -345,7 +345,7 @@ int PhysicsWorld::RaycastMany(Vec3 origin, Vec3 dir, float maxDistance, const Qu
 }
 
 bool PhysicsWorld::CastClosest(const btConvexShape& shape, Vec3 origin, const Quat& rotation, Vec3 dir,
-                               float maxDistance, const QueryFilter& f, RaycastHit* hit) {
+                               float maxDistance, const QueryFilter& f, RaycastHit* hit, const std::vector<int>& skipToo) {
     Vec3 d = dir.normalized();
     float len = ClampLength(maxDistance);
     if (d == Vec3::zero() || len <= 0) return false;
@@ -353,7 +353,7 @@ bool PhysicsWorld::CastClosest(const btConvexShape& shape, Vec3 origin, const Qu
     // A single cast skips what it starts in.
     std::vector<Collider*> start;
     Overlap(const_cast<btConvexShape&>(shape), origin, rotation, f, {}, &start, false);
-    std::vector<int> skip;
+    std::vector<int> skip = skipToo;
     for (Collider* c : start) skip.push_back(c->slot_);
     btTransform from(ToBt(rotation), ToBt(origin)), to(ToBt(rotation), ToBt(origin + d * len));
     CastCallback cb(*this, f, len, skip, nullptr);
@@ -363,7 +363,8 @@ bool PhysicsWorld::CastClosest(const btConvexShape& shape, Vec3 origin, const Qu
 }
 
 int PhysicsWorld::CastMany(const btConvexShape& shape, Vec3 origin, const Quat& rotation, Vec3 dir, float maxDistance,
-                           const QueryFilter& f, std::span<RaycastHit> buffer, std::vector<RaycastHit>* all) {
+                           const QueryFilter& f, std::span<RaycastHit> buffer, std::vector<RaycastHit>* all,
+                           const std::vector<int>& skipToo) {
     if (all) all->clear();
     Vec3 d = dir.normalized();
     float len = ClampLength(maxDistance);
@@ -373,8 +374,9 @@ int PhysicsWorld::CastMany(const btConvexShape& shape, Vec3 origin, const Quat& 
     // What the cast starts in is reported at distance 0, facing back along the cast.
     std::vector<Collider*> start;
     Overlap(const_cast<btConvexShape&>(shape), origin, rotation, f, {}, &start, false);
-    std::vector<int> skip;
+    std::vector<int> skip = skipToo;
     for (Collider* c : start) {
+        if (std::find(skipToo.begin(), skipToo.end(), c->slot_) != skipToo.end()) continue;
         skip.push_back(c->slot_);
         RaycastHit hit;
         hit.point = origin;
@@ -405,6 +407,43 @@ bool PhysicsWorld::SweepCapsule(float radius, float height, Vec3 from, Vec3 delt
     bullet().convexSweepTest(&capsule, a, b, cb, 0);
     if (cb.taker.found && hit) *hit = cb.taker.best;
     return cb.taker.found;
+}
+
+bool PhysicsWorld::SweepBody(const BodyEntry& b, Vec3 dir, float maxDistance, QueryTriggers triggers, RaycastHit* hit,
+                             std::vector<RaycastHit>* all) {
+    if (all) all->clear();
+    Rigidbody* rb = b.ref.get();
+    if (!rb) return false;
+    Sync();
+    QueryFilter f = MakeFilter(LayerCollisionMask(rb->gameObject().layer), triggers);
+    const std::vector<int>& own = b.colliders;
+    RaycastHit best;
+    bool found = false;
+    std::vector<RaycastHit> part;
+    for (int slot : own) {
+        const ColliderEntry& e = colliders_[slot];
+        Collider* c = e.ref.get();
+        if (!c || !e.compoundChild || !e.built.shape || !e.built.shape->isConvex()) continue;
+        const auto& shape = static_cast<const btConvexShape&>(*e.built.shape);
+        btTransform pose = ShapeWorldPose(*c, e.built.offset);
+        Vec3 origin = FromBt(pose.getOrigin());
+        Quat rotation = FromBt(pose.getRotation());
+        if (all) {
+            CastMany(shape, origin, rotation, dir, maxDistance, f, {}, &part, own);
+            HitSink merged({}, all);  // keeps the nearest hit per collider
+            for (const RaycastHit& h : part) merged.Offer(h);
+            merged.Finish();
+            continue;
+        }
+        RaycastHit h;
+        if (CastClosest(shape, origin, rotation, dir, maxDistance, f, &h, own) && (!found || HitLess(h, best))) {
+            best = h;
+            found = true;
+        }
+    }
+    if (all) return !all->empty();
+    if (found && hit) *hit = best;
+    return found;
 }
 
 int PhysicsWorld::Overlap(btCollisionShape& shape, Vec3 position, const Quat& rotation, const QueryFilter& f,
