@@ -229,10 +229,7 @@ CollisionFlags CharacterController::Move(Vec3 motion) {
     if (hits.empty()) return flags;
     Engine* engine = Engine::TryCurrent();
     std::vector<Ref<Behaviour>> targets;
-    for (const auto& comp : gameObject().components()) {
-        auto* b = dynamic_cast<Behaviour*>(comp.get());
-        if (b && !dynamic_cast<Collider*>(b)) targets.emplace_back(b);
-    }
+    detail::CollectBehaviours(gameObject(), targets);
     for (const ControllerColliderHit& h : hits) {
         for (const auto& ref : targets) {
             Behaviour* b = ref.get();

@@ -72,6 +72,15 @@ uint64_t PairKey(int idA, int idB) {
     return (uint64_t(lo) << 32) | hi;
 }
 
+void CollectBehaviours(GameObject& g, std::vector<Ref<Behaviour>>& out) {
+    if (!g.activeInHierarchy()) return;
+    for (const auto& comp : g.components()) {
+        auto* b = dynamic_cast<Behaviour*>(comp.get());
+        if (!b || dynamic_cast<Collider*>(b)) continue;
+        out.emplace_back(b);
+    }
+}
+
 bool PairInvolves(const PairRecord& p, int id) { return PairKeyLow(p.key) == id || PairKeyHigh(p.key) == id; }
 
 void InstallContactHooks() {
@@ -219,16 +228,10 @@ namespace {
 // Enabled behaviours that hear about `c`'s contacts: on its object, then on
 // its body's object when that is another one.
 void CollectReceivers(Collider& c, std::vector<Ref<Behaviour>>& out) {
-    auto collect = [&](GameObject& g) {
-        if (!g.activeInHierarchy()) return;
-        for (const auto& comp : g.components()) {
-            auto* b = dynamic_cast<Behaviour*>(comp.get());
-            if (!b || dynamic_cast<Collider*>(b)) continue;
-            out.emplace_back(b);
-        }
-    };
-    collect(c.gameObject());
-    if (Rigidbody* rb = c.attachedRigidbody(); rb && &rb->gameObject() != &c.gameObject()) collect(rb->gameObject());
+    CollectBehaviours(c.gameObject(), out);
+    if (Rigidbody* rb = c.attachedRigidbody(); rb && &rb->gameObject() != &c.gameObject()) {
+        CollectBehaviours(rb->gameObject(), out);
+    }
 }
 
 Collision MakeCollision(const PairRecord& p, bool forA) {

@@ -331,9 +331,7 @@ void PhysicsWorld::DeliverJointBreaks() {
         Joint* joint = bj.joint.get();
         if (!joint || joint->IsPendingDestroy()) continue;
         std::vector<Ref<Behaviour>> targets;
-        for (const auto& comp : joint->gameObject().components()) {
-            if (auto* b = dynamic_cast<Behaviour*>(comp.get())) targets.emplace_back(b);
-        }
+        CollectBehaviours(joint->gameObject(), targets);
         for (const auto& ref : targets) {
             Behaviour* b = ref.get();
             if (!engine || !b || b->IsPendingDestroy() || !b->isActiveAndEnabled()) continue;

@@ -132,6 +132,8 @@ uint64_t PairKey(int idA, int idB);
 inline int PairKeyLow(uint64_t key) { return static_cast<int>(key >> 32); }
 inline int PairKeyHigh(uint64_t key) { return static_cast<int>(key & 0xFFFFFFFFu); }
 bool PairInvolves(const PairRecord& p, int id);
+// The behaviours that hear physics callbacks on `g` (colliders aside), when it is active.
+void CollectBehaviours(GameObject& g, std::vector<Ref<Behaviour>>& out);
 // Bullet's process-wide contact hooks, and the world they act for (set only
 // while that world steps; queries filter by their own mask).
 void InstallContactHooks();
