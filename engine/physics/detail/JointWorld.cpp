@@ -212,7 +212,12 @@ void PhysicsWorld::BuildJoint(JointEntry& j, Joint& joint) {
     DetachJoint(j);
     j.rebuild = false;
     BodyEntry* a = nullptr;
-    if (Rigidbody* rb = joint.gameObject().GetComponent<Rigidbody>()) a = Body(*rb);
+    if (Rigidbody* rb = joint.gameObject().GetComponent<Rigidbody>()) {
+        a = Body(*rb);
+    } else {
+        Log::Once("JointWithoutBody", "Joint on '{}' has no Rigidbody on its object; it waits for one",
+                  joint.gameObject().name);
+    }
     if (!a) return;  // waits for its body
     BodyEntry* b = nullptr;
     if (!joint.connectedBody_.isNull()) {

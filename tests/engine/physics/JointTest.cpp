@@ -201,3 +201,16 @@ TEST_F(JointTest, JointLeavesBeforeItsBodiesAndReturnsWithThem) {
     EXPECT_EQ(Physics::jointCount(), 0);
     EXPECT_LT(a->position().y, 4.8f);
 }
+
+TEST_F(JointTest, SpringHoldsOutsideItsRangeBySpringAndDamper) {
+    // 1 kg hanging from a world point on a 2 m spring of 100 N/m: it settles
+    // where the spring carries its weight, 9.81 / 100 m past the range.
+    SpringJoint* spring = Rope({0, -2, 0});
+    spring->SetSpring(100);
+    spring->SetDamper(5);
+    spring->SetMinDistance(0);
+    spring->SetMaxDistance(2);
+    StepSeconds(4.0);
+    EXPECT_NEAR(Distance(), 2.f + 9.81f / 100.f, 0.01f);
+    EXPECT_LT(ball->velocity().magnitude(), 0.05f);
+}
