@@ -626,6 +626,9 @@ void PhysicsWorld::ShowPose(BodyEntry& b, Rigidbody& rb, const btTransform& obje
 
 void PhysicsWorld::Interpolate(float fraction) {
     fraction = std::clamp(fraction, 0.f, 1.f);
+    // Scripts may have moved things since the last sync (the step's
+    // callbacks): then our own writes must not hide theirs.
+    bool wasSynced = !dirty_ && syncedStamp_ == Transform::changeStamp();
     bool any = false;
     for (BodyEntry& b : bodies_) {
         if (!b.live || !b.interpolate || b.kinematic) continue;
@@ -644,7 +647,7 @@ void PhysicsWorld::Interpolate(float fraction) {
         b.showsInterpolated = true;
         any = true;
     }
-    if (any && !dirty_) syncedStamp_ = Transform::changeStamp();
+    if (any && wasSynced) syncedStamp_ = Transform::changeStamp();
 }
 
 // ---------------------------------------------------------------------------

@@ -8,7 +8,13 @@
 // - a trigger or a non-convex mesh on a body is a separate kinematic object
 //   that follows the body ("satellite"), so it never pushes and is never
 //   part of the mass;
-// - any other collider is a static object of its own.
+// - any other collider is a static object of its own (a character
+//   controller too: it moves only by its own sweeps);
+// - a joint is a Bullet constraint between the two bodies' objects (or a body
+//   and the fixed world), present only while both bodies are; it is taken
+//   out before either body leaves, since Bullet holds raw body pointers;
+// - a body under another body in the tree (a ragdoll's bones) has its pose
+//   written back after its parent's.
 // Bullet objects carry (kind, slot) in their user indices and every shape
 // carries its collider's slot, so contacts and hits map back to colliders.
 // Components hold only their slot; the tables hold Ref<> handles.

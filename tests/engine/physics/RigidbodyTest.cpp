@@ -337,3 +337,29 @@ TEST_F(RigidbodyTest, SweepTestFindsTheWallNeverItsOwnParts) {
     EXPECT_EQ(all[0].collider->gameObject().name, "Wall");
     EXPECT_FALSE(rb->SweepTest(Vec3::left(), hit, 10.f));
 }
+
+namespace {
+// Moves the named object away when something enters its trigger.
+class MoveOnEnter : public Behaviour {
+public:
+    GameObject* target = nullptr;
+
+protected:
+    void OnTriggerEnter(Collider&) override { target->transform().SetPosition({0, 50, 10}); }
+};
+}  // namespace
+
+TEST_F(RigidbodyTest, MovesMadeInCallbacksReachQueriesPastInterpolation) {
+    BoxCollider* wall = Box("Wall", {0, 0, 10}, {4, 4, 1});
+    auto* zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, true)->gameObject().AddComponent<MoveOnEnter>();
+    zone->target = &wall->gameObject();
+    Rigidbody* rb = Body(*Sphere("Ball", {0, 0, 0}, 0.5f));
+    rb->SetUseGravity(false);
+    rb->SetInterpolation(RigidbodyInterpolation::Interpolate);
+    rb->SetVelocity({0.5f, 0, 0});
+    frameDelta = 0.015;
+    Step(1);  // the ball enters the zone; the callback moves the wall
+    ASSERT_EQ(wall->transform().position().y, 50.f);
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, Vec3::forward(), 20.f, kAllLayers, QueryTriggers::Ignore));
+    EXPECT_TRUE(Physics::Raycast({0, 50, 0}, Vec3::forward(), 20.f, kAllLayers, QueryTriggers::Ignore));
+}
