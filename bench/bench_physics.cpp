@@ -347,6 +347,25 @@ void BM_StepStaticCity(benchmark::State& state) {
 }
 BENCHMARK(BM_StepStaticCity)->Unit(benchmark::kMicrosecond);
 
+// The same with one building moved by a script before every step: only what
+// moved is visited, not the whole city.
+void BM_StepStaticCityOneMoved(benchmark::State& state) {
+    Log::SetStderrLevel(LogLevel::Error);
+    Engine engine;
+    Time::SetFixedDeltaTime(kStep);
+    BuildCity();
+    engine.RunFrames(5, kStep);
+    PhysicsModule& physics = *PhysicsModule::Require();
+    Transform& moved = GameObject::Find("Building")->transform();
+    Vec3 home = moved.position();
+    int i = 0;
+    for (auto _ : state) {
+        moved.SetPosition(home + Vec3{0, 0, (i++ & 1) ? 0.5f : 0.f});
+        PhysicsStep(physics);
+    }
+}
+BENCHMARK(BM_StepStaticCityOneMoved)->Unit(benchmark::kMicrosecond);
+
 void BM_StepStaticCityBareBullet(benchmark::State& state) {
     BareWorld world;
     world.AddCity();
@@ -391,6 +410,7 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         Compare("static city step", "BM_StepStaticCity", "BM_StepStaticCityBareBullet", 1.3);
+        Compare("static city step with one building moved (bare: none)", "BM_StepStaticCityOneMoved", "BM_StepStaticCityBareBullet", 1.3);
         Compare("200-body step", "BM_Step200Bodies", "BM_Step200BodiesBareBullet", 1.2);
     }
 

@@ -86,6 +86,7 @@ PhysicsWorld::PhysicsWorld() {
     drawer_ = std::make_unique<DebugDrawer>();
     for (uint32_t& row : layerMatrix_) row = kAllLayers;
     InstallContactHooks();
+    Transform::TrackMoves(true);
     gDeactivationTime = kSleepDelay;
 }
 
@@ -102,6 +103,7 @@ PhysicsWorld::~PhysicsWorld() {
     colliders_.clear();
     bodies_.clear();
     world_.reset();
+    Transform::TrackMoves(false);
 }
 
 btDiscreteDynamicsWorld& PhysicsWorld::bullet() { return *world_; }
@@ -382,8 +384,11 @@ void PhysicsWorld::Sync(SyncFor purpose) {
     // Queries read the live layer themselves; the pair filter reads the
     // synced one, so only a step needs layer changes pushed.
     bool layersChanged = forStep && LayerNumber::changeStamp() != syncedLayers_;
-    if (dirty_ || layersChanged || Transform::changeStamp() != syncedStamp_) {
-        syncing_ = true;
+    bool complete = true;
+    Transform::TakeMoved(moved_, complete);
+    syncing_ = true;
+    if (dirty_ || layersChanged || !complete) {
+        // Registrations, settings or layers changed: visit everything.
         dirty_ = false;
         for (int slot = 0; slot < static_cast<int>(colliders_.size()); ++slot) {
             if (!colliders_[slot].live) continue;
@@ -393,24 +398,46 @@ void PhysicsWorld::Sync(SyncFor purpose) {
             if (!b.live) continue;
             Rigidbody* rb = b.ref.get();
             if (!rb) continue;
-            uint64_t v = rb->transform().version();
             if (b.massDirty) ApplyMassProps(b, *rb);
-            if (v != b.version) {
-                TeleportBody(b, *rb);
-                b.version = v;
-            }
+            SyncBodyPose(b, *rb);
         }
         SyncJoints();
-        syncedStamp_ = Transform::changeStamp();
         syncedLayers_ = LayerNumber::changeStamp();
         dirty_ = false;
-        syncing_ = false;
+    } else {
+        // Only what moved, with everything under it.
+        for (Transform* t : moved_) {
+            t->gameObject().ForEachInTree([&](GameObject& g) {
+                for (const auto& comp : g.components()) {
+                    if (auto* c = dynamic_cast<Collider*>(comp.get())) {
+                        if (ColliderOf(*c)) SyncCollider(c->slot_, *c);
+                    } else if (auto* rb = dynamic_cast<Rigidbody*>(comp.get())) {
+                        if (BodyEntry* b = Body(*rb)) SyncBodyPose(*b, *rb);
+                    }
+                }
+            });
+        }
     }
+    moved_.clear();
+    syncing_ = false;
     // The step re-bounds what moved itself; a query before it needs them now.
-    if (!forStep && boundsStale_) {
+    if (purpose == SyncFor::Query && boundsStale_) {
         world_->updateAabbs();
         boundsStale_ = false;
     }
+}
+
+void PhysicsWorld::SyncBodyPose(BodyEntry& b, Rigidbody& rb) {
+    uint64_t v = rb.transform().version();
+    if (v == b.version) return;
+    TeleportBody(b, rb);
+    b.version = v;
+}
+
+void PhysicsWorld::ForgetOwnWrites() {
+    bool complete = true;
+    Transform::TakeMoved(moved_, complete);
+    moved_.clear();
 }
 
 void PhysicsWorld::PreStep(double dt) {
@@ -612,7 +639,7 @@ void PhysicsWorld::PostStep(double) {
     }
     // Queries before the next step see where the bodies went (see Sync).
     boundsStale_ = true;
-    if (!dirty_) syncedStamp_ = Transform::changeStamp();
+    ForgetOwnWrites();  // nothing else moved since the step's sync
 }
 void PhysicsWorld::ShowPose(BodyEntry& b, Rigidbody& rb, const btTransform& objectPose) {
     Transform& t = rb.transform();
@@ -626,9 +653,12 @@ void PhysicsWorld::ShowPose(BodyEntry& b, Rigidbody& rb, const btTransform& obje
 
 void PhysicsWorld::Interpolate(float fraction) {
     fraction = std::clamp(fraction, 0.f, 1.f);
-    // Scripts may have moved things since the last sync (the step's
-    // callbacks): then our own writes must not hide theirs.
-    bool wasSynced = !dirty_ && syncedStamp_ == Transform::changeStamp();
+    if (std::none_of(bodies_.begin(), bodies_.end(), [](const BodyEntry& b) { return b.live && b.interpolate; })) {
+        return;
+    }
+    // Moves made since the step (its callbacks) go in first, so that only
+    // our own writes are forgotten after them.
+    Sync(SyncFor::Writes);
     bool any = false;
     for (BodyEntry& b : bodies_) {
         if (!b.live || !b.interpolate || b.kinematic) continue;
@@ -647,7 +677,7 @@ void PhysicsWorld::Interpolate(float fraction) {
         b.showsInterpolated = true;
         any = true;
     }
-    if (any && wasSynced) syncedStamp_ = Transform::changeStamp();
+    if (any) ForgetOwnWrites();
 }
 
 // ---------------------------------------------------------------------------

@@ -186,12 +186,15 @@ public:
     const ColliderEntry* ColliderOf(const Collider& c) const;
     int SlotOf(const Collider& c) const { return ColliderOf(c) ? c.slot_ : -1; }
 
-    // Pushes transform writes, layers and settings into the world. Nothing
-    // is visited when no transform moved, nothing was registered or changed
-    // and (for a step) no layer changed since the last sync: a still world
-    // costs a step nothing. Bounding boxes of what the last step moved are
-    // refreshed by the first query after it (the next step does its own).
-    enum class SyncFor { Query, Step };
+    // Pushes transform writes, layers and settings into the world. Only the
+    // colliders and bodies under transforms that moved since the last sync
+    // are visited (Transform's moved list), unless something was registered
+    // or changed, or (for a step) a layer changed: then everything is. A
+    // still world costs a step nothing. Bounding boxes of what the last step
+    // moved are refreshed by the first query after it (the next step does
+    // its own).
+    // Writes: the world is about to write poses itself (no bounds refresh).
+    enum class SyncFor { Query, Step, Writes };
     void Sync(SyncFor purpose = SyncFor::Query);
     void Step(double dt);
     void DeliverCallbacks();
@@ -286,6 +289,9 @@ private:
     void ApplyMassProps(BodyEntry& b, Rigidbody& rb);
     void ApplyBodySettings(BodyEntry& b, Rigidbody& rb);
     void TeleportBody(BodyEntry& b, Rigidbody& rb);
+    void SyncBodyPose(BodyEntry& b, Rigidbody& rb);
+    // Drops the moved list's entries made by the world's own pose writes.
+    void ForgetOwnWrites();
     // Writes `objectPose` to the body's transform as its own (no teleport at the next sync).
     void ShowPose(BodyEntry& b, Rigidbody& rb, const btTransform& objectPose);
     void MarkSubtreeColliders(GameObject& root);
@@ -347,7 +353,7 @@ private:
     int64_t steps_ = 0;
     bool syncing_ = false;
     bool dirty_ = true;           // registrations or settings changed since the last sync
-    uint64_t syncedStamp_ = 0;    // Transform::changeStamp() at the last sync
+    std::vector<Transform*> moved_;  // taken from Transform's moved list, for one sync
     uint64_t syncedLayers_ = 0;   // LayerNumber::changeStamp() at the last sync
     bool boundsStale_ = false;
     bool nestedBodies_ = false;   // some body has a body above it in its tree
