@@ -265,11 +265,20 @@ private:
     std::vector<std::unique_ptr<btCollisionObject>> objects_;
 };
 
-void BM_RaysAgainstCity(benchmark::State& state) {
-    Log::SetStderrLevel(LogLevel::Error);
+// A headless engine on the fixed step holding one of the worlds above, run
+// for a few frames so caches are built and bodies are under way.
+struct World {
+    World(void (*build)(), int warmUpFrames) {
+        Log::SetStderrLevel(LogLevel::Error);
+        Time::SetFixedDeltaTime(kStep);
+        build();
+        engine.RunFrames(warmUpFrames, kStep);
+    }
     Engine engine;
-    BuildCity();
-    engine.Frame(0.01);
+};
+
+void BM_RaysAgainstCity(benchmark::State& state) {
+    World world(BuildCity, 1);
     Lcg rng{11};
     std::vector<std::pair<Vec3, Vec3>> rays;
     for (int i = 0; i < 4096; ++i) {
@@ -293,10 +302,7 @@ void BM_RaysAgainstCity(benchmark::State& state) {
 BENCHMARK(BM_RaysAgainstCity)->Unit(benchmark::kMicrosecond);
 
 void BM_RaysAllHitsIntoBuffer(benchmark::State& state) {
-    Log::SetStderrLevel(LogLevel::Error);
-    Engine engine;
-    BuildCity();
-    engine.Frame(0.01);
+    World world(BuildCity, 1);
     Lcg rng{13};
     RaycastHit buffer[16];
     for (auto _ : state) {
@@ -315,11 +321,7 @@ void PhysicsStep(PhysicsModule& physics) {
 }
 
 void BM_Step200Bodies(benchmark::State& state) {
-    Log::SetStderrLevel(LogLevel::Error);
-    Engine engine;
-    Time::SetFixedDeltaTime(kStep);
-    BuildArena();
-    engine.RunFrames(20, kStep);
+    World world(BuildArena, 20);
     PhysicsModule& physics = *PhysicsModule::Require();
     for (auto _ : state) PhysicsStep(physics);
     state.counters["steps/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
@@ -337,11 +339,7 @@ BENCHMARK(BM_Step200BodiesBareBullet)->Unit(benchmark::kMicrosecond);
 
 // The static city alone, nothing moving: what it adds to every step.
 void BM_StepStaticCity(benchmark::State& state) {
-    Log::SetStderrLevel(LogLevel::Error);
-    Engine engine;
-    Time::SetFixedDeltaTime(kStep);
-    BuildCity();
-    engine.RunFrames(5, kStep);
+    World world(BuildCity, 5);
     PhysicsModule& physics = *PhysicsModule::Require();
     for (auto _ : state) PhysicsStep(physics);
 }
@@ -350,11 +348,7 @@ BENCHMARK(BM_StepStaticCity)->Unit(benchmark::kMicrosecond);
 // The same with one building moved by a script before every step: only what
 // moved is visited, not the whole city.
 void BM_StepStaticCityOneMoved(benchmark::State& state) {
-    Log::SetStderrLevel(LogLevel::Error);
-    Engine engine;
-    Time::SetFixedDeltaTime(kStep);
-    BuildCity();
-    engine.RunFrames(5, kStep);
+    World world(BuildCity, 5);
     PhysicsModule& physics = *PhysicsModule::Require();
     Transform& moved = GameObject::Find("Building")->transform();
     Vec3 home = moved.position();
@@ -376,23 +370,15 @@ BENCHMARK(BM_StepStaticCityBareBullet)->Unit(benchmark::kMicrosecond);
 
 // Whole frames (one fixed step each), for what the rest of the frame adds.
 void BM_FixedStep200Bodies(benchmark::State& state) {
-    Log::SetStderrLevel(LogLevel::Error);
-    Engine engine;
-    Time::SetFixedDeltaTime(kStep);
-    BuildArena();
-    engine.RunFrames(20, kStep);
-    for (auto _ : state) engine.Frame(kStep);
+    World world(BuildArena, 20);
+    for (auto _ : state) world.engine.Frame(kStep);
     state.counters["steps/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FixedStep200Bodies)->Unit(benchmark::kMicrosecond);
 
 void BM_FixedStepStaticCity(benchmark::State& state) {
-    Log::SetStderrLevel(LogLevel::Error);
-    Engine engine;
-    Time::SetFixedDeltaTime(kStep);
-    BuildCity();
-    engine.RunFrames(5, kStep);
-    for (auto _ : state) engine.Frame(kStep);
+    World world(BuildCity, 5);
+    for (auto _ : state) world.engine.Frame(kStep);
 }
 BENCHMARK(BM_FixedStepStaticCity)->Unit(benchmark::kMicrosecond);
 
