@@ -33,9 +33,10 @@ enum class QueryTriggers { UseGlobal = 0, Ignore = 1, Collide = 2 };
 // motion relative to it over the step, so two fast bodies crossing meet.
 enum class CollisionDetectionMode { Discrete = 0, Continuous = 1, ContinuousDynamic = 2, ContinuousSpeculative = 3 };
 
-// Interpolate: the body's transform shows the pose between its last two
-// steps by the frame's leftover fraction of a step, so it moves smoothly at
-// any frame rate; Rigidbody::position() still reads the simulated pose.
+// Interpolate (dynamic bodies): the body's transform shows the pose between
+// its last two steps by the frame's leftover fraction of a step, so it moves
+// smoothly at any frame rate; Rigidbody::position() still reads the simulated
+// pose, and a script's write to the transform still teleports it.
 enum class RigidbodyInterpolation { None = 0, Interpolate = 1 };
 
 // Position freezes act along world axes; rotation freezes about the body's own
