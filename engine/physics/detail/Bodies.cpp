@@ -50,8 +50,14 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     rb.velocity_ = Vec3::zero();
     rb.angularVelocity_ = Vec3::zero();
     MarkSubtreeColliders(rb.gameObject());
+    // A body above it or below it in the tree: poses are then written back parents first.
     for (const Transform* t = rb.transform().parent(); t && !nestedBodies_; t = t->parent()) {
         nestedBodies_ = t->gameObject().GetComponent<Rigidbody>() != nullptr;
+    }
+    if (!nestedBodies_) {
+        rb.gameObject().ForEachInTree([&](GameObject& g) {
+            if (&g != &rb.gameObject() && g.GetComponent<Rigidbody>()) nestedBodies_ = true;
+        });
     }
     b.massDirty = true;
     dirty_ = true;

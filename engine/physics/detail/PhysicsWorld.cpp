@@ -610,19 +610,7 @@ void PhysicsWorld::PostStep(double) {
         }
         written_.push_back(slot);
     }
-    if (nestedBodies_) {
-        // A body inside another body's tree (a ragdoll's bones) is written
-        // after it, or the parent's write would carry it off its pose.
-        auto depth = [&](int slot) {
-            int d = 0;
-            for (const Transform* t = bodies_[slot].ref->transform().parent(); t; t = t->parent()) ++d;
-            return d;
-        };
-        std::vector<std::pair<int, int>> order;
-        for (int slot : written_) order.emplace_back(depth(slot), slot);
-        std::stable_sort(order.begin(), order.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-        for (size_t i = 0; i < order.size(); ++i) written_[i] = order[i].second;
-    }
+    OrderParentsFirst(written_);
     for (int slot : written_) {
         BodyEntry& b = bodies_[slot];
         btTransform objectPose = b.body->getWorldTransform() * b.comFrame.inverse();
@@ -641,6 +629,21 @@ void PhysicsWorld::PostStep(double) {
     boundsStale_ = true;
     ForgetOwnWrites();  // nothing else moved since the step's sync
 }
+void PhysicsWorld::OrderParentsFirst(std::vector<int>& slots) const {
+    if (!nestedBodies_) return;
+    // A body inside another body's tree (a ragdoll's bones) is written after
+    // it, or the parent's write would carry it off its pose.
+    auto depth = [&](int slot) {
+        int d = 0;
+        for (const Transform* t = bodies_[slot].ref->transform().parent(); t; t = t->parent()) ++d;
+        return d;
+    };
+    std::vector<std::pair<int, int>> order;
+    for (int slot : slots) order.emplace_back(depth(slot), slot);
+    std::stable_sort(order.begin(), order.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (size_t i = 0; i < order.size(); ++i) slots[i] = order[i].second;
+}
+
 void PhysicsWorld::ShowPose(BodyEntry& b, Rigidbody& rb, const btTransform& objectPose) {
     Transform& t = rb.transform();
     t.SetPositionAndRotation(FromBt(objectPose.getOrigin()), FromBt(objectPose.getRotation()).normalized());
@@ -660,14 +663,25 @@ void PhysicsWorld::Interpolate(float fraction) {
     // our own writes are forgotten after them.
     Sync(SyncFor::Writes);
     bool any = false;
-    for (BodyEntry& b : bodies_) {
-        if (!b.live || !b.interpolate || b.kinematic) continue;
+    written_.clear();
+    for (int slot = 0; slot < static_cast<int>(bodies_.size()); ++slot) {
+        BodyEntry& b = bodies_[slot];
+        if (!b.live || !b.interpolate || b.kinematic || !b.ref.get()) continue;
+        // A script moved it: that wins (checked before any of our writes move children).
+        if (b.ref->transform().version() != b.version) continue;
+        written_.push_back(slot);
+    }
+    OrderParentsFirst(written_);
+    for (int slot : written_) {
+        BodyEntry& b = bodies_[slot];
         Rigidbody* rb = b.ref.get();
-        if (!rb || rb->transform().version() != b.version) continue;  // a script moved it: that wins
         const btTransform& now = b.body->getWorldTransform();
         if (!b.body->isActive()) {
             // Gone to sleep: show where it stopped.
-            if (b.showsInterpolated) ShowPose(b, *rb, now * b.comFrame.inverse());
+            if (b.showsInterpolated) {
+                ShowPose(b, *rb, now * b.comFrame.inverse());
+                any = true;
+            }
             b.showsInterpolated = false;
             continue;
         }

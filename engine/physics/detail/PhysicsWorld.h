@@ -290,6 +290,7 @@ private:
     void ApplyBodySettings(BodyEntry& b, Rigidbody& rb);
     void TeleportBody(BodyEntry& b, Rigidbody& rb);
     void SyncBodyPose(BodyEntry& b, Rigidbody& rb);
+    void OrderParentsFirst(std::vector<int>& bodySlots) const;
     // Drops the moved list's entries made by the world's own pose writes.
     void ForgetOwnWrites();
     // Writes `objectPose` to the body's transform as its own (no teleport at the next sync).
