@@ -419,6 +419,7 @@ private:
         mesh->SetTriangles(std::move(q.triangles));
         mesh->RecalculateNormals();
         GameObject* g = GameObject::Create(name, &parent.transform());
+        g->transform().SetPosition(Vec3{});  // the quads are in world coordinates
         g->AddComponent<engine::MeshFilter>()->sharedMesh = mesh;
         g->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(Paint(colour));
         ++objects_;

@@ -1,0 +1,137 @@
+// The generated city in a real window (Xvfb with Mesa's software GL under
+// CI): a street-level and a rooftop view of the "Game" scene, captured and
+// checked for a sky above the skyline, several colour bands below it and a
+// modest number of draw calls. Set HEROCITY_SHOTS to a folder to keep the
+// pictures.
+#include <gtest/gtest.h>
+
+#include <stb_image.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "content/Startup.h"
+#include "content/city/CityGlide.h"
+#include "content/city/StoryPoints.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderModule.h"
+#include "engine/render/Window.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempFolder.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kNoDisplay = 77;
+constexpr int kWidth = 640, kHeight = 360;
+constexpr auto kTimeout = std::chrono::seconds(300);
+
+struct View {
+    const char* file;
+    Vec3 eye, lookAt;
+};
+
+int RenderCity(const std::filesystem::path& folder) {
+    auto window = Window::Open(kWidth, kHeight, "Hero City city test");
+    if (!window) return kNoDisplay;
+    EngineOptions options;
+    options.headless = false;
+    Engine engine(options);
+    auto& render = engine.RequireModule<RenderModule>();
+    if (!render.AttachWindow(std::move(window))) return 3;
+    content::StartUp(engine);
+    SceneManager::LoadScene("Game");
+    engine.RunFrames(2, 1.0 / 60.0);
+    Camera* cam = Camera::main();
+    if (!cam) return 4;
+    if (auto* glide = cam->gameObject().GetComponent<content::city::CityGlide>()) glide->SetEnabled(false);
+    const Vec3 start = content::city::kStoryPoints.front().position;
+    const View views[] = {
+        {"street.png", start + Vec3{0, 1.7f, -30.f}, start + Vec3{0, 6.f, 40.f}},
+        {"rooftop.png", start + Vec3{-40.f, 70.f, -90.f}, start + Vec3{30.f, 0.f, 60.f}},
+    };
+    std::ofstream stats(folder / "stats.txt");
+    for (const View& v : views) {
+        cam->transform().SetPositionAndRotation(v.eye, Quat::LookRotation(v.lookAt - v.eye));
+        engine.RunFrames(150, 1.0 / 60.0);  // the stash wakes the sectors round the camera
+        render.CaptureScreenshot((folder / v.file).string());
+        engine.Frame(1.0 / 60.0);
+        if (!render.lastScreenshotWritten()) return 5;
+        stats << v.file << ' ' << render.lastStats().drawCalls << ' ' << render.lastStats().triangles << '\n';
+    }
+    return 0;
+}
+
+struct Image {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    bool Load(const std::string& path) {
+        int channels = 0;
+        uint8_t* data = stbi_load(path.c_str(), &w, &h, &channels, 3);
+        if (!data) return false;
+        rgb.assign(data, data + size_t(w) * size_t(h) * 3);
+        stbi_image_free(data);
+        return true;
+    }
+    Color At(int x, int yFromTop) const {
+        const uint8_t* p = &rgb[size_t(yFromTop * w + x) * 3];
+        return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f};
+    }
+};
+
+// Distinct colours, coarsely binned (8 levels per channel) so shading noise
+// does not count.
+size_t ColourBands(const Image& img, int y0, int y1) {
+    std::set<int> bands;
+    for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < img.w; ++x) {
+            const Color c = img.At(x, y);
+            bands.insert(int(c.r * 7.99f) * 64 + int(c.g * 7.99f) * 8 + int(c.b * 7.99f));
+        }
+    return bands.size();
+}
+
+}  // namespace
+
+TEST(CityWindow, StreetAndRooftopShowSkyRoadsAndBuildings) {
+    test::TempFolder temp("herocity-city");
+    std::filesystem::path folder = temp.path();
+    if (const char* keep = std::getenv("HEROCITY_SHOTS")) folder = keep;
+    std::filesystem::create_directories(folder);
+    test::ChildResult r = test::RunInChild([&] { return RenderCity(folder); }, kTimeout);
+    ASSERT_TRUE(r.finished) << "the window did not finish in time";
+    ASSERT_TRUE(r.exited) << "the window process " << r.Describe();
+    if (r.exitCode == kNoDisplay) GTEST_SKIP() << "no display available (run under xvfb-run)";
+    ASSERT_EQ(r.exitCode, 0);
+
+    for (const char* file : {"street.png", "rooftop.png"}) {
+        SCOPED_TRACE(file);
+        Image img;
+        ASSERT_TRUE(img.Load((folder / file).string()));
+        ASSERT_EQ(img.w, kWidth);
+        // The sky: the top rows are bright and bluish.
+        const Color sky = img.At(kWidth / 2, 2);
+        EXPECT_GT(sky.b, sky.r) << "no blue sky above the skyline";
+        EXPECT_GT(sky.b, 0.5f);
+        // Below it the city: roads, pavements, walls, windows and paint.
+        EXPECT_GE(ColourBands(img, kHeight / 3, kHeight), 8u);
+    }
+    std::ifstream in(folder / "stats.txt");
+    std::string name;
+    int drawCalls = 0;
+    long long triangles = 0;
+    while (in >> name >> drawCalls >> triangles) {
+        EXPECT_LT(drawCalls, 300) << name;
+        EXPECT_GT(triangles, 1000) << name;
+    }
+}
