@@ -177,19 +177,20 @@ void Engine::EndBuild(bool sorted) {
     if (--buildDepth_ > 0) return;
     std::vector<Ref<GameObject>> refs;
     refs.swap(wakeRoots_);
+    // Skip objects whose ancestor is also waking: one walk up each parent
+    // chain against the set of waking objects (a scene build can hold
+    // thousands of them).
+    std::unordered_set<const GameObject*> waking;
+    waking.reserve(refs.size());
+    for (auto& r : refs)
+        if (GameObject* g = r.get()) waking.insert(g);
     std::vector<GameObject*> roots;
     for (auto& r : refs) {
         GameObject* g = r.get();
         if (!g) continue;
-        // skip objects whose ancestor is also waking
         bool covered = false;
-        for (auto& o : refs) {
-            GameObject* a = o.get();
-            if (a && a != g && g->transform().IsChildOf(a->transform())) {
-                covered = true;
-                break;
-            }
-        }
+        for (Transform* p = g->transform().parent(); p && !covered; p = p->parent())
+            covered = waking.count(&p->gameObject()) > 0;
         if (!covered && g->activeInHierarchy_) roots.push_back(g);
     }
     WakeBatch(roots, sorted);

@@ -1,0 +1,70 @@
+// The generated city: how long it takes to build, and what a frame of the
+// static city costs headless (the sector grid, the stash and the physics of
+// thousands of static colliders, nothing moving).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "content/Startup.h"
+#include "content/city/CityBuilder.h"
+#include "content/city/CityLayout.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+
+using namespace engine;
+namespace city = content::city;
+
+namespace {
+
+void BM_CityLayout(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(city::GenerateCity());
+}
+BENCHMARK(BM_CityLayout)->Unit(benchmark::kMillisecond);
+
+void BM_CityBuild(benchmark::State& state) {
+    Log::SetStderrLevel(LogLevel::Error);
+    const city::CityLayout layout = city::GenerateCity();
+    city::CityStats stats;
+    for (auto _ : state) {
+        state.PauseTiming();
+        EngineOptions o;
+        o.headless = true;
+        auto engine = std::make_unique<Engine>(o);
+        GameObject* root = GameObject::Create("RootCity");
+        state.ResumeTiming();
+        city::BuildCity(layout, *root, &stats);
+        state.PauseTiming();
+        engine.reset();
+        state.ResumeTiming();
+    }
+    state.counters["objects"] = stats.objects;
+    state.counters["colliders"] = stats.colliders;
+}
+BENCHMARK(BM_CityBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The "Game" scene with its city, headless: one 60 Hz frame once the sectors
+// round the camera have settled.
+void BM_StaticCityFrameHeadless(benchmark::State& state) {
+    Log::SetStderrLevel(LogLevel::Error);
+    EngineOptions o;
+    o.headless = true;
+    Engine engine(o);
+    content::StartUp(engine);
+    const auto t0 = std::chrono::steady_clock::now();
+    SceneManager::LoadScene("Game");
+    engine.RunFrames(1, 1.0 / 60.0);
+    const double buildMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    engine.RunFrames(180, 1.0 / 60.0);
+    for (auto _ : state) engine.Frame(1.0 / 60.0);
+    state.counters["scene_load_ms"] = buildMs;
+    std::printf("Game scene with the city: load %.0f ms\n", buildMs);
+}
+BENCHMARK(BM_StaticCityFrameHeadless)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
