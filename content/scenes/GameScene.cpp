@@ -1,5 +1,6 @@
 #include "content/scenes/GameScene.h"
 
+#include "content/scenes/GameSceneManagers.h"
 #include "content/templates/Props.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -35,7 +36,9 @@ constexpr PropPlacement kStartProps[] = {
 
 }  // namespace
 
-void BuildGameScene(engine::Scene&) {
+void BuildGameScene(engine::Scene& scene) {
+    AddGameSceneManagers(scene);
+
     engine::GameObject* pools = engine::GameObject::Create(kPoolManagerObject);
     pools->AddComponent<Game::GlobalComponent::PoolManager>()->IsDebug = kPoolDebug;
 

@@ -1,5 +1,6 @@
-// The game scene's builder: the scene-wide managers of the game (object
-// pools, the sector grid and the stash) and the city's root.
+// The game scene's builder: the scene-wide managers of the game (the game
+// manager and the level keeper, object pools, the sector grid and the stash)
+// and the city's root.
 #pragma once
 
 namespace engine {

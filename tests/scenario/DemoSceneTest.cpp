@@ -1,4 +1,4 @@
-// The start-up scene of a windowed run, played headless: the demo world with
+// The menu of a windowed run, played headless: the demo world behind it with
 // its canvas, clicked and dragged through the event system.
 #include "content/scenes/BuildList.h"
 #include "content/scenes/DemoCanvas.h"
@@ -16,7 +16,7 @@ class DemoSceneTest : public test::HeadlessTest {};
 
 TEST_F(DemoSceneTest, TheButtonCountsClicksAndTheSliderDrivesTheFill) {
     content::RegisterBuildList(engine(), {.demo = true});
-    engine().LoadSceneNow(0);
+    engine().LoadSceneNow(engine().BuildIndexOf("Menu"));
     Step(2);
     GameObject* button = UiProbe::Find(content::kDemoClickButton);
     ASSERT_NE(button, nullptr);
