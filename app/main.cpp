@@ -24,7 +24,7 @@
 
 #include <SDL.h>
 
-#include "content/scenes/BuildList.h"
+#include "content/Startup.h"
 #include "content/scenes/StartupScene.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/OpenAlBackend.h"
@@ -174,7 +174,7 @@ void SetUpEngine(engine::Engine& engine, bool windowed) {
     } else if (!windowed) {
         engine::Log::Info("Audio: headless run; sounds are timed but not played");
     }
-    content::RegisterBuildList(engine, {.demo = windowed});
+    content::StartUp(engine, {.demo = windowed});
 }
 
 // The consent panel's button, pressed as a player would (nothing happens when

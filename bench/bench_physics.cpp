@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchCity.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
@@ -19,54 +20,10 @@ using namespace engine;
 
 namespace {
 
-constexpr float kCitySize = 1000.f;  // m, a side of the square city
-constexpr int kGroundCells = 224;    // per side: 224 x 224 x 2 = 100,352 triangles
-constexpr int kBuildings = 2000;
+using bench::BuildCity;
+using bench::Lcg;
+
 constexpr int kBodies = 200;
-
-// A small deterministic generator, so every run measures the same world.
-struct Lcg {
-    uint32_t s;
-    float Next() {
-        s = s * 1664525u + 1013904223u;
-        return float(s >> 8) / float(1u << 24);
-    }
-    float Range(float a, float b) { return a + (b - a) * Next(); }
-};
-
-std::shared_ptr<CollisionMesh> Ground() {
-    auto m = std::make_shared<CollisionMesh>();
-    const int n = kGroundCells;
-    const float step = kCitySize / float(n);
-    for (int z = 0; z <= n; ++z) {
-        for (int x = 0; x <= n; ++x) {
-            // Gentle bumps so the tree is not a flat sheet.
-            float h = 0.5f * float((x * 7 + z * 13) % 5) * 0.1f;
-            m->vertices.push_back({float(x) * step - kCitySize / 2, h, float(z) * step - kCitySize / 2});
-        }
-    }
-    for (int z = 0; z < n; ++z) {
-        for (int x = 0; x < n; ++x) {
-            int a = z * (n + 1) + x, b = a + 1, c = a + (n + 1), d = c + 1;
-            // Front faces up (clockwise seen from above in our frame).
-            m->triangles.insert(m->triangles.end(), {a, c, d, a, d, b});
-        }
-    }
-    return m;
-}
-
-void BuildCity() {
-    GameObject* ground = GameObject::Create("Ground");
-    ground->AddComponent<MeshCollider>()->SetSharedMesh(Ground());
-    Lcg rng{7};
-    for (int i = 0; i < kBuildings; ++i) {
-        GameObject* b = GameObject::Create("Building");
-        float h = rng.Range(6, 60);
-        b->transform().SetPosition({rng.Range(-480, 480), h / 2, rng.Range(-480, 480)});
-        b->transform().SetEulerAngles({0, rng.Range(0, 90), 0});
-        b->AddComponent<BoxCollider>()->SetSize({rng.Range(8, 30), h, rng.Range(8, 30)});
-    }
-}
 
 void BM_RaysAgainstCity(benchmark::State& state) {
     Log::SetStderrLevel(LogLevel::Error);

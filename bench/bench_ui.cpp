@@ -6,6 +6,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/UiBuild.h"
+#include "engine/ui/UiProbe.h"
 
 using namespace engine;
 
@@ -57,6 +58,91 @@ void BM_UiDrawList(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UiDrawList)->Arg(15)->Unit(benchmark::kMicrosecond);
+
+// A HUD and whole UI frames as the game runs them: the pointer pass, then the
+// draw list (which lays out first); the counters say what the retained UI
+// really did per frame while the benchmark ran.
+class HudFrames {
+public:
+    explicit HudFrames(benchmark::State& state) : es_(Built(static_cast<int>(state.range(0)))) {}
+
+    void Frame(std::vector<UiPointer>& pointers) {
+        es_.ProcessPointers(pointers, true);
+        es_.BuildDrawList(list_);
+        benchmark::DoNotOptimize(list_.batches.data());
+    }
+    // The frames before this are the set-up's (the first lays out, the
+    // second checks that the layout settled).
+    void StartCounting() { start_ = es_.counters(); }
+    void Report(benchmark::State& state, const char* label) const {
+        const UiCounters& now = es_.counters();
+        auto perFrame = [](uint64_t n) {
+            return benchmark::Counter(static_cast<double>(n), benchmark::Counter::kAvgIterations);
+        };
+        state.counters["layouts"] = perFrame(now.layoutPasses - start_.layoutPasses);
+        state.counters["rebuilds"] = perFrame(now.batchRebuilds - start_.batchRebuilds);
+        state.counters["copies"] = perFrame(now.listCopies - start_.listCopies);
+        state.SetLabel(label);
+    }
+
+private:
+    static EventSystem& Built(int panels) {
+        BuildHud(panels);
+        return EventSystem::Require();
+    }
+
+    Engine engine_;  // first: the HUD is built in it
+    EventSystem& es_;
+    UiDrawList list_;
+    UiCounters start_;
+};
+
+// Nothing changes from frame to frame.
+void BM_UiFrameUnchanged(benchmark::State& state) {
+    HudFrames hud(state);
+    std::vector<UiPointer> none;
+    hud.Frame(none);
+    hud.Frame(none);
+    hud.StartCounting();
+    for (auto _ : state) hud.Frame(none);
+    hud.Report(state, "150 buttons, nothing changed");
+}
+BENCHMARK(BM_UiFrameUnchanged)->Arg(15)->Unit(benchmark::kMicrosecond);
+
+// One label's text changes every frame (a money counter).
+void BM_UiFrameOneTextChanging(benchmark::State& state) {
+    HudFrames hud(state);
+    auto* label = UiProbe::Get<Text>("Text");
+    std::vector<UiPointer> none;
+    hud.Frame(none);
+    hud.Frame(none);
+    hud.StartCounting();
+    int money = 0;
+    for (auto _ : state) {
+        label->text = "Buy " + std::to_string(++money % 10000);
+        hud.Frame(none);
+    }
+    hud.Report(state, "one text changing per frame");
+}
+BENCHMARK(BM_UiFrameOneTextChanging)->Arg(15)->Unit(benchmark::kMicrosecond);
+
+// A finger held down and moving over the buttons (enter/exit and tints change).
+void BM_UiFrameFingerMoving(benchmark::State& state) {
+    HudFrames hud(state);
+    std::vector<UiPointer> pointer{{1, {500, 1000}, {}, PointerPhase::Began}};
+    hud.Frame(pointer);
+    pointer[0].phase = PointerPhase::Stationary;
+    hud.Frame(pointer);
+    hud.StartCounting();
+    float x = 500;
+    for (auto _ : state) {
+        x = x > 1500 ? 500 : x + 3;
+        pointer[0] = {1, {x, 1000}, {3, 0}, PointerPhase::Moved};
+        hud.Frame(pointer);
+    }
+    hud.Report(state, "a finger moving over the HUD");
+}
+BENCHMARK(BM_UiFrameFingerMoving)->Arg(15)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -2,13 +2,14 @@
 
 #include "content/scenes/GameScene.h"
 #include "content/scenes/MenuScene.h"
+#include "content/scenes/SoundSettings.h"
 #include "content/scenes/SplashScene.h"
 #include "content/scenes/StartupScene.h"
 #include "content/templates/Props.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
-#include "game/foundation/SyncStoredData.h"
+#include "game/character/SyncStoredData.h"
 
 namespace content {
 
@@ -22,7 +23,10 @@ void RegisterBuildList(engine::Engine& engine, const BuildListOptions& options) 
     engine::ExecutionOrder<SyncStoredData>(kMigrationOrder);
     bool demo = options.demo;
     engine.AddToBuild("Startup", [](engine::Scene& s) { BuildStartupScene(s); });
-    engine.AddToBuild("Menu", [demo](engine::Scene& s) { BuildMenuScene(s, {.demo = demo}); });
+    engine.AddToBuild("Menu", [demo](engine::Scene& s) {
+        BuildMenuScene(s, {.demo = demo});
+        AddSoundSettings(s, true);
+    });
     engine.AddToBuild("Game", [](engine::Scene& s) { BuildGameScene(s); });
     engine.AddToBuild("Splash", [](engine::Scene& s) { BuildSplashScene(s); });
 }

@@ -1,9 +1,13 @@
 #include "content/scenes/DemoScene.h"
 
+#include "content/scenes/DemoWalker.h"
+
 #include <cmath>
 #include <memory>
 
+#include "content/templates/BenchCar.h"
 #include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -36,6 +40,7 @@ GameObject* Box(const char* name, Vec3 pos, Vec3 size, float yaw, const std::sha
     go->transform().SetLocalScale(size);
     go->transform().SetRotation(Quat::Euler(0.f, yaw, 0.f));
     go->GetComponent<MeshRenderer>()->SetSharedMaterial(mat);
+    go->AddComponent<BoxCollider>();  // the unit cube, scaled with the box
     return go;
 }
 
@@ -76,6 +81,9 @@ void BuildDemoScene(Scene&, const DemoSceneOptions& options) {
     floor->name = "Floor";
     floor->transform().SetLocalScale(Vec3(kFloorSize, 1.f, kFloorSize));
     floor->GetComponent<MeshRenderer>()->SetSharedMaterial(Flat("Ground", Color(0.42f, 0.50f, 0.36f)));
+    BoxCollider* ground = floor->AddComponent<BoxCollider>();  // the plane is 10 x 10 units
+    ground->SetSize(Vec3(10.f, 1.f, 10.f));
+    ground->SetCenter(Vec3(0.f, -0.5f, 0.f));
 
     // Near boxes round the middle, then rings further out that the fog eats.
     const std::shared_ptr<Material> looks[] = {
@@ -96,6 +104,13 @@ void BuildDemoScene(Scene&, const DemoSceneOptions& options) {
         float r = 16.f + float(i % 6) * 8.f;
         Box("FarBox", Vec3(std::sin(a) * r, 0.f, std::cos(a) * r), Vec3(3.f, 3.f + float(i % 3) * 2.f, 3.f),
             float(i * 17), looks[size_t(i % 5)]);
+    }
+
+    // A humanoid walking a circle of 9 m round the middle.
+    if (options.walker) AddDemoWalker(Vec3(0.f, 0.f, -9.f), 90.f);
+    if (options.car) {
+        BenchCar car = BuildBenchCar(Vec3(12.f, BenchCarRideHeight(), 0.f), 0.f, true)  // clear of the walker's circle;
+        car.root->AddComponent<BenchCarDriver>();
     }
 
     GameObject* cam = GameObject::Create("Main Camera");

@@ -1,7 +1,8 @@
 // The demo scene shown until the game's own scenes exist: a floor, a field of
-// boxes fading into fog, a sun, a sky, a camera orbiting the middle and a
-// particle fountain. Also the windowed smoke test's and the render
-// benchmark's scene.
+// boxes fading into fog, a sun, a sky, a camera orbiting the middle, a
+// particle fountain, a walking humanoid and the bench car, driven on the
+// "Vertical" and "Horizontal" axes (W/S and A/D or the arrows on a
+// desktop). Also the windowed smoke test's and the render benchmark's scene.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -32,6 +33,8 @@ struct DemoSceneOptions {
     int boxes = 24;          // the field of boxes (at least the 9 near ones)
     bool particles = true;
     bool orbit = true;
+    bool walker = true;      // the walking humanoid
+    bool car = true;
 };
 
 void BuildDemoScene(engine::Scene& scene, const DemoSceneOptions& options = {});

@@ -2,6 +2,7 @@
 
 #include "content/scenes/GameSceneManagers.h"
 #include "content/templates/Props.h"
+#include "content/scenes/GameSound.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
@@ -56,6 +57,7 @@ void BuildGameScene(engine::Scene& scene) {
     auto* stash = stashObject->AddComponent<Game::GlobalComponent::StashManager>();
     stash->RootCity = city;
     stashObject->AddComponent<Game::GlobalComponent::StashHelper>()->UpdateObjects();
+    BuildGameSound(scene);
 }
 
 }  // namespace content

@@ -8,7 +8,7 @@
 #include "game/foundation/MApplication.h"
 #include "game/foundation/MainThreadExecuter.h"
 #include "game/foundation/PrivacyPolicy.h"
-#include "game/foundation/SyncStoredData.h"
+#include "game/character/SyncStoredData.h"
 #include "game/services/AdsManager.h"
 #include "game/ui/PlayerStoreProfile.h"
 
@@ -61,6 +61,9 @@ void BuildConsent(engine::RectTransform& canvas) {
     consent->loadingText = Ref<Text>(&percent);
     consent->scene = Constants::SceneName(Constants::Scenes::Menu);
     consent->privacyPolicyUrl = kPrivacyPolicyUrl;
+    consent->showMrec = [] {
+        if (AdsManager* ads = AdsManager::Instance()) ads->ShowMrec();
+    };
     accept.onClick.calls.Add(consent, "PrivacyPolicyAccepted");
     decline.onClick.calls.Add(consent, "PrivacyPolicyDeclined");
     policy.onClick.calls.Add(consent, "PP");

@@ -36,6 +36,20 @@ std::string ShortTypeName(const std::type_info& t) {
 
 }  // namespace detail
 
+namespace {
+thread_local bool tl_defaultAnimatorMoveRan = false;
+}
+
+void Behaviour::OnAnimatorMove() { tl_defaultAnimatorMoveRan = true; }
+
+bool AnimationCallbacks::AnimatorMove(Behaviour& b) {
+    tl_defaultAnimatorMoveRan = false;
+    b.OnAnimatorMove();
+    bool defined = !tl_defaultAnimatorMoveRan;
+    tl_defaultAnimatorMoveRan = false;
+    return defined;
+}
+
 Transform& Component::transform() const { return gameObject_->transform(); }
 
 std::string Component::className() const { return detail::ShortTypeName(typeid(*this)); }

@@ -134,8 +134,9 @@ protected:
     virtual void OnControllerColliderHit(const ControllerColliderHit& /*hit*/) {}
     virtual void OnJointBreak(float /*breakForce*/) {}
     virtual void OnParticleCollision(GameObject& /*other*/) {}
-    // Animation (delivered by the animation module).
-    virtual void OnAnimatorMove() {}
+    // Animation (delivered by the animation module). A class that defines
+    // OnAnimatorMove takes the animator's root motion over.
+    virtual void OnAnimatorMove();
     virtual void OnAnimatorIK(int /*layer*/) {}
 
 private:
@@ -164,7 +165,8 @@ struct PhysicsCallbacks {
 };
 
 struct AnimationCallbacks {
-    static void AnimatorMove(Behaviour& b) { b.OnAnimatorMove(); }
+    // Runs b's OnAnimatorMove; false when its class does not define one.
+    static bool AnimatorMove(Behaviour& b);
     static void AnimatorIK(Behaviour& b, int layer) { b.OnAnimatorIK(layer); }
 };
 

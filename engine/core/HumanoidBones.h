@@ -76,6 +76,14 @@ inline constexpr std::array<std::string_view, kHumanBoneCount> kMixamoBoneNames 
     "mixamorig:RightLeg",     "mixamorig:RightFoot",
 };
 
+// The plain lower-case names of the hero's model and the knocked-down body
+// ("metarig/hips/spine/..."), by role.
+inline constexpr std::array<std::string_view, kHumanBoneCount> kPlainBoneNames = {
+    "hips",        "spine",       "chest",     "upper_chest", "neck",        "head",      "shoulder.L",
+    "upper_arm.L", "forearm.L",   "hand.L",    "shoulder.R",  "upper_arm.R", "forearm.R", "hand.R",
+    "thigh.L",     "shin.L",      "foot.L",    "thigh.R",     "shin.R",      "foot.R",
+};
+
 inline constexpr std::string_view kRigRootName = "metarig";
 inline constexpr std::string_view kRigHipsPath = "metarig/mixamorig:Hips";  // under a model
 inline constexpr std::string_view kRagdollHipsPath = "metarig/hips";       // plain naming

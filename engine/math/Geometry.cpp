@@ -33,6 +33,12 @@ bool Rect::Overlaps(const Rect& other, bool allowInverse) const {
     return Upright(*this).Overlaps(Upright(other));
 }
 
+Rect Rect::Intersect(const Rect& o) const {
+    Vec2 lo{std::max(xMin(), o.xMin()), std::max(yMin(), o.yMin())};
+    Vec2 hi{std::min(xMax(), o.xMax()), std::min(yMax(), o.yMax())};
+    return MinMaxRect(lo, {std::max(lo.x, hi.x), std::max(lo.y, hi.y)});
+}
+
 std::string Rect::ToString() const {
     return Format("(x:{0:F2}, y:{1:F2}, width:{2:F2}, height:{3:F2})", x, y, width, height);
 }

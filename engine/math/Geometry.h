@@ -8,9 +8,11 @@
 
 namespace engine {
 
-// A rectangle from its minimum corner (x, y) and its size. Contains takes the
-// minimum edges in and leaves the maximum edges out; Overlaps is strict, so
-// rectangles that only share an edge do not overlap.
+// A rectangle from its minimum corner (x, y) and its size. Two edge rules:
+// Contains takes the minimum edges in and leaves the maximum edges out (cells
+// of a grid never share a point); ContainsInclusive takes every edge in, which
+// the UI uses so that a tap on the border of a button counts. Overlaps is
+// strict, so rectangles that only share an edge do not overlap.
 struct Rect {
     float x = 0.f, y = 0.f, width = 0.f, height = 0.f;
 
@@ -20,6 +22,7 @@ struct Rect {
     static constexpr Rect MinMaxRect(float xmin, float ymin, float xmax, float ymax) {
         return {xmin, ymin, xmax - xmin, ymax - ymin};
     }
+    static constexpr Rect MinMaxRect(Vec2 min, Vec2 max) { return MinMaxRect(min.x, min.y, max.x, max.y); }
 
     constexpr float xMin() const { return x; }
     constexpr float yMin() const { return y; }
@@ -32,10 +35,20 @@ struct Rect {
     constexpr Vec2 max() const { return {xMax(), yMax()}; }
 
     bool Contains(Vec2 p) const;
+    constexpr bool ContainsInclusive(Vec2 p) const {
+        return p.x >= xMin() && p.y >= yMin() && p.x <= xMax() && p.y <= yMax();
+    }
     bool Overlaps(const Rect& other) const;
     // With `allowInverse`, rectangles of negative width or height are first
     // turned the right way round.
     bool Overlaps(const Rect& other, bool allowInverse) const;
+    // The common part; an empty rectangle at the nearest corner when there is none.
+    Rect Intersect(const Rect& other) const;
+    // A point given in 0..1 of the rectangle, and back (0 across an empty side).
+    constexpr Vec2 PointAt(Vec2 normalized) const { return {x + width * normalized.x, y + height * normalized.y}; }
+    constexpr Vec2 NormalizedOf(Vec2 p) const {
+        return {width != 0.f ? (p.x - x) / width : 0.f, height != 0.f ? (p.y - y) / height : 0.f};
+    }
     bool operator==(const Rect& o) const = default;
     std::string ToString() const;
 };

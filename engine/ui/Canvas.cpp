@@ -77,9 +77,9 @@ float Canvas::scaleFactor() const {
     return scaler->ComputeScale(root->pixelRect().size());
 }
 
-UiRect Canvas::pixelRect() const {
+Rect Canvas::pixelRect() const {
     Vec2 screen = EventSystem::CurrentScreenSize();
-    UiRect full{0.f, 0.f, screen.x, screen.y};
+    Rect full{0.f, 0.f, screen.x, screen.y};
     if (renderMode_ == RenderMode::ScreenSpaceCamera) {
         if (std::optional<UiView> v = view(); v && v->pixelRect.width > 0.f && v->pixelRect.height > 0.f) {
             return v->pixelRect;
@@ -119,7 +119,7 @@ void Canvas::UpdateRoot() {
     }
     // A screen-space root covers its pixel rectangle; its world space is the
     // screen in pixels, so world corners are screen points.
-    UiRect px = pixelRect();
+    Rect px = pixelRect();
     float s = scaleFactor();
     if (!(s > 0.f)) s = 1.f;
     rt->driven_ = true;
@@ -153,7 +153,7 @@ void Canvas::UpdateLayout() {
 }
 
 void Canvas::ForceUpdateCanvases() {
-    if (EventSystem* es = EventSystem::Current()) es->UpdateCanvases();
+    if (EventSystem* es = EventSystem::Current()) es->ForceUpdateCanvases();
 }
 
 void Canvas::OnEnable() {

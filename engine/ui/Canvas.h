@@ -40,7 +40,7 @@ public:
     // From a CanvasScaler on the root canvas's object, else 1.
     float scaleFactor() const;
     // The screen area a screen-space canvas covers.
-    UiRect pixelRect() const;
+    Rect pixelRect() const;
     // The camera view used to project a camera or world canvas (none for overlay).
     std::optional<UiView> view() const;
     // The view pointer positions are converted with: world canvases only

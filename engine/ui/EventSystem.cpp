@@ -14,7 +14,7 @@
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectUtil.h"
-#include "engine/ui/UiWindowDrawing.h"
+#include "engine/ui/detail/UiWindowDrawing.h"
 
 namespace engine {
 
@@ -54,7 +54,7 @@ bool InsideMasks(GameObject& go, Vec2 screen, const UiView* view) {
         if (!mask || !mask->enabled()) continue;
         Vec3 world;
         if (!RectUtil::ScreenPointToPlane(rt->transform(), screen, view, world)) return false;
-        if (!rt->rect().Contains(rt->transform().InverseTransformPoint(world).xy())) return false;
+        if (!rt->rect().ContainsInclusive(rt->transform().InverseTransformPoint(world).xy())) return false;
     }
     return true;
 }
@@ -199,59 +199,68 @@ void EventSystem::CollectGraphics(Canvas& canvas, std::vector<Graphic*>& out) {
     walk(top);
 }
 
-void EventSystem::UpdateCanvases() {
-    std::vector<Ref<Canvas>> roots;
-    for (const Ref<Canvas>& r : canvases_) {
-        Canvas* c = r.get();
-        if (c && c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(r);
-    }
-    for (const Ref<Canvas>& r : roots) {
-        if (Canvas* c = r.get()) c->UpdateLayout();
-    }
-}
+void EventSystem::UpdateCanvases() { retained_.UpdateLayouts(canvases_, ScreenSize(), false); }
+
+void EventSystem::ForceUpdateCanvases() { retained_.UpdateLayouts(canvases_, ScreenSize(), true); }
 
 // ---------------------------------------------------------------------------
 // Hit testing
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 screen) {
+    UpdateCanvases();
     std::vector<RaycastResult> out;
-    std::vector<Canvas*> units = SortedCanvases();
-    std::vector<Graphic*> graphics;
+    HitTest(screen, &out);
+    return out;
+}
+
+bool EventSystem::HitTest(Vec2 screen, std::vector<RaycastResult>* out) {
+    bool any = false;
+    std::vector<RetainedUi::Unit>& units = retained_.Units();
     for (auto it = units.rbegin(); it != units.rend(); ++it) {
-        Canvas* unit = *it;
-        Canvas* root = unit->rootCanvas();
+        RetainedUi::Unit& unit = *it;
+        Canvas* root = unit.root;
+        const bool world = root->renderMode() == RenderMode::WorldSpace;
         std::optional<UiView> view;
-        if (root->renderMode() == RenderMode::WorldSpace) {
+        if (world) {
             view = root->view();
             if (!view || !view->screenPointToRay) continue;  // no camera to see it through
-        } else if (!root->pixelRect().Contains(screen)) {
+        } else if (!root->pixelRect().ContainsInclusive(screen)) {
             continue;
         }
         const UiView* v = view ? &*view : nullptr;
-        graphics.clear();
-        CollectGraphics(*unit, graphics);
-        for (int i = static_cast<int>(graphics.size()) - 1; i >= 0; --i) {
-            Graphic* g = graphics[static_cast<size_t>(i)];
-            if (!g->raycastTarget) continue;
+        const uint64_t generation = retained_.Generation(unit);
+        for (int i = static_cast<int>(unit.entries.size()) - 1; i >= 0; --i) {
+            RetainedUi::Entry& entry = unit.entries[static_cast<size_t>(i)];
+            Graphic* g = entry.ref.get();
+            if (!g || g != entry.graphic || !g->raycastTarget || g->IsPendingDestroy() || !g->isActiveAndEnabled()) {
+                continue;
+            }
             RectTransform* rt = g->rectTransform();
             if (!rt) continue;
-            Vec3 world;
-            if (!RectUtil::ScreenPointToPlane(rt->transform(), screen, v, world)) continue;
-            Vec2 local = rt->transform().InverseTransformPoint(world).xy();
-            if (!rt->rect().Contains(local) || !g->IsRaycastLocationValid(local)) continue;
+            if (!world) {
+                // screen-space: the graphic's screen bounds hold every point it can take
+                const Rect* bounds = retained_.HitBounds(entry, generation);
+                if (bounds && !bounds->ContainsInclusive(screen)) continue;
+            }
+            Vec3 worldPoint;
+            if (!RectUtil::ScreenPointToPlane(rt->transform(), screen, v, worldPoint)) continue;
+            Vec2 local = rt->transform().InverseTransformPoint(worldPoint).xy();
+            if (!rt->rect().ContainsInclusive(local) || !g->IsRaycastLocationValid(local)) continue;
             GameObject& go = g->gameObject();
             if (!CanvasGroup::AllowsRaycasts(go) || !InsideMasks(go, screen, v)) continue;
+            any = true;
+            if (!out) return true;
             RaycastResult r;
             r.gameObject = Ref<GameObject>(&go);
             r.graphic = Ref<Graphic>(g);
-            r.canvas = Ref<Canvas>(unit);
+            r.canvas = unit.ref;
             r.screenPosition = screen;
-            r.worldPosition = world;
+            r.worldPosition = worldPoint;
             r.depth = i;
-            out.push_back(std::move(r));
+            out->push_back(std::move(r));
         }
     }
-    return out;
+    return any;
 }
 
 bool EventSystem::IsPointerOverUI(int pointerId) const {
@@ -260,8 +269,8 @@ bool EventSystem::IsPointerOverUI(int pointerId) const {
 }
 
 bool EventSystem::IsPointerOverUI(Vec2 screen) {
-    UpdateCanvases();
-    return !RaycastAll(screen).empty();
+    UpdateCanvases();  // a check when nothing changed; the layout is reused
+    return HitTest(screen, nullptr);
 }
 
 const PointerEventData* EventSystem::PointerData(int pointerId) const {
@@ -297,10 +306,11 @@ void EventSystem::OnRender() {
 }
 
 void EventSystem::ProcessPointers(std::vector<UiPointer>& pointers, bool completeList) {
-    UpdateCanvases();
+    if (pointers.empty() && (!completeList || pointers_.empty())) return;  // nothing to hit-test
     std::set<int> seen;
     for (UiPointer& p : pointers) {
         seen.insert(p.id);
+        UpdateCanvases();  // the handlers of the pointer before may have changed the UI
         ProcessPointer(p);
     }
     if (!completeList) return;
@@ -313,6 +323,7 @@ void EventSystem::ProcessPointers(std::vector<UiPointer>& pointers, bool complet
         p.id = id;
         p.position = pointers_[id].position;
         p.phase = PointerPhase::Canceled;
+        UpdateCanvases();
         ProcessPointer(p);
     }
 }
@@ -336,8 +347,9 @@ void EventSystem::ProcessPointer(UiPointer& p) {
     d.pointerId = p.id;
     d.position = p.position;
     d.delta = began ? Vec2{} : p.delta;
-    std::vector<RaycastResult> hits = RaycastAll(p.position);
-    d.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
+    hits_.clear();
+    HitTest(p.position, &hits_);
+    d.pointerCurrentRaycast = hits_.empty() ? RaycastResult{} : hits_.front();
     GameObject* over = d.pointerCurrentRaycast.object();
 
     // receivers switched off since the last event get nothing more
@@ -482,64 +494,16 @@ const UiDrawBatch* UiDrawList::Find(const Graphic* g) const {
 }
 
 void EventSystem::BuildDrawList(UiDrawList& out) {
-    // Batches are reused frame to frame, so their vertex storage is too.
-    size_t used = 0;
-    out.screenSize = ScreenSize();
     UpdateCanvases();
-    std::vector<Graphic*> graphics;
-    for (Canvas* unit : SortedCanvases()) {
-        Canvas* root = unit->rootCanvas();
-        std::optional<UiView> view;
-        if (root->renderMode() == RenderMode::WorldSpace) {
-            view = root->view();
-            if (!view || !view->canProject()) continue;
-        }
-        graphics.clear();
-        CollectGraphics(*unit, graphics);
-        for (Graphic* g : graphics) {
-            RectTransform* grt = g->rectTransform();
-            if (auto* mask = dynamic_cast<Mask*>(grt ? grt->maskPart() : nullptr);
-                mask && mask->enabled() && !mask->showMaskGraphic) {
-                continue;
-            }
-            Color mul = g->DrawMultiplier();
-            if (mul.a <= 0.f) continue;
-            if (used == out.batches.size()) out.batches.emplace_back();
-            UiDrawBatch& b = out.batches[used];
-            b.mesh.Clear();
-            b.mesh.texture = UiTextureKind::Solid;
-            b.mesh.picture.reset();
-            b.clipped = false;
-            g->PopulateMesh(b.mesh);
-            if (b.mesh.empty()) continue;
-            Mat4 m = g->transform().localToWorldMatrix();
-            bool behind = false;
-            for (UiVertex& v : b.mesh.vertices) {
-                Vec3 world = TransformPoint(m, Vec3{v.position, 0.f});
-                if (view) {
-                    Vec3 s = view->worldToScreen(world);
-                    behind = behind || s.z <= 0.f;
-                    v.position = s.xy();
-                } else {
-                    v.position = world.xy();
-                }
-                v.color = v.color * mul;
-            }
-            if (behind) continue;  // a world label behind the camera
-            for (GameObject* p = g->gameObject().parent(); p; p = p->parent()) {
-                RectTransform* rt = RectTransform::Of(*p);
-                RectMask2D* mask = rt ? rt->maskPart() : nullptr;
-                if (!mask || !mask->enabled()) continue;
-                UiRect r = rt->GetScreenRect();
-                b.clip = b.clipped ? b.clip.Intersect(r) : r;
-                b.clipped = true;
-            }
-            b.source = Ref<Graphic>(g);
-            b.canvas = Ref<Canvas>(unit);
-            ++used;
-        }
-    }
-    out.batches.resize(used);
+    retained_.BuildDrawList(out, ScreenSize());
+}
+
+void EventSystem::BuildDrawListFromScratch(UiDrawList& out) {
+    RetainedUi fresh;
+    fresh.UpdateLayouts(canvases_, ScreenSize(), true);
+    out.Clear();
+    fresh.BuildDrawList(out, ScreenSize());
+    out.assembledBy = 0;  // nothing keeps it current
 }
 
 }  // namespace engine

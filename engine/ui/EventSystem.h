@@ -23,6 +23,11 @@
 // In a window it also draws: each frame's draw list goes into Dear ImGui's
 // background list after the 3D pass (ImGui windows stay above it), with the
 // UI font atlas (UiFontAtlas) uploaded once and its metrics used for text.
+//
+// The work is retained (RetainedUi.h): a canvas is laid out only when
+// something under it changed, each graphic's batch is built again only when
+// its inputs changed, and the pointer pass, IsPointerOverUI and the drawing
+// share one layout. counters() says how often each step really ran.
 #pragma once
 
 #include <functional>
@@ -37,6 +42,7 @@
 #include "engine/core/EngineModule.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/PointerScript.h"
+#include "engine/ui/RetainedUi.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace engine {
@@ -93,9 +99,10 @@ public:
     void ProcessPointers(std::vector<UiPointer>& pointers, bool completeList);
 
     // ---- queries ----
-    // Every widget under a screen point, top-most first.
+    // Every widget under a screen point, top-most first (lays out first).
     std::vector<RaycastResult> RaycastAll(Vec2 screen);
     bool IsPointerOverUI(int pointerId) const;
+    // Whether any widget is under the point (lays out what changed first).
     bool IsPointerOverUI(Vec2 screen);
     bool IsPointerClaimed(int pointerId) const { return claimed_.count(pointerId) != 0; }
     const PointerEventData* PointerData(int pointerId) const;
@@ -112,7 +119,11 @@ public:
     std::vector<Canvas*> SortedCanvases();
     // The graphics a sorting canvas draws, in draw order.
     static void CollectGraphics(Canvas& canvas, std::vector<Graphic*>& out);
+    // Lays out the canvases in which something changed.
     void UpdateCanvases();
+    // Lays out every canvas.
+    void ForceUpdateCanvases();
+    const UiCounters& counters() const { return retained_.counters(); }
 
     // ---- drawing ----
     // Built in OnRender when `buildDrawList` is set (the window's renderer
@@ -120,6 +131,9 @@ public:
     bool buildDrawList = false;
     const UiDrawList& drawList() const { return drawList_; }
     void BuildDrawList(UiDrawList& out);
+    // The same with nothing reused: every canvas laid out and every batch built
+    // afresh. What the retained list must equal (tests compare the two).
+    void BuildDrawListFromScratch(UiDrawList& out);
 
     // Whether the window's font atlas is up (false headless).
     bool windowFontsReady() const;
@@ -129,6 +143,9 @@ private:
     void HandInputPointers(InputSystem& input);
     void DrawInWindow();
     void ProcessPointer(UiPointer& p);
+    // The hits under `screen` into `out`, top-most first; with no `out`, only
+    // whether there is one. The canvases must be laid out.
+    bool HitTest(Vec2 screen, std::vector<RaycastResult>* out);
     void HandleEnterExit(PointerEventData& d, GameObject* target);
     void Release(PointerEventData& d, GameObject* over, bool allowClick);
     static bool Alive(const Ref<GameObject>& r);
@@ -139,6 +156,8 @@ private:
     PointerScript script_;
     int64_t backKeyFrame_ = -1;
     UiDrawList drawList_;
+    RetainedUi retained_;
+    std::vector<RaycastResult> hits_;  // the pointer pass's, kept for its storage
     // The input system this module handed its pointer handler to. Compared
     // with InputSystem::Current() only, never used otherwise: the handler is
     // withdrawn when this module goes, if that system is still the current one.

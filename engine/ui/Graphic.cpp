@@ -8,10 +8,11 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UiSignature.h"
 
 namespace engine {
 
-void UiMesh::AddQuad(const UiRect& r, const UiRect& uv, Color c) {
+void UiMesh::AddQuad(const Rect& r, const Rect& uv, Color c) {
     Vec2 p[4] = {r.min(), {r.x, r.yMax()}, r.max(), {r.xMax(), r.y}};
     Vec2 t[4] = {uv.min(), {uv.x, uv.yMax()}, uv.max(), {uv.xMax(), uv.y}};
     AddQuad(p, t, c);
@@ -37,14 +38,14 @@ float UiMesh::Area() const {
     return static_cast<float>(sum);
 }
 
-UiRect UiMesh::Bounds() const {
+Rect UiMesh::Bounds() const {
     if (vertices.empty()) return {};
     Vec2 lo = vertices[0].position, hi = lo;
     for (const UiVertex& v : vertices) {
         lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y)};
         hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y)};
     }
-    return UiRect::MinMax(lo, hi);
+    return Rect::MinMaxRect(lo, hi);
 }
 
 float Graphic::GetMaterialFloat(const std::string& name, float fallback) const {
@@ -71,8 +72,10 @@ void Graphic::Awake() {
 void Graphic::PopulateMesh(UiMesh& out) const {
     RectTransform* rt = rectTransform();
     if (!rt) return;
-    out.AddQuad(rt->rect(), UiRect{0, 0, 1, 1}, color);
+    out.AddQuad(rt->rect(), Rect{0, 0, 1, 1}, color);
 }
+
+void Graphic::MixMeshInputs(UiSignature& s) const { s.Mix(color); }
 
 void Graphic::SetNativeSize() {
     RectTransform* rt = rectTransform();
@@ -83,11 +86,16 @@ void Graphic::SetNativeSize() {
 }
 
 Color Graphic::DrawMultiplier() const {
+    return DrawMultiplier(CanvasGroup::EffectiveAlpha(gameObject()), CanvasGroup::AllowsInteraction(gameObject()));
+}
+
+Color Graphic::DrawMultiplier(float groupAlpha, bool groupsAllowInteraction) const {
     Color c = Color::white();
     if (Selectable* s = tintSource_.get(); s && s->isActiveAndEnabled() && s->targetGraphic == this) {
-        c = s->CurrentTint();
+        // the groups known are this object's; a selectable elsewhere asks its own
+        c = &s->gameObject() == &gameObject() ? s->CurrentTint(groupsAllowInteraction) : s->CurrentTint();
     }
-    c.a *= std::clamp(canvasAlpha, 0.f, 1.f) * CanvasGroup::EffectiveAlpha(gameObject());
+    c.a *= std::clamp(canvasAlpha, 0.f, 1.f) * groupAlpha;
     return c;
 }
 

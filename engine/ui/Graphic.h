@@ -14,6 +14,7 @@ namespace engine {
 class RectTransform;
 class Canvas;
 class Selectable;
+struct UiSignature;
 
 class Graphic : public Behaviour {
 public:
@@ -33,6 +34,12 @@ public:
     // The geometry in this element's own space, vertex colour = `color`.
     // A plain Graphic fills its rectangle.
     virtual void PopulateMesh(UiMesh& out) const;
+    // What PopulateMesh draws from besides the rectangle: the colour here, and
+    // each kind's own fields. The retained drawing compares it frame to frame,
+    // so a kind that draws from a new field mixes it in.
+    virtual void MixMeshInputs(UiSignature& s) const;
+    // What preferredSize depends on besides the rectangle (nothing here).
+    virtual void MixLayoutInputs(UiSignature& /*s*/) const {}
     // Further hit test in local space after the rectangle test.
     virtual bool IsRaycastLocationValid(Vec2 /*local*/) const { return true; }
 
@@ -45,6 +52,9 @@ public:
     // What drawing multiplies the vertex colours with: the selectable's tint,
     // and in alpha the canvas renderer's and the enclosing canvas groups'.
     Color DrawMultiplier() const;
+    // The same with what the canvas groups over this object give already known
+    // (their alpha, and whether they allow interaction).
+    Color DrawMultiplier(float groupAlpha, bool groupsAllowInteraction) const;
     Color DrawColor() const { return color * DrawMultiplier(); }
 
 protected:

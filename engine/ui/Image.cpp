@@ -6,6 +6,7 @@
 
 #include "engine/core/Receivers.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSignature.h"
 
 namespace engine {
 
@@ -58,9 +59,9 @@ RadialSetup Radial(Image::FillMethod method, int origin) {
 
 // Sprite regions count v upward from the picture's bottom; meshes use the
 // texture's own rows (v down).
-UiRect ToTextureUv(const UiRect& r) { return {r.x, 1.f - r.y, r.width, -r.height}; }
+Rect ToTextureUv(const Rect& r) { return {r.x, 1.f - r.y, r.width, -r.height}; }
 
-void Emit(UiMesh& out, const UiRect& rect, const UiRect& uv, Color c, const std::vector<Vec2>& fan, Vec2 centre) {
+void Emit(UiMesh& out, const Rect& rect, const Rect& uv, Color c, const std::vector<Vec2>& fan, Vec2 centre) {
     uint32_t ci = out.AddVertex(rect.PointAt(centre), uv.PointAt(centre), c);
     uint32_t prev = 0;
     for (size_t i = 0; i < fan.size(); ++i) {
@@ -82,7 +83,7 @@ void Image::DeclareReceivers(ReceiverTable& t) {
     t.Add("SetFillAmount", &Image::SetFillAmount);
 }
 
-void Image::BuildFill(UiMesh& out, const UiRect& rect, const UiRect& uv, Color c, FillMethod method, int origin,
+void Image::BuildFill(UiMesh& out, const Rect& rect, const Rect& uv, Color c, FillMethod method, int origin,
                       float amount, bool clockwise) {
     amount = std::clamp(amount, 0.f, 1.f);
     if (amount <= 0.f) return;
@@ -93,8 +94,8 @@ void Image::BuildFill(UiMesh& out, const UiRect& rect, const UiRect& uv, Color c
         Vec2 nMin{0.f, 0.f}, nMax{1.f, 1.f};
         nMin[axis] = lo;
         nMax[axis] = hi;
-        UiRect part = UiRect::MinMax(rect.PointAt(nMin), rect.PointAt(nMax));
-        UiRect partUv = UiRect::MinMax(uv.PointAt(nMin), uv.PointAt(nMax));
+        Rect part = Rect::MinMaxRect(rect.PointAt(nMin), rect.PointAt(nMax));
+        Rect partUv = Rect::MinMaxRect(uv.PointAt(nMin), uv.PointAt(nMax));
         out.AddQuad(part, partUv, c);
         return;
     }
@@ -128,10 +129,10 @@ void Image::BuildFill(UiMesh& out, const UiRect& rect, const UiRect& uv, Color c
     Emit(out, rect, uv, c, fan, s.center);
 }
 
-UiRect Image::DrawRect() const {
+Rect Image::DrawRect() const {
     RectTransform* rt = rectTransform();
     if (!rt) return {};
-    UiRect r = rt->rect();
+    Rect r = rt->rect();
     if (preserveAspect && sprite && sprite->size.x > 0.f && sprite->size.y > 0.f && r.width > 0.f && r.height > 0.f) {
         float spriteRatio = sprite->size.x / sprite->size.y;
         float rectRatio = r.width / r.height;
@@ -151,8 +152,8 @@ UiRect Image::DrawRect() const {
 
 void Image::PopulateMesh(UiMesh& out) const {
     if (!rectTransform()) return;
-    UiRect r = DrawRect();
-    UiRect uv = ToTextureUv(sprite ? sprite->uv : UiRect{0, 0, 1, 1});
+    Rect r = DrawRect();
+    Rect uv = ToTextureUv(sprite ? sprite->uv : Rect{0, 0, 1, 1});
     if (sprite && sprite->texture) {
         out.texture = UiTextureKind::Picture;
         out.picture = sprite->texture;
@@ -174,9 +175,9 @@ void Image::PopulateMesh(UiMesh& out) const {
             float vs[4] = {uv.y, uv.y + uv.height * b.y / sz.y, uv.yMax() - uv.height * b.w / sz.y, uv.yMax()};
             for (int iy = 0; iy < 3; ++iy) {
                 for (int ix = 0; ix < 3; ++ix) {
-                    UiRect cell = UiRect::MinMax({xs[ix], ys[iy]}, {xs[ix + 1], ys[iy + 1]});
+                    Rect cell = Rect::MinMaxRect({xs[ix], ys[iy]}, {xs[ix + 1], ys[iy + 1]});
                     if (cell.width <= 0.f || cell.height <= 0.f) continue;
-                    out.AddQuad(cell, UiRect::MinMax({us[ix], vs[iy]}, {us[ix + 1], vs[iy + 1]}), color);
+                    out.AddQuad(cell, Rect::MinMaxRect({us[ix], vs[iy]}, {us[ix + 1], vs[iy + 1]}), color);
                 }
             }
             return;
@@ -186,6 +187,31 @@ void Image::PopulateMesh(UiMesh& out) const {
             break;
     }
     out.AddQuad(r, uv, color);
+}
+
+void Image::MixLayoutInputs(UiSignature& s) const { s.Mix(static_cast<const void*>(sprite.get())); }
+
+void Image::MixMeshInputs(UiSignature& s) const {
+    Graphic::MixMeshInputs(s);
+    MixLayoutInputs(s);
+    const uint32_t kinds = static_cast<uint32_t>(type) | static_cast<uint32_t>(fillMethod) << 4 |
+                           (fillClockwise ? 1u : 0u) << 8 | (preserveAspect ? 1u : 0u) << 9;
+    s.Mix(UiSignature::Pack(kinds, static_cast<uint32_t>(fillOrigin)));
+    s.Mix(fillAmount_);
+}
+
+void RawImage::MixLayoutInputs(UiSignature& s) const {
+    s.Mix(static_cast<const void*>(texture.get()));
+    if (texture) {
+        s.Mix(texture->width());
+        s.Mix(texture->height());
+    }
+}
+
+void RawImage::MixMeshInputs(UiSignature& s) const {
+    Graphic::MixMeshInputs(s);
+    MixLayoutInputs(s);
+    s.Mix(uvRect);
 }
 
 Vec2 RawImage::preferredSize() const {

@@ -13,12 +13,14 @@ namespace engine {
 
 // A picture: a region of a texture (counted from its bottom-left, 0..1),
 // with its size in pixels and the borders that stay unstretched when sliced
-// (left, bottom, right, top). Without a texture it draws its colour.
+// (left, bottom, right, top). Without a texture it draws its colour. Images
+// hold sprites as const: a changed picture is a new sprite (the drawing
+// compares sprites by identity).
 struct UiSprite {
     std::string name;
     std::shared_ptr<const Texture> texture;
     Vec2 size{100.f, 100.f};
-    UiRect uv{0.f, 0.f, 1.f, 1.f};
+    Rect uv{0.f, 0.f, 1.f, 1.f};
     Vec4 border;
 
     // The whole of `texture`, at its pixel size.
@@ -52,25 +54,29 @@ public:
     void PopulateMesh(UiMesh& out) const override;
     bool hasPreferredSize() const override { return sprite != nullptr; }
     Vec2 preferredSize() const override { return sprite ? sprite->size : Vec2{}; }
+    void MixMeshInputs(UiSignature& s) const override;
+    void MixLayoutInputs(UiSignature& s) const override;
 
     // The geometry of a fill over `rect` (texture region `uv`): the part of
     // the rectangle that `amount` of the method covers from `origin`.
-    static void BuildFill(UiMesh& out, const UiRect& rect, const UiRect& uv, Color c, FillMethod method,
+    static void BuildFill(UiMesh& out, const Rect& rect, const Rect& uv, Color c, FillMethod method,
                           int origin, float amount, bool clockwise);
 
 private:
-    UiRect DrawRect() const;  // the rectangle, shrunk to the sprite's ratio when kept
+    Rect DrawRect() const;  // the rectangle, shrunk to the sprite's ratio when kept
     float fillAmount_ = 1.f;
 };
 
 class RawImage : public Graphic {
 public:
     std::shared_ptr<const Texture> texture;  // a picture or a camera's render target
-    UiRect uvRect{0.f, 0.f, 1.f, 1.f};      // from the bottom-left, 0..1
+    Rect uvRect{0.f, 0.f, 1.f, 1.f};      // from the bottom-left, 0..1
 
     void PopulateMesh(UiMesh& out) const override;
     bool hasPreferredSize() const override { return texture != nullptr; }
     Vec2 preferredSize() const override;
+    void MixMeshInputs(UiSignature& s) const override;
+    void MixLayoutInputs(UiSignature& s) const override;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/UiSignature.h"
 
 namespace engine {
 
@@ -313,6 +314,48 @@ void ArrangePass(GameObject& go) {
 void UiLayout::Run(GameObject& root) {
     FitPass(root);
     ArrangePass(root);
+}
+
+// ---------------------------------------------------------------------------
+// Settings, as the canvas compares them
+
+void LayoutElement::MixSettings(UiSignature& s) const {
+    s.Mix(ignoreLayout);
+    for (float v : {minWidth, minHeight, preferredWidth, preferredHeight, flexibleWidth, flexibleHeight}) s.Mix(v);
+}
+
+void LayoutGroup::MixSettings(UiSignature& s) const {
+    for (float v : {padding.left, padding.right, padding.top, padding.bottom}) s.Mix(v);
+    s.Mix(static_cast<int>(childAlignment));
+}
+
+void HorizontalOrVerticalLayoutGroup::MixSettings(UiSignature& s) const {
+    LayoutGroup::MixSettings(s);
+    s.Mix(spacing);
+    for (bool b : {childForceExpandWidth, childForceExpandHeight, childControlWidth, childControlHeight,
+                   reverseArrangement, vertical_}) {
+        s.Mix(b);
+    }
+}
+
+void GridLayoutGroup::MixSettings(UiSignature& s) const {
+    LayoutGroup::MixSettings(s);
+    s.Mix(cellSize);
+    s.Mix(spacing);
+    s.Mix(static_cast<int>(startCorner));
+    s.Mix(static_cast<int>(startAxis));
+    s.Mix(static_cast<int>(constraint));
+    s.Mix(constraintCount);
+}
+
+void ContentSizeFitter::MixSettings(UiSignature& s) const {
+    s.Mix(static_cast<int>(horizontalFit));
+    s.Mix(static_cast<int>(verticalFit));
+}
+
+void AspectRatioFitter::MixSettings(UiSignature& s) const {
+    s.Mix(static_cast<int>(aspectMode));
+    s.Mix(aspectRatio);
 }
 
 }  // namespace engine

@@ -10,6 +10,8 @@
 
 namespace engine {
 
+struct UiSignature;
+
 struct RectOffset {
     float left = 0.f, right = 0.f, top = 0.f, bottom = 0.f;
     float horizontal() const { return left + right; }
@@ -23,6 +25,9 @@ public:
     float minWidth = -1.f, minHeight = -1.f;
     float preferredWidth = -1.f, preferredHeight = -1.f;
     float flexibleWidth = -1.f, flexibleHeight = -1.f;
+
+    // The settings, for the canvas to see a change (every class here has one).
+    void MixSettings(UiSignature& s) const;
 };
 
 class LayoutGroup : public Behaviour {
@@ -35,6 +40,7 @@ public:
     virtual float MinSize(RectTransform& self, int axis) = 0;
     virtual float PreferredSize(RectTransform& self, int axis) = 0;
     virtual float FlexibleSize(RectTransform& self, int axis);
+    virtual void MixSettings(UiSignature& s) const;
 
 protected:
     // Active children that take part (not ignoring layout).
@@ -54,6 +60,7 @@ public:
     float MinSize(RectTransform& self, int axis) override;
     float PreferredSize(RectTransform& self, int axis) override;
     float FlexibleSize(RectTransform& self, int axis) override;
+    void MixSettings(UiSignature& s) const override;
 
 protected:
     explicit HorizontalOrVerticalLayoutGroup(bool vertical) : vertical_(vertical) {}
@@ -90,6 +97,7 @@ public:
     void Arrange(RectTransform& self) override;
     float MinSize(RectTransform& self, int axis) override;
     float PreferredSize(RectTransform& self, int axis) override;
+    void MixSettings(UiSignature& s) const override;
 
 private:
     void Counts(RectTransform& self, int n, int& cols, int& rows);
@@ -100,6 +108,7 @@ public:
     enum class FitMode { Unconstrained = 0, MinSize = 1, PreferredSize = 2 };
     FitMode horizontalFit = FitMode::Unconstrained;
     FitMode verticalFit = FitMode::Unconstrained;
+    void MixSettings(UiSignature& s) const;
 };
 
 class AspectRatioFitter : public Behaviour {
@@ -107,6 +116,7 @@ public:
     enum class AspectMode { None = 0, WidthControlsHeight = 1, HeightControlsWidth = 2, FitInParent = 3, EnvelopeParent = 4 };
     AspectMode aspectMode = AspectMode::None;
     float aspectRatio = 1.f;  // width / height
+    void MixSettings(UiSignature& s) const;
 };
 
 // The sizes layout groups read from an element (LayoutElement overrides,

@@ -27,8 +27,6 @@ bool SameXY(Vec3 a, Vec3 b) { return std::fabs(a.x - b.x) < 1e-4f && std::fabs(a
 
 }  // namespace
 
-std::string UiRect::ToString() const { return Format("(x:{}, y:{}, width:{}, height:{})", x, y, width, height); }
-
 Vec3 UiView::WorldToViewport(Vec3 world) const {
     if (!worldToScreen) return {};
     Vec3 s = worldToScreen(world);
@@ -79,9 +77,9 @@ Vec2 RectTransform::ParentSize() const {
     return p ? p->size() : Vec2{};
 }
 
-UiRect RectTransform::ParentRectLocal() const {
+Rect RectTransform::ParentRectLocal() const {
     RectTransform* p = parentRect();
-    return p ? p->rect() : UiRect{};
+    return p ? p->rect() : Rect{};
 }
 
 Vec2 RectTransform::size() const {
@@ -89,13 +87,13 @@ Vec2 RectTransform::size() const {
     return Vec2::Scale(anchorMax_ - anchorMin_, ParentSize()) + sizeDelta_;
 }
 
-UiRect RectTransform::rect() const {
+Rect RectTransform::rect() const {
     Vec2 s = size();
     return {-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y};
 }
 
 Vec2 RectTransform::LocalPivotPosition() const {
-    UiRect pr = ParentRectLocal();
+    Rect pr = ParentRectLocal();
     Vec2 reference = pr.PointAt(Lerp2(anchorMin_, anchorMax_, pivot_));
     return reference + anchoredPosition_;
 }
@@ -121,7 +119,7 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
 }
 
 std::array<Vec3, 4> RectTransform::GetLocalCorners() const {
-    UiRect r = rect();
+    Rect r = rect();
     return {Vec3{r.x, r.y, 0.f}, Vec3{r.x, r.yMax(), 0.f}, Vec3{r.xMax(), r.yMax(), 0.f}, Vec3{r.xMax(), r.y, 0.f}};
 }
 
@@ -133,7 +131,7 @@ std::array<Vec3, 4> RectTransform::GetWorldCorners() {
     return c;
 }
 
-UiRect RectTransform::GetScreenRect() {
+Rect RectTransform::GetScreenRect() {
     std::array<Vec3, 4> c = GetWorldCorners();
     Canvas* root = rootCanvas();
     std::optional<UiView> view;
@@ -144,7 +142,7 @@ UiRect RectTransform::GetScreenRect() {
         lo = {std::min(lo.x, s.x), std::min(lo.y, s.y)};
         hi = {std::max(hi.x, s.x), std::max(hi.y, s.y)};
     }
-    return UiRect::MinMax(lo, hi);
+    return Rect::MinMaxRect(lo, hi);
 }
 
 void RectTransform::CopyAnchorsFrom(const RectTransform& o) { SetAnchors(o.anchorMin_, o.anchorMax_); }
@@ -323,7 +321,7 @@ void RectTransform::Sync() {
             // between two UI parents with the world pose kept: keep the corners
             Vec2 span = anchorMax_ - anchorMin_;
             sizeDelta_ = lastSize_ - Vec2::Scale(span, ParentSize());
-            UiRect pr = ParentRectLocal();
+            Rect pr = ParentRectLocal();
             anchoredPosition_ = t.localPosition().xy() - pr.PointAt(Lerp2(anchorMin_, anchorMax_, pivot_));
         }
     } else if (synced_ && !SameXY(t.localPosition(), lastLocalPosition_)) {
@@ -369,7 +367,7 @@ void RectTransform::SetParent(Transform* parent, bool worldPositionStays) {
         t.SetParent(parent, true);
         if (t.parent() != parent) return;  // refused (a descendant)
         sizeDelta_ = oldSize - Vec2::Scale(anchorMax_ - anchorMin_, newParentRect->size());
-        UiRect pr = newParentRect->rect();
+        Rect pr = newParentRect->rect();
         anchoredPosition_ = t.localPosition().xy() - pr.PointAt(Lerp2(anchorMin_, anchorMax_, pivot_));
     } else {
         t.SetParent(parent, false);

@@ -63,7 +63,7 @@ public:
     void SetOffsetMax(Vec2 v);
 
     // The rectangle in this element's own space (the pivot is the origin).
-    UiRect rect() const;
+    Rect rect() const;
     Vec2 size() const;
     void SetSizeWithCurrentAnchors(Axis axis, float size);
     // Anchors to one edge of the parent, `inset` from it, `size` long (layout groups).
@@ -73,7 +73,7 @@ public:
     std::array<Vec3, 4> GetLocalCorners() const;
     std::array<Vec3, 4> GetWorldCorners();
     // The bounding box of the element on the screen (pixels from the bottom-left).
-    UiRect GetScreenRect();
+    Rect GetScreenRect();
     Vec2 GetScreenCenter() { return GetScreenRect().center(); }
 
     // Takes another element's anchors; CopyLayoutFrom also takes its anchored
@@ -118,7 +118,7 @@ public:
 private:
     friend class Canvas;
     Vec2 ParentSize() const;
-    UiRect ParentRectLocal() const;
+    Rect ParentRectLocal() const;
     Vec2 LocalPivotPosition() const;
     void TakeSnapshot();
     void Apply(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 anchoredPosition, Vec2 sizeDelta);

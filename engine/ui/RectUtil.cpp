@@ -46,7 +46,7 @@ bool RectUtil::ScreenPointToLocalPointInRectangle(RectTransform& rect, Vec2 scre
 
 bool RectUtil::RectangleContainsScreenPoint(RectTransform& rect, Vec2 screen, const UiView* view) {
     Vec2 local;
-    return ScreenPointToLocalPointInRectangle(rect, screen, view, local) && rect.rect().Contains(local);
+    return ScreenPointToLocalPointInRectangle(rect, screen, view, local) && rect.rect().ContainsInclusive(local);
 }
 
 CanvasPoint RectUtil::WorldToCanvas(const UiView& camera, Vec3 world, RectTransform& canvasRect) {

@@ -11,7 +11,7 @@ namespace {
 constexpr float kBehindDistance = 20.f;  // viewport units: far past any border
 }
 
-Vec2 ScreenMarker::ClampToBorder(Vec2 c, Vec2 p, const UiRect& rect) {
+Vec2 ScreenMarker::ClampToBorder(Vec2 c, Vec2 p, const Rect& rect) {
     Vec2 d = p - c;
     float t = 1e30f;
     for (int a = 0; a < 2; ++a) {
@@ -22,13 +22,13 @@ Vec2 ScreenMarker::ClampToBorder(Vec2 c, Vec2 p, const UiRect& rect) {
     return c + d * t;
 }
 
-MarkerPlacement ScreenMarker::Place(const UiView& view, Vec3 targetPosition, Vec3 offset, UiRect rect, Vec2 center) {
+MarkerPlacement ScreenMarker::Place(const UiView& view, Vec3 targetPosition, Vec3 offset, Rect rect, Vec2 center) {
     MarkerPlacement out;
     if (!view.canProject()) return out;
     Vec3 v = view.WorldToViewport(targetPosition + offset);
     Vec2 p{v.x, v.y};
     if (v.z > 0.f) {
-        out.inside = rect.Contains(p);
+        out.inside = rect.ContainsInclusive(p);
         if (!out.inside) p = ClampToBorder(center, p, rect);
     } else {
         // Behind: the projection is mirrored, so head from the target's

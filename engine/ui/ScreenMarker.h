@@ -23,16 +23,16 @@ class ScreenMarker : public Behaviour {
 public:
     Ref<Transform> target;
     Vec3 offset;  // world offset of the marked point from the target
-    UiRect viewportRect{0.1f, 0.1f, 0.8f, 0.8f};
+    Rect viewportRect{0.1f, 0.1f, 0.8f, 0.8f};
     Vec2 center{0.5f, 0.5f};
     Ref<Camera> camera;          // empty: the main camera
     Ref<RectTransform> arrow;    // shown on the border only, turned outward
 
     // Where a mark for `targetPosition` (+ `offset`) goes in `view`.
     static MarkerPlacement Place(const UiView& view, Vec3 targetPosition, Vec3 offset,
-                                 UiRect viewportRect = {0.1f, 0.1f, 0.8f, 0.8f}, Vec2 center = {0.5f, 0.5f});
+                                 Rect viewportRect = {0.1f, 0.1f, 0.8f, 0.8f}, Vec2 center = {0.5f, 0.5f});
     // The point where the line from `center` towards `p` leaves `rect`.
-    static Vec2 ClampToBorder(Vec2 center, Vec2 p, const UiRect& rect);
+    static Vec2 ClampToBorder(Vec2 center, Vec2 p, const Rect& rect);
     const MarkerPlacement& placement() const { return placement_; }
 
 protected:

@@ -30,7 +30,7 @@ bool ScrollRect::LocalPoint(Vec2 screen, Vec2& local) {
     return RectUtil::ScreenPointToLocalPointInRectangle(*view, screen, v ? &*v : nullptr, local);
 }
 
-bool ScrollRect::Bounds(UiRect& contentBounds, UiRect& viewRect) {
+bool ScrollRect::Bounds(Rect& contentBounds, Rect& viewRect) {
     RectTransform* view = ViewRect();
     RectTransform* c = content.get();
     if (!view || !c) return false;
@@ -42,7 +42,7 @@ bool ScrollRect::Bounds(UiRect& contentBounds, UiRect& viewRect) {
         lo = {std::min(lo.x, l.x), std::min(lo.y, l.y)};
         hi = {std::max(hi.x, l.x), std::max(hi.y, l.y)};
     }
-    contentBounds = UiRect::MinMax(lo, hi);
+    contentBounds = Rect::MinMaxRect(lo, hi);
     return true;
 }
 
@@ -50,12 +50,12 @@ Vec2 ScrollRect::Restrict(Vec2 anchored) {
     RectTransform* c = content.get();
     if (!c || movementType == MovementType::Unrestricted) return anchored;
     Vec2 current = c->anchoredPosition();
-    UiRect bounds, view;
+    Rect bounds, view;
     if (!Bounds(bounds, view)) return anchored;
     // Shift the proposed move so the content still covers the viewport (or,
     // when smaller, stays inside it). Content and view share a scale here.
     Vec2 move = anchored - current;
-    UiRect moved{bounds.x + move.x, bounds.y + move.y, bounds.width, bounds.height};
+    Rect moved{bounds.x + move.x, bounds.y + move.y, bounds.width, bounds.height};
     for (int a = 0; a < 2; ++a) {
         float lo = moved.min()[a], hi = moved.max()[a];
         float vlo = view.min()[a], vhi = view.max()[a];
@@ -84,7 +84,7 @@ void ScrollRect::SetContentAnchoredPosition(Vec2 p) {
 }
 
 Vec2 ScrollRect::normalizedPosition() {
-    UiRect bounds, view;
+    Rect bounds, view;
     if (!Bounds(bounds, view)) return {};
     Vec2 out;
     for (int a = 0; a < 2; ++a) {
@@ -96,7 +96,7 @@ Vec2 ScrollRect::normalizedPosition() {
 
 void ScrollRect::SetNormalizedPosition(Vec2 n) {
     RectTransform* c = content.get();
-    UiRect bounds, view;
+    Rect bounds, view;
     if (!c || !Bounds(bounds, view)) return;
     Vec2 p = c->anchoredPosition();
     for (int a = 0; a < 2; ++a) {

@@ -43,7 +43,7 @@ private:
     RectTransform* ViewRect();
     bool LocalPoint(Vec2 screen, Vec2& local);
     // The content's bounds and the viewport, both in the viewport's space.
-    bool Bounds(UiRect& contentBounds, UiRect& view);
+    bool Bounds(Rect& contentBounds, Rect& view);
     Vec2 Restrict(Vec2 anchored);
     bool dragging_ = false;
     Vec2 pointerStart_;

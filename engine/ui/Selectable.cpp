@@ -17,7 +17,11 @@ void Selectable::SetInteractable(bool value) { interactable_ = value; }
 bool Selectable::IsInteractable() const { return interactable_ && CanvasGroup::AllowsInteraction(gameObject()); }
 
 Selectable::SelectionState Selectable::currentSelectionState() const {
-    if (!IsInteractable()) return SelectionState::Disabled;
+    return SelectionStateWith(CanvasGroup::AllowsInteraction(gameObject()));
+}
+
+Selectable::SelectionState Selectable::SelectionStateWith(bool groupsAllowInteraction) const {
+    if (!interactable_ || !groupsAllowInteraction) return SelectionState::Disabled;
     if (pointerDown_) return SelectionState::Pressed;
     if (pointerInside_) return SelectionState::Highlighted;
     return SelectionState::Normal;
@@ -25,8 +29,13 @@ Selectable::SelectionState Selectable::currentSelectionState() const {
 
 Color Selectable::CurrentTint() const {
     if (transition != Transition::ColorTint) return Color::white();
+    return CurrentTint(CanvasGroup::AllowsInteraction(gameObject()));
+}
+
+Color Selectable::CurrentTint(bool groupsAllowInteraction) const {
+    if (transition != Transition::ColorTint) return Color::white();
     Color c = colors.normalColor;
-    switch (currentSelectionState()) {
+    switch (SelectionStateWith(groupsAllowInteraction)) {
         case SelectionState::Normal: c = colors.normalColor; break;
         case SelectionState::Highlighted: c = colors.highlightedColor; break;
         case SelectionState::Pressed: c = colors.pressedColor; break;

@@ -35,10 +35,13 @@ public:
     // Interactable, and allowed by every enclosing canvas group.
     bool IsInteractable() const;
     SelectionState currentSelectionState() const;
+    SelectionState SelectionStateWith(bool groupsAllowInteraction) const;
     bool isPointerInside() const { return pointerInside_; }
     bool isPointerDown() const { return pointerDown_; }
     // The tint the target graphic is drawn with now.
     Color CurrentTint() const;
+    // The same, with what the canvas groups over this object allow already known.
+    Color CurrentTint(bool groupsAllowInteraction) const;
 
     void OnPointerEnter(PointerEventData& e) override;
     void OnPointerExit(PointerEventData& e) override;

@@ -80,7 +80,7 @@ void Slider::UpdateDrag(const PointerEventData& e) {
     std::optional<UiView> view = c ? c->eventView() : std::nullopt;
     Vec2 local;
     if (!RectUtil::ScreenPointToLocalPointInRectangle(*area, e.position, view ? &*view : nullptr, local)) return;
-    UiRect r = area->rect();
+    Rect r = area->rect();
     int a = axis();
     float len = a == 0 ? r.width : r.height;
     if (len <= 0.f) return;

@@ -29,7 +29,7 @@ float FixedFontMetrics::Advance(char32_t c, float size, bool /*bold*/) const {
     return size * (IsWideCharacter(c) ? kWideAdvance : kAdvance);
 }
 
-bool FixedFontMetrics::Glyph(char32_t c, float size, bool bold, UiRect& box, UiRect& uv) const {
+bool FixedFontMetrics::Glyph(char32_t c, float size, bool bold, Rect& box, Rect& uv) const {
     if (IsSpace(c)) return false;
     float adv = Advance(c, size, bold);
     box = {adv * 0.08f, size * 0.25f, adv * 0.84f, size * 0.85f};
@@ -43,7 +43,16 @@ const FontMetrics& ActiveFontMetrics() {
     return slot ? *slot : fixed;
 }
 
-void SetActiveFontMetrics(std::shared_ptr<const FontMetrics> metrics) { ActiveSlot() = std::move(metrics); }
+namespace {
+uint64_t g_fontGeneration = 1;
+}  // namespace
+
+void SetActiveFontMetrics(std::shared_ptr<const FontMetrics> metrics) {
+    ActiveSlot() = std::move(metrics);
+    ++g_fontGeneration;
+}
+
+uint64_t FontMetricsGeneration() { return g_fontGeneration; }
 
 TextLayout LayoutText(const std::vector<TextRun>& runs, const TextSettings& s, const FontMetrics& m) {
     TextLayout out;
@@ -131,11 +140,11 @@ TextLayout LayoutText(const std::vector<TextRun>& runs, const TextSettings& s, c
 void BuildTextMesh(const TextLayout& layout, float fontSize, const FontMetrics& m, UiMesh& out) {
     out.texture = m.texture();
     for (const LaidGlyph& g : layout.glyphs) {
-        UiRect box, uv;
+        Rect box, uv;
         if (!m.Glyph(g.codepoint, fontSize, g.bold, box, uv)) continue;
-        UiRect quad{g.pen.x + box.x, g.pen.y - box.y - box.height, box.width, box.height};
+        Rect quad{g.pen.x + box.x, g.pen.y - box.y - box.height, box.width, box.height};
         // the quad's bottom edge takes the texture's lower row (v grows down)
-        UiRect tex{uv.x, uv.y + uv.height, uv.width, -uv.height};
+        Rect tex{uv.x, uv.y + uv.height, uv.width, -uv.height};
         out.AddQuad(quad, tex, g.color);
     }
 }

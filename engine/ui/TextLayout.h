@@ -3,6 +3,7 @@
 // sizes and tests.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -34,7 +35,7 @@ public:
     // The glyph's box relative to the pen (x right) and the line's top (y
     // down), in pixels at `size`, and its texture region (texture-native,
     // v down). False for glyphs that draw nothing (spaces).
-    virtual bool Glyph(char32_t c, float size, bool bold, UiRect& box, UiRect& uv) const = 0;
+    virtual bool Glyph(char32_t c, float size, bool bold, Rect& box, Rect& uv) const = 0;
     virtual UiTextureKind texture() const = 0;
 };
 
@@ -47,7 +48,7 @@ public:
     static constexpr float kLineHeight = 1.2f;   // em
     float Advance(char32_t c, float size, bool bold) const override;
     float LineHeight(float size) const override { return size * kLineHeight; }
-    bool Glyph(char32_t c, float size, bool bold, UiRect& box, UiRect& uv) const override;
+    bool Glyph(char32_t c, float size, bool bold, Rect& box, Rect& uv) const override;
     UiTextureKind texture() const override { return UiTextureKind::Solid; }
 };
 
@@ -57,6 +58,8 @@ bool IsWideCharacter(char32_t c);
 // fixed metrics until one is installed (and always headless).
 const FontMetrics& ActiveFontMetrics();
 void SetActiveFontMetrics(std::shared_ptr<const FontMetrics> metrics);
+// Rises whenever the active metrics are replaced: cached text layouts compare it.
+uint64_t FontMetricsGeneration();
 
 struct TextSettings {
     float fontSize = 14.f;
@@ -64,7 +67,8 @@ struct TextSettings {
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool wrap = true;
     bool uppercase = false;
-    UiRect rect;  // the area to place lines in (its width wraps)
+    Rect rect;  // the area to place lines in (its width wraps)
+    bool operator==(const TextSettings&) const = default;
 };
 
 struct LaidGlyph {

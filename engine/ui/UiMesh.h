@@ -39,12 +39,12 @@ struct UiMesh {
     }
     void AddTriangle(uint32_t a, uint32_t b, uint32_t c) { indices.insert(indices.end(), {a, b, c}); }
     // An axis-aligned quad with its texture rectangle.
-    void AddQuad(const UiRect& r, const UiRect& uv, Color c);
+    void AddQuad(const Rect& r, const Rect& uv, Color c);
     // A quad from four corners (bottom-left, top-left, top-right, bottom-right).
     void AddQuad(const Vec2 (&p)[4], const Vec2 (&uv)[4], Color c);
     // The covered area (sum of triangle areas, overlaps counted twice).
     float Area() const;
-    UiRect Bounds() const;
+    Rect Bounds() const;
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/storage/StoredSettings.h"
 #include "game/foundation/BaseProfile.h"
+#include "game/foundation/GameplayUtils.h"
 #include "game/ui/UIGame.h"
 
 using Game::GlobalComponent::BaseProfile;
@@ -163,6 +164,11 @@ void PlayerInfoManager::Awake() {
     TheInstance::Set(this);
     engine::SceneManager::sceneLoaded().Listen(this, [this](const std::string& s) { OnSceneLoaded(s); });
     engine::SceneManager::sceneUnloaded().Listen(this, [this](const std::string& s) { OnSceneUnloaded(s); });
+    GameplayUtils::GamePaused().Listen(this, [this] {
+        WriteMirror(PlayerInfoType::Money);
+        WriteMirror(PlayerInfoType::Gems);
+        engine::StoredSettings::Current().Save();
+    });
     bool anyStored = false;
     ForEachKind([&](PlayerInfoType kind) { anyStored = anyStored || BaseProfile::HasKey(InfoKey(kind)); });
     IsFirstTime = !anyStored;
@@ -223,4 +229,8 @@ void PlayerInfoManager::OnSceneUnloaded(const std::string& scene) {
     for (auto& [kind, listeners] : infoEvents) listeners.Clear();
     pausePanel_.Reset();
     SaveAllInfoValues();
+}
+
+void PlayerInfoManager::RegisterStoredTypes() {
+    Game::GlobalComponent::Serialization::TypeRegistry::Register<PlayerInfoType>();
 }

@@ -3,7 +3,8 @@
 // in the profile. It holds the only balance of money and gems: the plain
 // settings "Money" and "Gems" are display mirrors that it rewrites with the
 // new balance after every change (never with a difference), and nothing
-// reads a mirror to decide what the player can pay.
+// reads a mirror to decide what the player can pay. Pausing the game
+// (GameplayUtils) has both mirrors written again.
 //
 // Saving: a change is written to the profile at once when the unsaved rise
 // reaches the counter's save step, and at once whenever the counter falls
@@ -95,6 +96,8 @@ public:
     // A new game: clears every counter not in NotClearedInfo, then starts the
     // gems at all gems ever received; a live manager loads the counters again.
     static void ClearPlayerInfo();
+    // Makes PlayerInfoType known to the profile's serializer; the game's start-up calls it.
+    static void RegisterStoredTypes();
 
     // The profile key of a kind: "MoneyPlayerInfo", ...
     static std::string InfoKey(PlayerInfoType kind);

@@ -2,15 +2,7 @@
 
 #include <charconv>
 
-#include "game/character/PlayerInfoManager.h"
-#include "game/character/StatsList.h"
-#include "game/combat/FactionsManager.h"
 #include "game/foundation/SystemSettingsList.h"
-#include "game/missions/QwestProfileList.h"
-#include "game/missions/TrainingManager.h"
-#include "game/ui/PlayerStoreProfile.h"
-#include "game/ui/ShopManager.h"
-#include "game/ui/WeaponNameList.h"
 
 namespace Game::GlobalComponent {
 
@@ -19,31 +11,6 @@ namespace {
 // Arrays up to this length are read and cleared key by key without asking how
 // many keys the store holds.
 constexpr int32_t kCheapLength = 256;
-
-std::function<void(std::string_view)>& ResetObserver() {
-    static std::function<void(std::string_view)> observer;
-    return observer;
-}
-
-void RunResetStep(std::string_view name, void (*step)()) {
-    step();
-    if (auto& observer = ResetObserver()) observer(name);
-}
-
-template <class E>
-void AppendMemberNames(std::vector<std::string>& names) {
-    for (const Serialization::EnumMember& m : Serialization::TypeOf<E>().enumMembers) names.push_back(m.name);
-}
-
-// The keys of the new-game reset's step 1, in their order.
-std::vector<std::string> ProgressKeys() {
-    std::vector<std::string> names;
-    for (std::string_view stat : Character::Stats::kStatsListNames) names.emplace_back(stat);
-    AppendMemberNames<Items::WeaponNameList>(names);
-    AppendMemberNames<Qwest::QwestProfileList>(names);
-    names.emplace_back("SkipTraining");
-    return names;
-}
 
 std::string SettingKey(SystemSettingsList setting) { return Serialization::EnumName(setting); }
 
@@ -68,13 +35,10 @@ NullValueError::NullValueError(const std::string& key)
     : std::runtime_error("No value is stored under the profile key '" + key + "'") {}
 
 void BaseProfile::RegisterStoredTypes() {
-    // Enumerations stored as values can be read back as numbers without their
-    // owner having been asked for first.
+    // This layer's stored enumeration reads back as a number without having been
+    // asked for first; the areas register theirs at start-up (RegisterAreaStoredTypes).
     static const bool registered = [] {
         Serialization::TypeRegistry::Register<SystemSettingsList>();
-        Serialization::TypeRegistry::Register<Items::WeaponNameList>();
-        Serialization::TypeRegistry::Register<Qwest::QwestProfileList>();
-        Serialization::TypeRegistry::Register<PlayerInfoType>();
         return true;
     }();
     (void)registered;
@@ -121,22 +85,6 @@ void BaseProfile::ClearValue(const std::string& key) { Store().DeleteKey(Prefixe
 
 void BaseProfile::ClearProfile() { Store().DeleteAll(); }
 
-void BaseProfile::ClearProgress(bool withPlayerInfo) {
-    engine::StoredSettings& store = Store();
-    for (const std::string& name : ProgressKeys()) store.DeleteKey(Prefixed(name));
-
-    RunResetStep("TrainingManager.ClearCompletedTrainingsInfo",
-                 [] { Training::TrainingManager::ClearCompletedTrainingsInfo(); });
-    RunResetStep("ShopManager.ClearBI", [] { Shop::ShopManager::ClearBI(false); });
-    RunResetStep("PlayerStoreProfile.ClearLoadout", [] { Shop::PlayerStoreProfile::ClearLoadout(); });
-    RunResetStep("FactionsManager.ClearPlayerRelations", [] { FactionsManager::ClearPlayerRelations(); });
-    if (withPlayerInfo) RunResetStep("PlayerInfoManager.ClearPlayerInfo", [] { PlayerInfoManager::ClearPlayerInfo(); });
-}
-
-void BaseProfile::ClearBaseProfileWithoutSystemSettings() { ClearProgress(true); }
-
-void BaseProfile::ClearBaseDataAtlastLevel() { ClearProgress(false); }
-
 float BaseProfile::SoundVolume() {
     return static_cast<float>(ResolveValue<double>(SettingKey(SystemSettingsList::SoundVolume), 1.0));
 }
@@ -160,9 +108,5 @@ void BaseProfile::SetVibrationVolume(float value) {
 bool BaseProfile::SkipTraining() { return ResolveValue<bool>("SkipTraining", false); }
 
 void BaseProfile::SetSkipTraining(bool value) { StoreValue<bool>(value, "SkipTraining"); }
-
-void BaseProfile::SetResetStepObserver(std::function<void(std::string_view)> observer) {
-    ResetObserver() = std::move(observer);
-}
 
 }  // namespace Game::GlobalComponent

@@ -41,7 +41,13 @@
 // Types: a "$type" resolves once its type is registered with the serializer. Each reader
 // registers its own T (and the enumerations of this layer) first; a record type that a
 // key may hold while another T is asked for must be registered at start-up by its owner,
-// or it reads as a type no one knows and ResolveValue replaces it by the default.
+// or it reads as a type no one knows and ResolveValue replaces it by the default. The
+// areas' stored enumerations are registered so by RegisterAreaStoredTypes
+// (game/missions/ProfileReset.h), which the game's start-up calls.
+//
+// This file is the game's ground floor and knows no area: the new-game resets below
+// name every area's keys, so they are defined with the areas, in
+// game/missions/ProfileReset.cpp.
 //
 // Every store saves at once (one small transaction of the changed entries); deletions
 // reach the disk with the next store. Main thread only.

@@ -2,10 +2,13 @@
 // while the game scene runs.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "game/input/ControlsType.h"
+
+// The control panels' kinds, defined with the controls (game/input/ControlsType.h).
+enum class ControlsType : int32_t;
 
 namespace Game::Managers {
 

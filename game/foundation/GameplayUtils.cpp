@@ -7,10 +7,8 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Screen.h"
 #include "engine/storage/PersistentData.h"
-#include "engine/storage/StoredSettings.h"
 #include "engine/time/Time.h"
 #include "engine/time/WallClock.h"
-#include "game/character/PlayerInfoManager.h"
 #include "game/foundation/SoundManager.h"
 
 namespace {
@@ -37,17 +35,17 @@ PauseHolder& HolderObject() {
 
 }  // namespace
 
+engine::Event<>& GameplayUtils::GamePaused() {
+    static engine::Event<> paused;
+    return paused;
+}
+
 bool GameplayUtils::OnPause() { return engine::Time::timeScale() == 0.f; }
 
 void GameplayUtils::PauseGame() {
     PauseHolder& holder = HolderObject();
     if (!holder.request.active()) holder.request = engine::TimeScale::Pause();
-    if (PlayerInfoManager::Instance()) {
-        engine::StoredSettings& settings = engine::StoredSettings::Current();
-        settings.SetInt(PlayerInfoManager::kMoneyMirror, PlayerInfoManager::Money());
-        settings.SetInt(PlayerInfoManager::kGemsMirror, PlayerInfoManager::Gems());
-        settings.Save();
-    }
+    GamePaused().Invoke();
 }
 
 void GameplayUtils::ResumeGame() {

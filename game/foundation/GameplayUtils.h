@@ -8,16 +8,22 @@
 // another holder's pause outlives it. The request lives on a small object
 // that survives loads, so it ends with the engine that granted it.
 //
-// Pausing also writes the player's money and gems into their display
-// mirrors, "Money" and "Gems".
+// Pausing also has the player's money and gems written into their display
+// mirrors, "Money" and "Gems": the player info, which holds the balance,
+// listens to GamePaused.
 #pragma once
 
 #include <string>
+
+#include "engine/core/Event.h"
 
 class GameplayUtils {
 public:
     static constexpr float kResumeScale = 1.f;
     static constexpr const char* kPauseHolderObject = "GameplayUtilsPause";
+
+    // Raised by PauseGame once the pause holds.
+    static engine::Event<>& GamePaused();
 
     // The engine's time scale is 0.
     static bool OnPause();

@@ -6,7 +6,6 @@
 #include "engine/render/Screen.h"
 #include "engine/storage/StoredSettings.h"
 #include "engine/time/Time.h"
-#include "game/services/AdsManager.h"
 
 namespace {
 
@@ -51,7 +50,7 @@ void PrivacyPolicy::PrivacyPolicyDeclined() { Answer(kNo); }
 
 void PrivacyPolicy::Answer(const char* answer) {
     if (loading_) return;  // answered already
-    if (AdsManager* ads = AdsManager::Instance()) ads->ShowMrec();
+    if (showMrec) showMrec();
     SetShown(ppPanel, false);
     SetShown(switchSceneCutScene, true);
     Settings().SetString(kAcceptedKey, answer);

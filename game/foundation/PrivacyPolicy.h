@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -38,6 +39,9 @@ public:
     engine::Ref<engine::Text> loadingText;
     int32_t mission = 0;
     std::string privacyPolicyUrl;  // the web page PP opens, from the settings
+    // Shows the medium-rectangle advert when the ad manager is there (set by
+    // the scene, which knows the ad layer); empty: no advert.
+    std::function<void()> showMrec;
 
     void PrivacyPolicyAccepted();
     void PrivacyPolicyDeclined();

@@ -6,16 +6,32 @@
 #include "engine/core/Instance.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
-#include "game/combat/EffectArea.h"
 #include "game/foundation/ObjectRespawner.h"
 #include "game/foundation/PseudoDynamicObject.h"
 #include "game/foundation/SectorManager.h"
-#include "game/vehicles/TrafficLight.h"
 
 namespace Game::GlobalComponent {
 
 using engine::GameObject;
 using engine::Ref;
+
+namespace {
+
+std::vector<std::pair<std::string, StashManager::ManagedKindFinder>>& ManagedKinds() {
+    static std::vector<std::pair<std::string, StashManager::ManagedKindFinder>> kinds;
+    return kinds;
+}
+
+}  // namespace
+
+void StashManager::RegisterManagedKind(const std::string& name, ManagedKindFinder finder) {
+    for (auto& [n, f] : ManagedKinds())
+        if (n == name) {
+            f = std::move(finder);
+            return;
+        }
+    ManagedKinds().emplace_back(name, std::move(finder));
+}
 
 StashManager* StashManager::Instance() { return engine::Instance<StashManager>::Find(); }
 
@@ -58,15 +74,16 @@ void StashManager::ToggleSectorsObjects(const std::vector<int32_t>& sectors, boo
 }
 
 void StashManager::UpdateObjects() {
-    // 1. The managed kinds: props under the city root, and the respawn points,
-    // traffic lights and effect areas of the scene (active ones only).
+    // 1. The managed kinds: props under the city root, and the respawn points
+    // and the areas' kinds (traffic lights, effect areas) of the scene
+    // (active ones only).
     std::vector<GameObject*> found;
     if (GameObject* root = RootCity.get())
         for (auto* p : root->GetComponentsInChildren<PseudoDynamicObject>()) found.push_back(&p->gameObject());
     const size_t props = found.size();
     for (auto* c : engine::FindObjectsOfType<ObjectRespawner>()) found.push_back(&c->gameObject());
-    for (auto* c : engine::FindObjectsOfType<Game::Traffic::TrafficLight>()) found.push_back(&c->gameObject());
-    for (auto* c : engine::FindObjectsOfType<EffectArea>()) found.push_back(&c->gameObject());
+    for (const auto& [name, finder] : ManagedKinds())
+        if (finder) finder(found);
     // 2. Keep what is listed, in its order; add the rest.
     std::vector<Ref<GameObject>> kept;
     std::unordered_set<GameObject*> listed;

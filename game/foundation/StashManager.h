@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -28,6 +30,13 @@ public:
     // Adds the managed kinds found in the scene to ObjectsToManage and logs
     // what it found.
     void UpdateObjects();
+
+    // The game's areas name the kinds of scene object the stash switches
+    // besides props and respawn points (traffic lights, effect areas): each
+    // finder appends the objects of its kind found in the loaded scenes. A
+    // finder registered again under the same name replaces the first.
+    using ManagedKindFinder = std::function<void(std::vector<engine::GameObject*>&)>;
+    static void RegisterManagedKind(const std::string& name, ManagedKindFinder finder);
     void SectorsToUnstash(const std::vector<int32_t>& sectors) { ToggleSectorsObjects(sectors, true); }
     void SectorsToStash(const std::vector<int32_t>& sectors) { ToggleSectorsObjects(sectors, false); }
     void ToggleSectorsObjects(const std::vector<int32_t>& sectors, bool toggle);

@@ -22,4 +22,7 @@ inline auto DescribeType(Serialization::TypeTag<QwestProfileList>) {
 
 inline std::string ToString(QwestProfileList key) { return Serialization::EnumName(key); }
 
+// Makes the keys known to the profile's serializer; the game's start-up calls it.
+inline void RegisterStoredTypes() { Serialization::TypeRegistry::Register<QwestProfileList>(); }
+
 }  // namespace Game::GlobalComponent::Qwest

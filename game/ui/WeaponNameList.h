@@ -68,4 +68,7 @@ inline auto DescribeType(GlobalComponent::Serialization::TypeTag<WeaponNameList>
 
 inline std::string ToString(WeaponNameList name) { return GlobalComponent::Serialization::EnumName(name); }
 
+// Makes the names known to the profile's serializer; the game's start-up calls it.
+inline void RegisterStoredTypes() { GlobalComponent::Serialization::TypeRegistry::Register<WeaponNameList>(); }
+
 }  // namespace Game::Items

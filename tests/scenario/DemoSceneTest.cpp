@@ -1,7 +1,10 @@
 // The menu of a windowed run, played headless: the demo world behind it with
 // its canvas, clicked and dragged through the event system.
-#include "content/scenes/BuildList.h"
+#include "content/Startup.h"
 #include "content/scenes/DemoCanvas.h"
+#include "engine/core/Engine.h"
+#include "engine/input/InputModule.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -15,7 +18,7 @@ class DemoSceneTest : public test::HeadlessTest {};
 }  // namespace
 
 TEST_F(DemoSceneTest, TheButtonCountsClicksAndTheSliderDrivesTheFill) {
-    content::RegisterBuildList(engine(), {.demo = true});
+    content::StartUp(engine(), {.demo = true});
     engine().LoadSceneNow(engine().BuildIndexOf("Menu"));
     Step(2);
     GameObject* button = UiProbe::Find(content::kDemoClickButton);
@@ -36,4 +39,26 @@ TEST_F(DemoSceneTest, TheButtonCountsClicksAndTheSliderDrivesTheFill) {
     Step(1);
     EXPECT_GT(slider->value(), before);
     EXPECT_NEAR(fill->fillAmount(), slider->normalizedValue(), 1e-4);
+}
+
+TEST_F(DemoSceneTest, TheBenchCarDrivesOnTheThrottleAndSteerAxes) {
+    content::RegisterBuildList(engine(), {.demo = true});
+    engine().LoadSceneNow(0);
+    Step(60);
+    GameObject* car = GameObject::Find("BenchCar");
+    ASSERT_NE(car, nullptr);
+    Vec3 start = car->transform().position();
+    StepSeconds(1);
+    EXPECT_LT(Vec3::Distance(start, car->transform().position()), 0.01f) << "held by its brakes";
+    VirtualControls& controls = InputModule::Get().system().controls();
+    ControlHandle throttle = controls.RegisterAxis("Vertical", 42);
+    ControlHandle steer = controls.RegisterAxis("Horizontal", 42);
+    controls.SetAxis(throttle, 1.f);
+    controls.SetAxis(steer, 1.f);
+    StepSeconds(3);
+    Vec3 moved = car->transform().position() - start;
+    EXPECT_GT(moved.z, 2.f) << "forward";
+    EXPECT_GT(moved.x, 0.5f) << "turning right";
+    controls.Unregister(throttle);
+    controls.Unregister(steer);
 }

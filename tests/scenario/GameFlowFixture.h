@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "content/scenes/BuildList.h"
+#include "content/Startup.h"
 #include "engine/core/Scene.h"
 #include "engine/storage/StoredSettings.h"
 #include "game/foundation/VelsaSerializier.h"
@@ -16,7 +16,7 @@ class GameFlowTest : public HeadlessTest {
 public:
     // The start-up scene, then one frame (every Start has run).
     void Boot() {
-        content::RegisterBuildList(engine());
+        content::StartUp(engine());
         engine().LoadSceneNow(0);
         Step(1);
     }

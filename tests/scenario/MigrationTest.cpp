@@ -5,7 +5,7 @@
 #include "engine/ui/Text.h"
 #include "game/character/PlayerInfoManager.h"
 #include "game/foundation/BaseProfile.h"
-#include "game/foundation/SyncStoredData.h"
+#include "game/character/SyncStoredData.h"
 #include "game/ui/PlayerStoreProfile.h"
 #include "tests/scenario/GameFlowFixture.h"
 

@@ -1,4 +1,6 @@
 // Pause and resume over the engine's time scale, and the screenshot name.
+#include <vector>
+
 #include "engine/render/Screen.h"
 #include "engine/time/Time.h"
 #include "engine/time/WallClock.h"
@@ -30,10 +32,12 @@ TEST_F(PauseTest, ResumingFromTheTutorialsSlowMotionRunsAtOne) {
     EXPECT_EQ(Time::time(), before) << "the game ran on while paused";
 
     SoundManager::instance().SetGameSoundMuted(true);
+    std::vector<float> gameSound;
+    Subscription heard = SoundManager::instance().GameSoundChanged.Subscribe([&](float v) { gameSound.push_back(v); });
     GameplayUtils::ResumeGame();
     EXPECT_EQ(Time::timeScale(), 1.f);
     EXPECT_FALSE(GameplayUtils::OnPause());
-    EXPECT_FALSE(SoundManager::instance()._gameSoundMuted);
+    EXPECT_EQ(gameSound, (std::vector<float>{SoundManager::instance().GetSoundValue()})) << "the game sounds stay muted";
     Time::SetTimeScale(0.5f);
     EXPECT_FALSE(GameplayUtils::OnPause());
 }

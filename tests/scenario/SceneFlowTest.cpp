@@ -3,7 +3,7 @@
 #include <atomic>
 #include <thread>
 
-#include "content/scenes/BuildList.h"
+#include "content/Startup.h"
 #include "content/templates/TestTemplates.h"
 #include "engine/core/Instance.h"
 #include "engine/core/Scene.h"
@@ -20,7 +20,7 @@ class SceneFlowTest : public test::HeadlessTest {};
 }  // namespace
 
 TEST_F(SceneFlowTest, StartupToGameKeepsTheQueueAndBringsThePools) {
-    content::RegisterBuildList(engine());
+    content::StartUp(engine());
     content::RegisterTestTemplates();
     engine().LoadSceneNow(0);
     Step(1);

@@ -113,6 +113,7 @@ struct PairRecord {
 struct QueryFilter {
     uint32_t mask = kAllLayers;
     bool hitTriggers = true;
+    const btCollisionObject* skip = nullptr;  // an object the query never tests (a wheel's own body)
 };
 
 class PhysicsWorld {

@@ -298,7 +298,7 @@ bool PhysicsWorld::AcceptCollider(int slot, const QueryFilter& f) const {
 }
 
 bool PhysicsWorld::AcceptObject(const btCollisionObject* obj, const QueryFilter& f) const {
-    if (!obj) return false;
+    if (!obj || obj == f.skip) return false;
     if (obj->getUserIndex2() == kBodyObject) return true;  // its parts are checked one by one
     return AcceptCollider(ColliderSlotOf(obj, -1), f);
 }

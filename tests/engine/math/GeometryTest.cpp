@@ -28,6 +28,37 @@ TEST(Rect, ContainsMinEdgesAndOverlapsStrictly) {
     EXPECT_EQ(Rect::MinMaxRect(1, 2, 4, 6), Rect(1, 2, 3, 4));
 }
 
+// The two edge rules side by side: the half-open one for grids, the inclusive
+// one for the UI (a tap on a button's border counts).
+TEST(Rect, TheTwoEdgeRulesDifferOnlyOnTheMaximumEdges) {
+    struct Case {
+        Vec2 point;
+        bool halfOpen;
+        bool inclusive;
+    };
+    const Rect r(2, 1, 4, 3);  // 2..6 x 1..4
+    for (const Case& c : {Case{{2, 1}, true, true}, Case{{4, 2}, true, true}, Case{{6, 2}, false, true},
+                          Case{{4, 4}, false, true}, Case{{6, 4}, false, true}, Case{{1.99f, 2}, false, false},
+                          Case{{6.01f, 2}, false, false}, Case{{4, 4.01f}, false, false}}) {
+        EXPECT_EQ(r.Contains(c.point), c.halfOpen) << c.point.x << "," << c.point.y;
+        EXPECT_EQ(r.ContainsInclusive(c.point), c.inclusive) << c.point.x << "," << c.point.y;
+    }
+    // A rectangle of no size holds its one point only under the inclusive rule.
+    EXPECT_FALSE(Rect(3, 3, 0, 0).Contains({3, 3}));
+    EXPECT_TRUE(Rect(3, 3, 0, 0).ContainsInclusive({3, 3}));
+}
+
+TEST(Rect, IntersectAndNormalizedPoints) {
+    const Rect r(0, 0, 10, 5);
+    EXPECT_EQ(r.Intersect(Rect(8, 2, 5, 5)), Rect(8, 2, 2, 3));
+    const Rect none = r.Intersect(Rect(20, 20, 1, 1));
+    EXPECT_EQ(none.size(), Vec2(0, 0));
+    EXPECT_EQ(r.PointAt({0.5f, 1.f}), Vec2(5, 5));
+    EXPECT_EQ(r.NormalizedOf({5, 5}), Vec2(0.5f, 1.f));
+    EXPECT_EQ(Rect(1, 1, 0, 2).NormalizedOf({4, 2}), Vec2(0.f, 0.5f));
+    EXPECT_EQ(Rect::MinMaxRect(Vec2(1, 2), Vec2(4, 6)), Rect(1, 2, 3, 4));
+}
+
 TEST(Bounds, EncapsulateContainAndClosestPoint) {
     Bounds b(Vec3(0, 0, 0), Vec3(2, 2, 2));
     EXPECT_EQ(b.min(), Vec3(-1, -1, -1));

@@ -276,7 +276,7 @@ TEST_F(EventSystemTest, CameraCanvasesCoverTheirViewportAndSitBelowOverlays) {
     Canvas& cam = ui::CreateCanvas("Shop", RenderMode::ScreenSpaceCamera, 100);
     Target("Card", {300, 300}, cam.rectTransform());  // from the camera's bottom-left
     Canvas::ForceUpdateCanvases();
-    UiRect r = cam.rectTransform()->GetScreenRect();
+    Rect r = cam.rectTransform()->GetScreenRect();
     EXPECT_NEAR(r.x, 960.f, 1e-2f);
     EXPECT_NEAR(r.width, 960.f, 1e-2f);
     Target("Hud", {1000, 20});

@@ -44,7 +44,7 @@ TEST_F(ImageTest, HorizontalFillOfAQuarterDrawsTheLeftQuarter) {
     img.SetFillAmount(0.25f);
     UiMesh m = Drawn(img);
     EXPECT_NEAR(m.Area(), 400.f * 200.f * 0.25f, 1e-2f);
-    UiRect b = m.Bounds();
+    Rect b = m.Bounds();
     EXPECT_NEAR(b.x, 100.f, 1e-3f);
     EXPECT_NEAR(b.xMax(), 200.f, 1e-3f);
     EXPECT_NEAR(b.height, 200.f, 1e-3f);
@@ -82,7 +82,7 @@ TEST_P(Fills, CoverTheirShareFromTheOrigin) {
     img.SetFillAmount(c.amount);
     UiMesh m = Drawn(img);
     EXPECT_NEAR(m.Area(), 400.f * 200.f * c.area, 400.f * 200.f * 1e-4f) << c.name;
-    UiRect r{100, 100, 400, 200};
+    Rect r{100, 100, 400, 200};
     EXPECT_TRUE(Covers(m, r.PointAt(c.inside))) << c.name;
     EXPECT_FALSE(Covers(m, r.PointAt(c.outside))) << c.name;
 }
@@ -126,7 +126,7 @@ TEST_F(ImageTest, PreserveAspectFitsTheSpriteAtThePivot) {
     sprite->size = {100, 100};
     img.sprite = sprite;
     img.preserveAspect = true;
-    UiRect b = Drawn(img).Bounds();
+    Rect b = Drawn(img).Bounds();
     EXPECT_NEAR(b.width, 200.f, 1e-3f);
     EXPECT_NEAR(b.height, 200.f, 1e-3f);
     EXPECT_NEAR(b.x, 100.f, 1e-3f);
@@ -174,7 +174,7 @@ TEST_F(ImageTest, HiddenPanelsAndMasksShapeTheDrawList) {
     const UiDrawBatch* b = list.Find(&inner);
     ASSERT_NE(b, nullptr);
     ASSERT_TRUE(b->clipped);
-    EXPECT_EQ(b->clip, UiRect(0, 0, 300, 300));
+    EXPECT_EQ(b->clip, Rect(0, 0, 300, 300));
 
     panel.gameObject().SetActive(false);
     EXPECT_FALSE(inner.isActiveAndEnabled());  // hiding a panel switches everything below off

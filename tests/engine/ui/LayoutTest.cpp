@@ -17,7 +17,7 @@ protected:
     RectTransform& Child(RectTransform& parent, const char* name, Vec2 size = {50, 50}) {
         return ui::CreateRect(name, parent, {0.5f, 0.5f}, {}, size);
     }
-    static UiRect Screen(RectTransform& rt) {
+    static Rect Screen(RectTransform& rt) {
         Canvas::ForceUpdateCanvases();
         return rt.GetScreenRect();
     }

@@ -11,7 +11,7 @@ class RectTransformTest : public uitest::UiTest {};
 struct RectCase {
     const char* name;
     Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
-    UiRect screen;  // expected screen rectangle under a 1920 x 1080 canvas at scale 1
+    Rect screen;  // expected screen rectangle under a 1920 x 1080 canvas at scale 1
 };
 
 class RectLayout : public RectTransformTest, public testing::WithParamInterface<RectCase> {};
@@ -23,7 +23,7 @@ TEST_P(RectLayout, PlacesTheRectangleOnTheScreen) {
     rt.SetPivot(c.pivot);
     rt.SetSizeDelta(c.sizeDelta);
     rt.SetAnchoredPosition(c.anchoredPosition);
-    UiRect r = rt.GetScreenRect();
+    Rect r = rt.GetScreenRect();
     EXPECT_NEAR(r.x, c.screen.x, 1e-3f) << c.name;
     EXPECT_NEAR(r.y, c.screen.y, 1e-3f) << c.name;
     EXPECT_NEAR(r.width, c.screen.width, 1e-3f) << c.name;
@@ -48,7 +48,7 @@ TEST_F(RectTransformTest, OffsetsAndEdgeInsetsAgreeWithSizeAndPosition) {
     EXPECT_EQ(rt.GetScreenRect().min(), Vec2(10, 20));
 
     rt.SetInsetAndSizeFromParentEdge(RectTransform::Edge::Top, 15, 60);
-    UiRect r = rt.GetScreenRect();
+    Rect r = rt.GetScreenRect();
     EXPECT_FLOAT_EQ(r.yMax(), 1080 - 15);
     EXPECT_FLOAT_EQ(r.height, 60);
 }
@@ -68,7 +68,7 @@ TEST_F(RectTransformTest, ScalerSizesTheCanvasFromTheReferenceResolution) {
         EXPECT_NEAR(canvas().scaleFactor(), c.scale, 1e-4f) << c.screen.ToString();
         EXPECT_NEAR(root().size().x * c.scale, c.screen.x, 1e-2f);
         // the canvas covers the screen whatever the scale
-        UiRect r = root().GetScreenRect();
+        Rect r = root().GetScreenRect();
         EXPECT_NEAR(r.width, c.screen.x, 1e-2f);
         EXPECT_NEAR(r.height, c.screen.y, 1e-2f);
     }
@@ -77,7 +77,7 @@ TEST_F(RectTransformTest, ScalerSizesTheCanvasFromTheReferenceResolution) {
 TEST_F(RectTransformTest, ScreenRectFollowsTheCanvasScaleAndRotation) {
     es().screenSize = {3840, 2160};  // scale 2
     RectTransform& rt = ui::CreateRect("E", root(), {0.5f, 0.5f}, {0, 0}, {100, 50});
-    UiRect r = rt.GetScreenRect();
+    Rect r = rt.GetScreenRect();
     EXPECT_NEAR(r.width, 200.f, 1e-3f);
     EXPECT_NEAR(r.height, 100.f, 1e-3f);
     EXPECT_NEAR(r.center().x, 1920.f, 1e-3f);
@@ -91,7 +91,7 @@ TEST_F(RectTransformTest, ScreenRectFollowsTheCanvasScaleAndRotation) {
 // placed and scaled panel of another canvas: same pixels on screen.
 TEST_F(RectTransformTest, ReparentKeepingWorldPlacementKeepsTheScreenRectangle) {
     RectTransform& source = ui::CreateRect("Badge", root(), {1, 1}, {-30, -40}, {120, 60});
-    UiRect before = source.GetScreenRect();
+    Rect before = source.GetScreenRect();
 
     Canvas& other = ui::CreateCanvas("Other", RenderMode::ScreenSpaceOverlay, 5);
     RectTransform& panel = ui::CreateRect("Panel", *other.rectTransform(), {0.25f, 0.25f}, {15, 5}, {600, 300});
@@ -101,7 +101,7 @@ TEST_F(RectTransformTest, ReparentKeepingWorldPlacementKeepsTheScreenRectangle) 
     source.SetParent(&panel.transform(), true);
     ASSERT_EQ(source.transform().parent(), &panel.transform());
     EXPECT_EQ(source.anchorMin(), Vec2(1, 1));  // anchors stay; the numbers are solved again
-    UiRect after = source.GetScreenRect();
+    Rect after = source.GetScreenRect();
     EXPECT_NEAR(after.x, before.x, 1e-2f);
     EXPECT_NEAR(after.y, before.y, 1e-2f);
     EXPECT_NEAR(after.width, before.width, 1e-2f);
@@ -114,13 +114,13 @@ TEST_F(RectTransformTest, ReparentKeepingWorldPlacementKeepsTheScreenRectangle) 
 
 TEST_F(RectTransformTest, DirectTransformReparentIsRecognisedAsWorldKept) {
     RectTransform& source = ui::CreateRect("Badge", root(), {1, 1}, {-30, -40}, {120, 60});
-    UiRect before = source.GetScreenRect();
+    Rect before = source.GetScreenRect();
     RectTransform& panel = ui::CreateRect("Panel", root(), {0, 0}, {100, 100}, {500, 500});
     panel.transform().SetLocalScale({2.f, 2.f, 1.f});
 
     source.transform().SetParent(&panel.transform(), true);
     Canvas::ForceUpdateCanvases();
-    UiRect after = source.GetScreenRect();
+    Rect after = source.GetScreenRect();
     EXPECT_NEAR(after.x, before.x, 1e-2f);
     EXPECT_NEAR(after.y, before.y, 1e-2f);
     EXPECT_NEAR(after.width, before.width, 1e-2f);
@@ -154,7 +154,7 @@ TEST_F(RectTransformTest, PoolHolderRoundTripKeepsLocalLayout) {
         EXPECT_EQ(line.sizeDelta(), Vec2(300, 40)) << viaTransform;
         EXPECT_EQ(line.transform().localScale(), Vec3(0.8f, 0.8f, 1.f)) << viaTransform;
         EXPECT_NEAR(line.rotationZ(), 10.f, 1e-3f) << viaTransform;
-        UiRect r = line.GetScreenRect();
+        Rect r = line.GetScreenRect();
         EXPECT_NEAR(r.x, 12.f - 0.f, 25.f);  // near the top-left corner, rotated a little
         EXPECT_GT(r.y, 900.f);
     }
@@ -175,7 +175,7 @@ TEST_F(RectTransformTest, TemplateInstancesUnderAPanelKeepTheirLayout) {
     RectTransform* rt = a->GetComponent<RectTransform>();
     EXPECT_EQ(rt->anchoredPosition(), Vec2(8, -8));
     EXPECT_EQ(a->transform().localScale(), Vec3(0.5f, 0.5f, 1.f));
-    UiRect r = rt->GetScreenRect();
+    Rect r = rt->GetScreenRect();
     EXPECT_NEAR(r.x, 960 - 200 + 8, 1e-2f);
     EXPECT_NEAR(r.yMax(), 540 + 200 - 8, 1e-2f);
     EXPECT_NEAR(r.width, 100, 1e-2f);

@@ -3,7 +3,7 @@
 
 #include "engine/ui/RichText.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiFontAtlas.h"
+#include "engine/ui/detail/UiFontAtlas.h"
 #include "tests/engine/ui/UiTestSupport.h"
 
 using namespace engine;
@@ -133,7 +133,7 @@ TEST(UiFontAtlasTest, SystemFontsCarryTheGameCjkCharacters) {
     }
     EXPECT_GT(atlas.Advance(U'奖', 20.f, false), atlas.Advance(U'x', 20.f, false));
     EXPECT_GT(atlas.Advance(U'x', 20.f, true), 0.f);
-    UiRect box, uv;
+    Rect box, uv;
     ASSERT_TRUE(atlas.Glyph(U'励', 20.f, false, box, uv));
     EXPECT_GT(box.width, 0.f);
     EXPECT_GT(uv.width, 0.f);

@@ -3,7 +3,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiImGui.h"
+#include "engine/ui/detail/UiImGui.h"
 #include "engine/ui/UiProbe.h"
 #include "tests/engine/ui/UiTestSupport.h"
 

@@ -132,7 +132,7 @@ TEST_F(WidgetTest, ASliderBoundToSetSoundVolumeGetsTheValueWhileDragged) {
     Slider& s = ui::CreateSlider("Volume", root(), {0, 0.5f}, {0, 0}, {1000, 60}, 0.f, 1.f, 0.f);
     s.onValueChanged.calls.Add(&settings(), "SetSoundVolume");
     RectTransform& rt = *s.GetComponent<RectTransform>();
-    UiRect r = rt.GetScreenRect();
+    Rect r = rt.GetScreenRect();
     ASSERT_NEAR(r.x, 0.f, 1e-3f);
 
     UiProbe::DragAt({100, r.center().y}, {750, r.center().y}, 4);

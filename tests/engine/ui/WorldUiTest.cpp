@@ -123,7 +123,7 @@ TEST_F(WorldUiTest, AWorldCanvasIsDrawnAndHitThroughItsCameraAndFacesIt) {
     const UiDrawBatch* b = list.Find(&fill);
     ASSERT_NE(b, nullptr);
     float f = 540.f / std::tan(30.f * 3.14159265f / 180.f);
-    UiRect r = b->mesh.Bounds();
+    Rect r = b->mesh.Bounds();
     EXPECT_NEAR(r.width, 2.f * f / 10.f, 1e-2f);
     EXPECT_NEAR(r.center().x, 960.f, 1e-2f);
     EXPECT_NE(list.Find(&label), nullptr);
@@ -149,7 +149,7 @@ TEST_F(WorldUiTest, AWorldCanvasIsDrawnAndHitThroughItsCameraAndFacesIt) {
 
 TEST_F(WorldUiTest, SwitchingACanvasBetweenScreenAndCameraSpaceKeepsItsLayout) {
     RectTransform& card = ui::CreateRect("Card", root(), {1, 1}, {-10, -10}, {200, 100});
-    UiRect overlay = card.GetScreenRect();
+    Rect overlay = card.GetScreenRect();
     canvas().SetRenderMode(RenderMode::ScreenSpaceCamera);
     Canvas::ForceUpdateCanvases();
     EXPECT_EQ(card.GetScreenRect(), overlay);  // the camera covers the whole screen

@@ -67,9 +67,6 @@ INSTANTIATE_TEST_SUITE_P(
         IntCase{"NumericText", R"({"$content":" 12","$type":"System.String"})", 12, nullptr},
         IntCase{"EnumerationAsItsNumber",
                 R"({"$content":"MusicVolume","$type":"Game.GlobalComponent.SystemSettingsList"})", 3, nullptr},
-        // Registered by the profile itself: no weapon code has run in this test.
-        IntCase{"WeaponNameAsItsNumber", R"({"$content":"SuperKick","$type":"Game.Items.WeaponNameList"})", -11,
-                nullptr},
         IntCase{"TextThatIsNoNumber", R"({"$content":"abc","$type":"System.String"})", 7,
                 R"({"$content":7,"$type":"System.Int32"})"},
         IntCase{"OutOfRange", R"({"$content":5000000000,"$type":"System.Int64"})", 7,

@@ -1,0 +1,34 @@
+#include "content/Startup.h"
+
+#include "content/Layers.h"
+#include "engine/core/GameObject.h"
+#include "game/combat/EffectArea.h"
+#include "game/foundation/StashManager.h"
+#include "game/missions/ProfileReset.h"
+#include "game/vehicles/TrafficLight.h"
+
+namespace content {
+
+namespace {
+
+template <class T>
+void FindKind(std::vector<engine::GameObject*>& out) {
+    for (T* c : engine::FindObjectsOfType<T>()) out.push_back(&c->gameObject());
+}
+
+}  // namespace
+
+void RegisterStashKinds() {
+    using Game::GlobalComponent::StashManager;
+    StashManager::RegisterManagedKind("TrafficLight", FindKind<Game::Traffic::TrafficLight>);
+    StashManager::RegisterManagedKind("EffectArea", FindKind<EffectArea>);
+}
+
+void StartUp(engine::Engine& engine, const BuildListOptions& options) {
+    ApplyLayers();
+    Game::GlobalComponent::RegisterAreaStoredTypes();
+    RegisterStashKinds();
+    RegisterBuildList(engine, options);
+}
+
+}  // namespace content

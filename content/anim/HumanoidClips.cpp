@@ -1,0 +1,117 @@
+// The humanoid's locomotion clips, built from sine waves on the rig's bones
+// (rotations in degrees about each bone's own x axis: positive swings a
+// hanging limb backward). Root motion moves the body on the ground clips.
+#include <cmath>
+#include <string>
+
+#include "content/anim/AnimationContent.h"
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/Skeleton.h"
+
+namespace content {
+
+using namespace engine;
+
+namespace {
+
+constexpr float kTau = 6.28318531f;
+
+// offset + amplitude × sin(2π (t / period + phase)), keyed eight times a
+// period with exact slopes, over `length` seconds.
+AnimationCurve Wave(float offset, float amplitude, float period, float phase, float length) {
+    std::vector<Keyframe> keys;
+    const int steps = std::max(1, int(std::lround(8.f * length / period)));
+    for (int i = 0; i <= steps; ++i) {
+        float t = length * float(i) / float(steps);
+        float a = kTau * (t / period + phase);
+        float slope = amplitude * kTau / period * std::cos(a);
+        keys.push_back(Keyframe{t, offset + amplitude * std::sin(a), slope, slope});
+    }
+    return AnimationCurve(std::move(keys));
+}
+
+AnimationCurve Hold(float value, float length) { return AnimationCurve::Constant(0.f, length, value); }
+
+std::string P(HumanBone b) { return Skeleton::PathFor(b); }
+
+// Pitch of one bone (its x axis) along a curve.
+void Pitch(AnimationClip& c, HumanBone b, AnimationCurve x) { c.Rotation(P(b), std::move(x), {}, {}); }
+
+// A gait: legs and arms swinging in opposition, knees and elbows bending,
+// the hips bobbing twice a cycle.
+AnimationClip Gait(const char* name, float period, float legSwing, float knee, float armSwing, float elbow,
+                   float lean, float bob, float speed) {
+    AnimationClip c(name, period, true);
+    Pitch(c, HumanBone::LeftUpperLeg, Wave(0.f, legSwing, period, 0.f, period));
+    Pitch(c, HumanBone::RightUpperLeg, Wave(0.f, legSwing, period, 0.5f, period));
+    Pitch(c, HumanBone::LeftLowerLeg, Wave(knee, knee, period, 0.25f, period));
+    Pitch(c, HumanBone::RightLowerLeg, Wave(knee, knee, period, 0.75f, period));
+    Pitch(c, HumanBone::LeftUpperArm, Wave(0.f, armSwing, period, 0.5f, period));
+    Pitch(c, HumanBone::RightUpperArm, Wave(0.f, armSwing, period, 0.f, period));
+    Pitch(c, HumanBone::LeftLowerArm, Hold(-elbow, period));
+    Pitch(c, HumanBone::RightLowerArm, Hold(-elbow, period));
+    Pitch(c, HumanBone::Chest, Hold(lean, period));
+    c.Position(P(HumanBone::Hips), {}, Wave(1.f - bob, bob, period * 0.5f, 0.f, period), {});
+    c.RootVelocity({0.f, 0.f, speed});
+    return c;
+}
+
+}  // namespace
+
+void RegisterHumanoidClips() {
+    AnimationClips::Register("Humanoid.Idle", [] {
+        AnimationClip c("Humanoid.Idle", 2.f, true);
+        Pitch(c, HumanBone::Chest, Wave(0.f, 2.f, 2.f, 0.f, 2.f));
+        Pitch(c, HumanBone::LeftUpperArm, Wave(0.f, 2.f, 2.f, 0.25f, 2.f));
+        Pitch(c, HumanBone::RightUpperArm, Wave(0.f, 2.f, 2.f, 0.25f, 2.f));
+        return c;
+    });
+    AnimationClips::Register("Humanoid.Walk", [] {
+        return Gait("Humanoid.Walk", 1.f, 25.f, 20.f, 15.f, 10.f, 3.f, 0.03f, 1.5f);
+    });
+    AnimationClips::Register("Humanoid.Run", [] {
+        return Gait("Humanoid.Run", 0.7f, 45.f, 35.f, 35.f, 70.f, 12.f, 0.06f, 4.5f);
+    });
+    AnimationClips::Register("Humanoid.Jump", [] {
+        AnimationClip c("Humanoid.Jump", 0.5f, false);
+        Pitch(c, HumanBone::LeftUpperLeg, AnimationCurve::EaseInOut(0.f, 0.f, 0.5f, -40.f));
+        Pitch(c, HumanBone::RightUpperLeg, AnimationCurve::EaseInOut(0.f, 0.f, 0.5f, -10.f));
+        Pitch(c, HumanBone::LeftLowerLeg, AnimationCurve::EaseInOut(0.f, 10.f, 0.5f, 70.f));
+        Pitch(c, HumanBone::RightLowerLeg, AnimationCurve::EaseInOut(0.f, 10.f, 0.5f, 30.f));
+        Pitch(c, HumanBone::LeftUpperArm, AnimationCurve::EaseInOut(0.f, 0.f, 0.5f, -60.f));
+        Pitch(c, HumanBone::RightUpperArm, AnimationCurve::EaseInOut(0.f, 0.f, 0.5f, -60.f));
+        return c;
+    });
+    AnimationClips::Register("Humanoid.Fall", [] {
+        AnimationClip c("Humanoid.Fall", 1.f, true);
+        Pitch(c, HumanBone::LeftUpperLeg, Wave(-15.f, 10.f, 1.f, 0.f, 1.f));
+        Pitch(c, HumanBone::RightUpperLeg, Wave(-15.f, 10.f, 1.f, 0.5f, 1.f));
+        Pitch(c, HumanBone::LeftLowerLeg, Hold(30.f, 1.f));
+        Pitch(c, HumanBone::RightLowerLeg, Hold(30.f, 1.f));
+        Pitch(c, HumanBone::LeftUpperArm, Wave(-100.f, 15.f, 1.f, 0.f, 1.f));
+        Pitch(c, HumanBone::RightUpperArm, Wave(-100.f, 15.f, 1.f, 0.5f, 1.f));
+        return c;
+    });
+    AnimationClips::Register("Humanoid.Land", [] {
+        AnimationClip c("Humanoid.Land", 0.4f, false);
+        AnimationCurve thigh({{0.f, -50.f}, {0.1f, -60.f}, {0.4f, 0.f}});
+        AnimationCurve shin({{0.f, 80.f}, {0.1f, 100.f}, {0.4f, 0.f}});
+        Pitch(c, HumanBone::LeftUpperLeg, thigh);
+        Pitch(c, HumanBone::RightUpperLeg, thigh);
+        Pitch(c, HumanBone::LeftLowerLeg, shin);
+        Pitch(c, HumanBone::RightLowerLeg, shin);
+        Pitch(c, HumanBone::Chest, AnimationCurve({{0.f, 20.f}, {0.1f, 25.f}, {0.4f, 0.f}}));
+        c.Position(P(HumanBone::Hips), {}, AnimationCurve({{0.f, 0.8f}, {0.1f, 0.75f}, {0.4f, 1.f}}), {});
+        return c;
+    });
+}
+
+void RegisterAnimationContent() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    RegisterHumanoidClips();
+    RegisterPanelClips();
+}
+
+}  // namespace content

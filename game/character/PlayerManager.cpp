@@ -1,0 +1,13 @@
+#include "game/character/PlayerManager.h"
+
+#include "engine/core/Instance.h"
+
+namespace Game::Character {
+
+PlayerManager& PlayerManager::Instance() { return engine::Instance<PlayerManager>::FindOrThrow(); }
+
+void PlayerManager::Awake() { engine::Instance<PlayerManager>::Set(this); }
+
+void PlayerManager::OnDestroy() { engine::Instance<PlayerManager>::Clear(this); }
+
+}  // namespace Game::Character
