@@ -29,11 +29,14 @@
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/OpenAlBackend.h"
 #include "engine/core/Log.h"
+#include "engine/device/SystemInfo.h"
 #include "engine/input/InputModule.h"
 #include "engine/input/SdlInputDevice.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Window.h"
+#include "engine/sdk/SdkModule.h"
+#include "engine/sdk/StandInOverlay.h"
 #include "engine/storage/PersistentData.h"
 #include "engine/storage/StorageModule.h"
 #include "engine/storage/StoredSettings.h"
@@ -58,6 +61,7 @@ struct Options {
     std::string dataDir;  // for the text assets (used once they exist)
     std::string saveDir;  // the persistent folder
     std::string consent;  // "accept" or "decline": the consent button pressed at start-up
+    int deviceMemory = 0;  // MB; 0: the device's own
 };
 
 const char* kUsage =
@@ -70,6 +74,7 @@ const char* kUsage =
     "  --data DIR        the data folder\n"
     "  --save DIR        the persistent data folder\n"
     "  --consent ANSWER  press the consent panel's button at start-up: accept or decline\n"
+    "  --device-memory MB  report this much system memory (as a smaller phone would)\n"
     "  --help            this text\n";
 
 // Digits only (leading zeros allowed), then the range.
@@ -141,6 +146,14 @@ bool ParseOptions(int argc, char** argv, Options& o, bool& help, std::string& er
                 return false;
             }
             o.consent = std::string(v);
+        } else if (a == "--device-memory") {
+            if (!value(v)) return false;
+            auto mb = ParseInt(v, 1, 1 << 20);
+            if (!mb) {
+                error = "--device-memory: not a valid number of MB: " + std::string(v);
+                return false;
+            }
+            o.deviceMemory = *mb;
         } else if (a == "--screenshot" || a == "--data" || a == "--save") {
             if (!value(v)) return false;
             if (v.empty()) {
@@ -174,7 +187,16 @@ void SetUpEngine(engine::Engine& engine, bool windowed) {
     } else if (!windowed) {
         engine::Log::Info("Audio: headless run; sounds are timed but not played");
     }
+    engine.RequireModule<engine::SdkModule>();  // crash log, watchdog heartbeat, service stand-ins
+    if (windowed) engine.RequireModule<engine::StandInOverlay>();  // stand-in ads and forms to close by hand
     content::StartUp(engine, {.demo = windowed});
+}
+
+// Device overrides from the command line, once the engine runs.
+void ApplyDeviceOptions(const Options& o) {
+    if (o.deviceMemory <= 0) return;
+    engine::SystemInfo::OverrideMemory(o.deviceMemory);
+    engine::Log::Info("Device memory: {} MB (--device-memory)", engine::SystemInfo::systemMemorySize());
 }
 
 // The consent panel's button, pressed as a player would (nothing happens when
@@ -208,6 +230,7 @@ int RunHeadless(const Options& o) {
     {
         engine::Engine engine(eo);
         SetUpEngine(engine, false);
+        ApplyDeviceOptions(o);
         engine.LoadSceneNow(0);
         PressConsent(o.consent);
         auto start = std::chrono::steady_clock::now();
@@ -247,6 +270,7 @@ int RunWindowed(const Options& o) {
     }
     render.showFps = true;
     SetUpEngine(engine, true);
+    ApplyDeviceOptions(o);
     engine::Window& win = *render.window();
     auto screenOf = [&win] {
         engine::SdlScreen screen{win.drawableWidth(), win.drawableHeight(), 0, 0};

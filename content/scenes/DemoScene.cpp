@@ -109,7 +109,8 @@ void BuildDemoScene(Scene&, const DemoSceneOptions& options) {
     // A humanoid walking a circle of 9 m round the middle.
     if (options.walker) AddDemoWalker(Vec3(0.f, 0.f, -9.f), 90.f);
     if (options.car) {
-        BenchCar car = BuildBenchCar(Vec3(12.f, BenchCarRideHeight(), 0.f), 0.f, true)  // clear of the walker's circle;
+        // Parked clear of the walker's circle.
+        BenchCar car = BuildBenchCar(Vec3(-20.f, BenchCarRideHeight(), 0.f), 0.f, true);
         car.root->AddComponent<BenchCarDriver>();
     }
 

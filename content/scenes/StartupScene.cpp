@@ -22,8 +22,6 @@ constexpr float kExpExchangeRate = 1.f;
 constexpr engine::Color kPanelColour{0.08f, 0.1f, 0.16f, 0.92f};
 constexpr engine::Vec2 kPanelSize{1100.f, 560.f};  // reference pixels (1920 x 1080)
 constexpr engine::Vec2 kButtonSize{360.f, 100.f};
-// The privacy-policy page that the consent panel's link opens.
-constexpr const char* kPrivacyPolicyUrl = "";
 
 void BuildMigration(engine::RectTransform& canvas) {
     engine::RectTransform& panel = engine::ui::CreateRect("Migration", canvas, {0.5f, 0.f}, {0.f, 40.f}, {1200.f, 120.f});
@@ -60,7 +58,6 @@ void BuildConsent(engine::RectTransform& canvas) {
     consent->switchSceneCutScene = Ref<GameObject>(&loading.gameObject());
     consent->loadingText = Ref<Text>(&percent);
     consent->scene = Constants::SceneName(Constants::Scenes::Menu);
-    consent->privacyPolicyUrl = kPrivacyPolicyUrl;
     consent->showMrec = [] {
         if (AdsManager* ads = AdsManager::Instance()) ads->ShowMrec();
     };

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/device/SystemInfo.h"
 #include "engine/render/Window.h"
 
 namespace engine {
@@ -722,6 +723,14 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(Window& window) {
         return nullptr;
     }
     Log::Info("GL renderer: {} depth", impl->reversed ? "reversed 32-bit float" : "standard 24-bit");
+    // The device facts the game reports (SystemInfo's graphics strings).
+    auto glText = [](GLenum what) {
+        const auto* s = reinterpret_cast<const char*>(glGetString(what));
+        return std::string(s ? s : "");
+    };
+    GLint maxTexture = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+    SystemInfo::SetGraphics({glText(GL_RENDERER), glText(GL_VENDOR), glText(GL_VERSION), 0, maxTexture});
     return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(impl)));
 }
 

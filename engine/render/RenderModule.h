@@ -70,7 +70,6 @@ public:
 
     ScreenState& screen() { return screen_; }
     RenderSettingsState& settings() { return settings_; }
-    int targetFrameRate = Application::kDefaultFrameRate;
 
     // The world ray test particle collisions use (see ParticleSystem.h).
     const ParticleRaycast& particleRaycast() const { return particleRaycast_; }

@@ -13,10 +13,6 @@ ScreenState& FallbackState() {
     static ScreenState s;
     return s;
 }
-int& FallbackFrameRate() {
-    static int fps = Application::kDefaultFrameRate;
-    return fps;
-}
 }  // namespace
 
 ScreenState& Screen::state() {
@@ -75,19 +71,6 @@ bool ScreenCapture::CaptureScreenshot(const std::string& fileName, int superSize
     if (RenderModule* m = RenderModule::CurrentOrNull()) return m->CaptureScreenshot(fileName, superSize);
     Log::Info("CaptureScreenshot '{}': no engine, nothing written", fileName);
     return false;
-}
-
-int Application::targetFrameRate() {
-    if (RenderModule* m = RenderModule::CurrentOrNull()) return m->targetFrameRate;
-    return FallbackFrameRate();
-}
-
-void Application::SetTargetFrameRate(int fps) {
-    if (RenderModule* m = RenderModule::CurrentOrNull()) {
-        m->targetFrameRate = fps;
-    } else {
-        FallbackFrameRate() = fps;
-    }
 }
 
 FramePacer::FramePacer() : next_(Clock::now()), last_(next_) {}

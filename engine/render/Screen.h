@@ -1,5 +1,5 @@
 // The screen the game draws on (size, dpi, orientation, safe area, resize
-// event, cursor lock) and the application's frame pacing. Headless the
+// event, cursor lock) and the frame pacer (the rate is Application's). Headless the
 // screen is a phone-sized stand-in of 2340 x 1080 pixels; with a window it
 // follows the window's drawable size. Values live in the running engine's
 // render module, so each test starts from the defaults.
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/Event.h"
+#include "engine/device/Application.h"  // the frame rate FramePacer is given
 #include "engine/math/Geometry.h"
 
 namespace engine {
@@ -68,14 +69,6 @@ public:
 class ScreenCapture {
 public:
     static bool CaptureScreenshot(const std::string& fileName, int superSize = 1);
-};
-
-class Application {
-public:
-    static constexpr int kDefaultFrameRate = 60;
-    // Frames per second the window loop aims for; 0 or below: unpaced.
-    static int targetFrameRate();
-    static void SetTargetFrameRate(int fps);
 };
 
 // Keeps a loop at a frame rate: Wait() sleeps until the next frame is due.

@@ -3,7 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Receivers.h"
 #include "engine/core/Scene.h"
-#include "engine/render/Screen.h"
+#include "engine/device/Application.h"
+#include "engine/device/SettingsFile.h"
 #include "engine/storage/StoredSettings.h"
 #include "engine/time/Time.h"
 
@@ -59,11 +60,12 @@ void PrivacyPolicy::Answer(const char* answer) {
 }
 
 void PrivacyPolicy::PP() {
-    if (privacyPolicyUrl.empty()) {
-        engine::Log::Warning("PrivacyPolicy: no privacy-policy address is set");
+    const std::string url = engine::ServiceSettings().String(kPrivacyPolicySetting);
+    if (url.empty()) {
+        engine::Log::Warning("PrivacyPolicy: no privacy-policy address is set ({})", kPrivacyPolicySetting);
         return;
     }
-    engine::Log::Info("PrivacyPolicy: the privacy policy is at {}", privacyPolicyUrl);
+    engine::Application::OpenURL(url);
 }
 
 void PrivacyPolicy::ResetPositionForArena() { Settings().SetString(kDateKey, " "); }

@@ -32,20 +32,22 @@ public:
     static constexpr int kTargetFrameRate = 60;
     static constexpr int kLoadingSteps = 100;
     static constexpr double kLoadingStep = 0.05;  // s of game time per percent
+    // The privacy-policy page, a link in "service-settings.json".
+    static constexpr const char* kPrivacyPolicySetting = "links.privacyPolicy";
 
     engine::Ref<engine::GameObject> ppPanel;              // the consent panel
     engine::Ref<engine::GameObject> switchSceneCutScene;  // the loading display
     std::string scene;                                    // loaded after the count
     engine::Ref<engine::Text> loadingText;
     int32_t mission = 0;
-    std::string privacyPolicyUrl;  // the web page PP opens, from the settings
     // Shows the medium-rectangle advert when the ad manager is there (set by
     // the scene, which knows the ad layer); empty: no advert.
     std::function<void()> showMrec;
 
     void PrivacyPolicyAccepted();
     void PrivacyPolicyDeclined();
-    // Opens the privacy-policy page in the system's browser.
+    // Opens the privacy-policy page in the system's browser, through the
+    // URL opener (its allow-list applies; never a shell).
     void PP();
     void ResetPositionForArena();
     void SetSpecificMission();

@@ -43,7 +43,7 @@ TEST_F(DemoSceneTest, TheButtonCountsClicksAndTheSliderDrivesTheFill) {
 
 TEST_F(DemoSceneTest, TheBenchCarDrivesOnTheThrottleAndSteerAxes) {
     content::RegisterBuildList(engine(), {.demo = true});
-    engine().LoadSceneNow(0);
+    engine().LoadSceneNow(engine().BuildIndexOf("Menu"));  // the demo world is the menu's backdrop
     Step(60);
     GameObject* car = GameObject::Find("BenchCar");
     ASSERT_NE(car, nullptr);

@@ -5,6 +5,8 @@
 
 #include "content/scenes/StartupScene.h"
 #include "engine/core/GameObject.h"
+#include "engine/device/SettingsFile.h"
+#include "engine/device/UrlOpener.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiProbe.h"
 #include "game/services/AdsManager.h"
@@ -96,3 +98,21 @@ INSTANTIATE_TEST_SUITE_P(Answers, ConsentAnswer,
                          [](const testing::TestParamInfo<AnswerCase>& i) {
                              return std::string(i.param.askedAgain ? "Declined" : "Accepted");
                          });
+
+TEST_F(StartupFlowTest, ThePolicyLinkGoesThroughTheUrlOpener) {
+    ServiceSettings().Override("urlOpener.allowedHosts", nlohmann::json::array({"policy.herocity.test"}));
+    Boot();
+    GameObject* link = UiProbe::Find(content::kConsentPolicyButton);
+    ASSERT_NE(link, nullptr);
+    ASSERT_TRUE(UiProbe::Click(*link));  // no address set: nothing opens
+    EXPECT_TRUE(UrlOpener::Recorded().empty());
+    EXPECT_EQ(Log::CountContaining("no privacy-policy address"), 1);
+
+    ServiceSettings().Override("links.privacyPolicy", "https://policy.herocity.test/privacy");
+    ASSERT_TRUE(UiProbe::Click(*link));
+    EXPECT_EQ(UrlOpener::Recorded(), (std::vector<std::string>{"https://policy.herocity.test/privacy"}));
+    ServiceSettings().Override("links.privacyPolicy", "javascript:alert(1)");
+    ASSERT_TRUE(UiProbe::Click(*link));
+    EXPECT_EQ(UrlOpener::Recorded().size(), 1u) << "a link off the rules was opened";
+    EXPECT_EQ(ActiveScene(), "Startup") << "the link is no answer";
+}

@@ -1,5 +1,8 @@
 #include "tests/support/Headless.h"
 
+#include <chrono>
+#include <thread>
+
 #include "engine/storage/PersistentData.h"
 #include "engine/storage/StorageModule.h"
 #include "engine/storage/StoredSettings.h"
@@ -20,6 +23,16 @@ void HeadlessTest::RestartEngine() {
     engine::StoredSettings::SetCurrent(engine::StoredSettings::Open(folder()));
     engine_ = std::make_unique<engine::Engine>(options);
     engine_->RequireModule<engine::StorageModule>();
+}
+
+bool HeadlessTest::StepUntil(const std::function<bool()>& done, double wallSeconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 void HeadlessTest::TearDown() {

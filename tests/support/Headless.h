@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "engine/core/GameObject.h"
@@ -25,6 +26,10 @@ public:
     // Runs frames of `frameDelta` seconds.
     void Step(int frames = 1) { engine_->RunFrames(frames, frameDelta); }
     void StepSeconds(double seconds) { engine_->RunSeconds(seconds, frameDelta); }
+    // Steps frames (sleeping 1 ms of wall time between them, so worker threads
+    // get their turn) until `done` holds or `wallSeconds` have passed; returns
+    // whether it held.
+    bool StepUntil(const std::function<bool()>& done, double wallSeconds = 5.0);
     const std::filesystem::path& folder() const { return folder_.path(); }
     // Quits and recreates the engine and reopens the stored settings (a
     // restart of the game over the same folder).

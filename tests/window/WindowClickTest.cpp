@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiProbe.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/SdlMouse.h"
 
 using namespace engine;
 
@@ -26,22 +27,7 @@ constexpr int kWidth = 800, kHeight = 450;
 constexpr int kClicks = 2;
 constexpr auto kTimeout = std::chrono::seconds(240);
 
-void PushMouse(Uint32 type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.x = x;
-        e.motion.y = y;
-        e.motion.windowID = 0;
-    } else {
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = x;
-        e.button.y = y;
-    }
-    SDL_PushEvent(&e);
-}
+using test::PushMouse;
 
 int ClickInWindow() {
     auto window = Window::Open(kWidth, kHeight, "Hero City click test");

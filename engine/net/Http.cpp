@@ -1,0 +1,260 @@
+#include "engine/net/Http.h"
+
+#include <curl/curl.h>
+#include <stb_image.h>
+
+#include <algorithm>
+#include <mutex>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/net/NetModule.h"
+
+namespace engine {
+namespace {
+
+std::atomic<bool> g_allowLoopbackHttp{false};
+
+void GlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+bool IsLoopbackHost(const std::string& host) {
+    std::string h = Lower(host);
+    if (h == "localhost" || h == "[::1]" || h == "::1") return true;
+    // 127.0.0.0/8, written as four decimal parts
+    if (h.rfind("127.", 0) != 0) return false;
+    int dots = 0;
+    for (char c : h) {
+        if (c == '.') {
+            ++dots;
+        } else if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    return dots == 3;
+}
+
+struct Transfer {
+    std::string body;
+    size_t cap = 0;
+    bool tooLarge = false;
+    const std::atomic<bool>* stop = nullptr;
+};
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    size_t n = size * count;
+    if (t->body.size() + n > t->cap) {
+        t->tooLarge = true;
+        return 0;  // aborts the transfer
+    }
+    t->body.append(data, n);
+    return n;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* t = static_cast<Transfer*>(user);
+    return t->stop && t->stop->load() ? 1 : 0;
+}
+
+HttpResult Fail(HttpError e, std::string message, int status = 0) {
+    HttpResult r;
+    r.error = e;
+    r.message = std::move(message);
+    r.status = status;
+    return r;
+}
+
+}  // namespace
+
+const char* HttpErrorName(HttpError e) {
+    switch (e) {
+        case HttpError::None: return "None";
+        case HttpError::Timeout: return "Timeout";
+        case HttpError::TooLarge: return "TooLarge";
+        case HttpError::Scheme: return "Scheme";
+        case HttpError::Transport: return "Transport";
+        case HttpError::Http: return "Http";
+        case HttpError::Decode: return "Decode";
+    }
+    return "?";
+}
+
+void Http::SetAllowLoopbackHttp(bool allow) { g_allowLoopbackHttp = allow; }
+bool Http::allowLoopbackHttp() { return g_allowLoopbackHttp; }
+
+bool Http::IsAllowedUrl(std::string_view url, std::string* why) {
+    auto refuse = [&](const char* reason) {
+        if (why) *why = reason;
+        return false;
+    };
+    for (char c : url) {
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return refuse("control character or blank in the address");
+    }
+    CURLU* u = curl_url();
+    if (!u) return refuse("out of memory");
+    std::string text(url);
+    bool parsed = curl_url_set(u, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK;
+    char* scheme = nullptr;
+    char* host = nullptr;
+    char* user = nullptr;
+    if (parsed) {
+        curl_url_get(u, CURLUPART_SCHEME, &scheme, 0);
+        curl_url_get(u, CURLUPART_HOST, &host, 0);
+        curl_url_get(u, CURLUPART_USER, &user, 0);
+    }
+    std::string s = scheme ? Lower(scheme) : std::string();
+    std::string h = host ? host : std::string();
+    bool hasUser = user != nullptr;
+    curl_free(scheme);
+    curl_free(host);
+    curl_free(user);
+    curl_url_cleanup(u);
+    if (!parsed || h.empty()) return refuse("not an absolute address");
+    if (hasUser) return refuse("user names in addresses are refused");
+    if (s == "https") return true;
+    if (s == "http" && g_allowLoopbackHttp && IsLoopbackHost(h)) return true;
+    return refuse(s == "http" ? "plain http is allowed only to loopback in tests" : "only https is allowed");
+}
+
+HttpResult Http::Fetch(const std::string& url, const HttpOptions& options, const std::atomic<bool>* stop) {
+    GlobalInit();
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + options.totalTimeout;
+    std::string current = url;
+    for (int redirects = 0;; ++redirects) {
+        std::string why;
+        if (!IsAllowedUrl(current, &why)) return Fail(HttpError::Scheme, why);
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) return Fail(HttpError::Timeout, "timed out");
+
+        CURL* curl = curl_easy_init();
+        if (!curl) return Fail(HttpError::Transport, "cannot start a transfer");
+        Transfer t;
+        t.cap = options.maxBytes;
+        t.stop = stop;
+        curl_easy_setopt(curl, CURLOPT_URL, current.c_str());
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);  // each hop is checked here
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes));
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+        curl_easy_setopt(curl, CURLOPT_USERAGENT, "HeroCity");
+        CURLcode rc = curl_easy_perform(curl);
+        long status = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        char* location = nullptr;
+        curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location);
+        std::string next = location ? location : "";
+        curl_easy_cleanup(curl);
+
+        if (rc != CURLE_OK) {
+            if (t.tooLarge || rc == CURLE_FILESIZE_EXCEEDED)
+                return Fail(HttpError::TooLarge, "larger than " + std::to_string(options.maxBytes) + " bytes", int(status));
+            if (rc == CURLE_OPERATION_TIMEDOUT) return Fail(HttpError::Timeout, "timed out", int(status));
+            if (rc == CURLE_UNSUPPORTED_PROTOCOL) return Fail(HttpError::Scheme, curl_easy_strerror(rc));
+            return Fail(HttpError::Transport, curl_easy_strerror(rc), int(status));
+        }
+        if (status >= 300 && status < 400 && !next.empty()) {
+            if (redirects >= options.maxRedirects) return Fail(HttpError::Http, "too many redirects", int(status));
+            current = next;
+            continue;
+        }
+        HttpResult r;
+        r.status = static_cast<int>(status);
+        r.body = std::move(t.body);
+        r.finalUrl = current;
+        r.ok = status >= 200 && status < 300;
+        if (!r.ok) {
+            r.error = HttpError::Http;
+            r.message = "HTTP status " + std::to_string(status);
+        }
+        return r;
+    }
+}
+
+HttpImageResult Http::DecodeImage(HttpResult http) {
+    HttpImageResult out;
+    out.http = std::move(http);
+    if (!out.http.ok) return out;
+    auto fail = [&](HttpError e, const char* why) {
+        out.http.ok = false;
+        out.http.error = e;
+        out.http.message = why;
+        return out;
+    };
+    const std::string& body = out.http.body;
+    const bool png = body.size() >= 8 && body.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
+    const bool jpeg = body.size() >= 3 && body.compare(0, 3, "\xff\xd8\xff") == 0;
+    if (!png && !jpeg) return fail(HttpError::Decode, "not a PNG or JPEG image");
+    const auto* bytes = reinterpret_cast<const stbi_uc*>(out.http.body.data());
+    int len = static_cast<int>(out.http.body.size());
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info_from_memory(bytes, len, &w, &h, &channels)) return fail(HttpError::Decode, "not an image");
+    if (w < 1 || h < 1 || w > kMaxImageSide || h > kMaxImageSide) return fail(HttpError::TooLarge, "image larger than 1024 x 1024");
+    stbi_uc* pixels = stbi_load_from_memory(bytes, len, &w, &h, &channels, 4);
+    if (!pixels) return fail(HttpError::Decode, "the image cannot be decoded");
+    out.width = w;
+    out.height = h;
+    out.rgba.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
+    stbi_image_free(pixels);
+    out.http.body.clear();
+    return out;
+}
+
+namespace {
+
+template <class R, class Work>
+void Start(const std::string& url, std::function<void(const R&)> cb, HttpOwner owner, const char* what, Work work) {
+    NetModule* m = NetModule::CurrentOrNull();
+    if (!m) {
+        Log::Warning("{}: no engine is running; '{}' not requested", what, url);
+        R r;
+        if constexpr (std::is_same_v<R, HttpResult>) {
+            r = Fail(HttpError::Transport, "no engine");
+        } else {
+            r.http = Fail(HttpError::Transport, "no engine");
+        }
+        if (cb) cb(r);
+        return;
+    }
+    m->RunOnWorker([m, url, cb = std::move(cb), owner = std::move(owner), what, work](const std::atomic<bool>& stop) {
+        R r = work(url, stop);
+        if (stop.load()) return;
+        m->Deliver(what, [cb, owner, r = std::move(r)] {
+            if (owner.alive() && cb) cb(r);
+        });
+    });
+}
+
+}  // namespace
+
+void Http::Get(const std::string& url, Callback cb, const HttpOptions& options, HttpOwner owner) {
+    Start<HttpResult>(url, std::move(cb), std::move(owner), "Http.Get",
+                      [options](const std::string& u, const std::atomic<bool>& stop) { return Fetch(u, options, &stop); });
+}
+
+void Http::GetImage(const std::string& url, ImageCallback cb, const HttpOptions& options, HttpOwner owner) {
+    HttpOptions o = options;
+    o.maxBytes = std::min(options.maxBytes == HttpOptions::kTextCap ? HttpOptions::kImageCap : options.maxBytes,
+                          HttpOptions::kImageCap);
+    Start<HttpImageResult>(url, std::move(cb), std::move(owner), "Http.GetImage",
+                           [o](const std::string& u, const std::atomic<bool>& stop) {
+                               return DecodeImage(Fetch(u, o, &stop));
+                           });
+}
+
+}  // namespace engine

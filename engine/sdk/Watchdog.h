@@ -1,0 +1,45 @@
+// The not-responding watchdog: a real thread that checks, every `interval`
+// seconds of wall time, the heartbeat the frame loop bumps in phase 1. When
+// the heartbeat has not moved for `timeout` seconds it logs once for that
+// stall and raises `OnKillingProcess` on its own thread; it never kills the
+// process, and it sleeps while the app is paused (a paused app draws no
+// frames). A stall ends when the heartbeat moves again. Create starts it once;
+// later calls do nothing.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "engine/core/Event.h"
+
+namespace engine {
+
+class SdkModule;
+
+class Watchdog {
+public:
+    explicit Watchdog(SdkModule& sdk);
+    ~Watchdog();  // stops the thread
+
+    // Seconds; the game starts it with (3, 5).
+    void Create(double interval, double timeout);
+    bool running() const { return thread_.joinable(); }
+    int stallsReported() const { return stalls_.load(); }
+
+    ThreadSafeEvent<> OnKillingProcess;
+
+private:
+    void Loop(double interval, double timeout);
+
+    SdkModule& sdk_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+    std::atomic<int> stalls_{0};
+    std::thread thread_;
+};
+
+}  // namespace engine
