@@ -5,10 +5,13 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Instance.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderSettings.h"
 #include "game/character/LevelManager.h"
 #include "game/character/PlayerInfoManager.h"
 #include "game/foundation/BaseProfile.h"
 #include "game/missions/GameEventManager.h"
+#include "game/services/Data_Darnwick.h"
 #include "game/ui/UIGame.h"
 #include "tests/scenario/GameFlowFixture.h"
 
@@ -261,3 +264,28 @@ TEST_F(LevelTest, ALevelUpAtTheTopStillGrantsAPoint) {
     EXPECT_EQ(PIM::UpgradePoints(), 5);
     EXPECT_EQ(LevelEvents(), (std::vector<int32_t>{50}));
 }
+
+namespace {
+struct SkyCase {
+    int32_t sky;
+    bool flare;
+};
+class GameSky : public PlayerInfoTest, public testing::WithParamInterface<SkyCase> {};
+}  // namespace
+
+TEST_P(GameSky, TheLevelKeeperPutsUpTheMenusSky) {
+    Boot();
+    GameObject* data = GameObject::Create("Data_Darnwick");
+    data->AddComponent<Data_Darnwick>()->Sky = GetParam().sky;
+    DontDestroyOnLoad(data);
+    Load("Game");
+    LevelManager* levels = LevelManager::Instance();
+    ASSERT_NE(levels, nullptr);
+    ASSERT_EQ(levels->Sky.size(), 4u);
+    EXPECT_EQ(RenderSettings::skybox(), levels->Sky[static_cast<size_t>(GetParam().sky)]);
+    auto* flare = levels->DirectionalLight.get()->GetComponent<LensFlare>();
+    ASSERT_NE(flare, nullptr);
+    EXPECT_EQ(flare->enabled(), GetParam().flare);
+}
+
+INSTANTIATE_TEST_SUITE_P(Skies, GameSky, testing::Values(SkyCase{0, true}, SkyCase{2, true}, SkyCase{3, false}));

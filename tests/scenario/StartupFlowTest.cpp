@@ -9,6 +9,7 @@
 #include "engine/device/UrlOpener.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiProbe.h"
+#include "game/foundation/PrivacyPolicy.h"
 #include "game/services/AdsManager.h"
 #include "tests/scenario/GameFlowFixture.h"
 
@@ -115,4 +116,15 @@ TEST_F(StartupFlowTest, ThePolicyLinkGoesThroughTheUrlOpener) {
     ASSERT_TRUE(UiProbe::Click(*link));
     EXPECT_EQ(UrlOpener::Recorded().size(), 1u) << "a link off the rules was opened";
     EXPECT_EQ(ActiveScene(), "Startup") << "the link is no answer";
+}
+
+TEST_F(StartupFlowTest, TheArenaAndMissionButtonsWriteTheirSettings) {
+    Boot();
+    auto* consent = UiProbe::Get<PrivacyPolicy>(content::kPrivacyPolicyObject);
+    ASSERT_NE(consent, nullptr);
+    consent->mission = 6;
+    consent->ResetPositionForArena();
+    consent->SetSpecificMission();
+    EXPECT_EQ(Settings().GetString("date"), " ");
+    EXPECT_EQ(Settings().GetInt("fight1Done"), 6);
 }
