@@ -10,6 +10,7 @@
 #include "game/foundation/PoolManager.h"
 #include "game/foundation/SectorManager.h"
 #include "game/foundation/StashManager.h"
+#include "game/vehicles/TrafficManager.h"
 
 namespace content {
 
@@ -22,6 +23,11 @@ constexpr bool kPoolDebug = false;  // records hand-out times for the debug view
 constexpr engine::Vec3 kGridCentre{-40.f, 0.f, 320.f};
 constexpr float kSectorSize = 100.f;  // m
 constexpr int32_t kSectorLines = 16;
+
+// Vehicle lanes stop this much further before a crossroad, per lane of the
+// crossroad, so turning cars cross an open junction. The road maps come with
+// the generated city.
+constexpr float kOffsetFromCrossRoadPoint = 1.f;  // m
 
 struct PropPlacement {
     const char* templateName;
@@ -58,6 +64,11 @@ void BuildGameScene(engine::Scene& scene) {
     stash->RootCity = city;
     stashObject->AddComponent<Game::GlobalComponent::StashHelper>()->UpdateObjects();
     BuildGameSound(scene);
+
+    auto* traffic = engine::GameObject::Create(kTrafficManagerObject)->AddComponent<Game::Traffic::TrafficManager>();
+    traffic->OffsetFromCrossRoadPoint = kOffsetFromCrossRoadPoint;
+    traffic->AllowTraffic = true;
+    traffic->AllowCivilians = true;
 }
 
 }  // namespace content

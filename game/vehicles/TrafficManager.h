@@ -1,0 +1,115 @@
+// The traffic director of the city. This part holds the two road-point maps
+// (vehicle roads and sidewalks) it loads at set-up, the lane geometry that turns
+// a pair of points and a lane number into a straight segment, the choice of the
+// next segment, and the closest-point searches; spawning comes with the traffic.
+//
+// Loading (Start): the vehicle map is `roadPointList` when `useRoadPoints` is set,
+// else the text asset `SerializedMapForVehicle` (a data-folder name) when
+// `AllowTraffic` is set, else empty; the sidewalks likewise. Every point goes to
+// the map's list and to the bucket of its sector (-1 outside the grid).
+// A text that cannot be read, is not a road-point array or breaks the map's
+// rules (RoadPoint.h), and a scene array that breaks them, stop the set-up with
+// one log line: the manager stays asleep (`Awaked()` false) and nothing spawns.
+// A named asset that is missing leaves that map empty (TextAssets logs it).
+//
+// Geometry conventions: y up; Cross(direction, up) points to the left of a
+// traveller. Lane ends sit on the right of travel; the spacer is not scaled
+// by the turn factor, only the lane part; coincident points give zero offsets.
+//
+// Decisions:
+// - GetNextRoute at a point without links turns the traveller back to where it
+//   came from (a one-way link can lead there), on a freshly drawn lane.
+// - BestDestinationPoint of a point without links is none.
+// - FindClosestPedestrianPoint without a sector grid finds none.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/OrderedMap.h"
+#include "engine/math/Vector.h"
+#include "game/vehicles/RoadPoint.h"
+
+namespace Game::Traffic {
+
+using SectorToRoadPoints = engine::OrderedMap<int32_t, RoadPointArray>;
+
+class TrafficManager final : public engine::Behaviour {
+public:
+    static constexpr const char* kInstanceMissing = "TrafficManager is not initialized";
+    static constexpr float LinePointUpShift = 0.5f;  // m, vehicle lanes above the road points
+    static constexpr float NodesMaxDistance = 50.f;  // m, longest edge the road baker leaves whole
+
+    // Scene settings.
+    float RoadLineSize = 3.f;              // m, one vehicle lane
+    float SideWalkLineSize = 0.3f;         // m, one pedestrian line
+    float OffsetFromCrossRoadPoint = 0.f;  // m, extra pull-back of vehicle lanes before a crossroad
+    std::string SerializedMapForVehicle;     // text asset name; empty for none
+    std::string SerializedMapForPedestrian;  // text asset name; empty for none
+    bool AllowTraffic = false;
+    bool AllowCivilians = false;
+    bool useRoadPoints = false;
+    RoadPointArray roadPointList;
+    bool usePedestrainPoints = false;
+    RoadPointArray pedestrainsPointList;
+
+    // Map stores, in load order and by sector id.
+    RoadPointArray listRoadPoints;
+    RoadPointArray listPointsSidewalk;
+    SectorToRoadPoints sectorToRoadPoints;
+    SectorToRoadPoints sectorToSidewalkPoints;
+
+    // The manager of the scene, found on first use.
+    static TrafficManager& Instance();
+    bool Awaked() const { return awaked_; }
+
+    // Appends every point to `list` and to the bucket of its sector (the sector
+    // grid must exist: SectorManager::Instance raises otherwise).
+    static void AddPoints(const RoadPointArray& points, SectorToRoadPoints& sectors, RoadPointArray& list);
+
+    // lineDirection x shiftValue x LineCount at a crossroad, else zero.
+    static engine::Vec3 CrossRoadShift(const RoadPoint& atPoint, engine::Vec3 lineDirection, float shiftValue);
+    // The horizontal normal at `normalPoint` seen from `oppositePoint`; mitred
+    // on the corner's bisector at a road point, where `turnRadius` grows with the turn.
+    static engine::Vec3 LineNormal(const RoadPoint& normalPoint, const RoadPoint& oppositePoint, float& turnRadius);
+    // The spacer between the two points: the mean of both directions' widths,
+    // the one present, or 0.
+    static float CalculateSpacerLineWidth(const RoadPoint& firsPoint, const RoadPoint& secondPoint);
+
+    // The vehicle lane `line` (1-based) from near `from` to near `to`.
+    void CalcTargetPoint(const RoadPoint& from, const RoadPoint& to, int32_t line, engine::Vec3& startLine,
+                         engine::Vec3& endline) const;
+    // The pedestrian line `line` from near `from` to near `to` (no lift).
+    void CalcTargetSidewalkPoint(const RoadPoint& from, const RoadPoint& to, int32_t line, engine::Vec3& startLine,
+                                 engine::Vec3& endLine) const;
+
+    // At the end of the segment from -> to: the next segment and its lane.
+    static void GetNextRoute(std::shared_ptr<RoadPoint>& from, std::shared_ptr<RoadPoint>& to, int32_t& line);
+    // The first target from a spawn point.
+    static std::shared_ptr<RoadPoint> BestDestinationPoint(const RoadPoint& point);
+
+    std::shared_ptr<RoadPoint> FindClosestRoadPointFullSearch(engine::Vec3 pos) const;
+    std::shared_ptr<RoadPoint> FindClosestPedestrianPointFullSearch(engine::Vec3 pos) const;
+    // Only the sidewalk points of pos's sector.
+    std::shared_ptr<RoadPoint> FindClosestPedestrianPoint(engine::Vec3 pos) const;
+
+    // Steps 1-3 of the set-up: fills the stores; false (logged, stores empty)
+    // when a map is refused.
+    bool LoadMaps();
+
+protected:
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void LineSegment(const RoadPoint& from, const RoadPoint& to, int32_t line, float lineSize, float shift, float lift,
+                     engine::Vec3& start, engine::Vec3& end) const;
+    void ClearMaps();
+
+    bool awaked_ = false;
+};
+
+}  // namespace Game::Traffic
