@@ -47,7 +47,7 @@ void BuildConsent(engine::RectTransform& canvas) {
                    "We use your data to show adverts and to improve the game. Do you agree?", 34);
     Button& accept = ui::CreateButton("Accept", p, {0.5f, 0.f}, {-220.f, 70.f}, kButtonSize, "Accept", 40);
     Button& decline = ui::CreateButton("Decline", p, {0.5f, 0.f}, {220.f, 70.f}, kButtonSize, "Decline", 40);
-    Button& policy = ui::CreateButton("Policy", p, {0.5f, 0.f}, {0.f, 190.f}, {420.f, 70.f}, "Privacy policy", 30);
+    Button& policy = ui::CreateButton("Policy", p, {0.5f, 0.f}, {0.f, 205.f}, {420.f, 70.f}, "Privacy policy", 30);
 
     RectTransform& loading = ui::CreateRect("Loading", canvas, {0.5f, 0.5f}, {0.f, 0.f}, {800.f, 200.f});
     Text& percent = ui::CreateText("Percent", loading, {0.5f, 0.5f}, {0.f, 0.f}, {800.f, 120.f}, "", 64);
