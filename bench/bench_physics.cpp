@@ -1,17 +1,28 @@
 // Physics costs: rays against a city-sized static world (a 100,000-triangle
 // ground mesh plus 2,000 building boxes) and a fixed step with 200 moving
 // dynamic bodies; also what the static city alone adds to each step.
+//
+// The two steps are also run on a bare Bullet world holding the same shapes
+// (same seeds, same sizes, same sleeping rules), and the summary after the
+// table prints the project's step beside the bare one with their ratio. The
+// project's step is the physics module's own work per fixed step (push
+// transform writes, step, write poses back, gather and deliver contacts),
+// without the rest of the frame.
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
-#include "bench/BenchCity.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsModule.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/core/Engine.h"
 #include "engine/time/Time.h"
@@ -20,16 +31,254 @@ using namespace engine;
 
 namespace {
 
-using bench::BuildCity;
-using bench::Lcg;
-
+constexpr float kCitySize = 1000.f;  // m, a side of the square city
+constexpr int kGroundCells = 224;    // per side: 224 x 224 x 2 = 100,352 triangles
+constexpr int kBuildings = 2000;
 constexpr int kBodies = 200;
+constexpr float kStep = 0.01f;  // s, the fixed step
+constexpr float kPi = 3.14159265358979f;
+
+// A small deterministic generator, so every run measures the same world.
+struct Lcg {
+    uint32_t s;
+    float Next() {
+        s = s * 1664525u + 1013904223u;
+        return float(s >> 8) / float(1u << 24);
+    }
+    float Range(float a, float b) { return a + (b - a) * Next(); }
+};
+
+std::shared_ptr<CollisionMesh> Ground() {
+    auto m = std::make_shared<CollisionMesh>();
+    const int n = kGroundCells;
+    const float step = kCitySize / float(n);
+    for (int z = 0; z <= n; ++z) {
+        for (int x = 0; x <= n; ++x) {
+            // Gentle bumps so the tree is not a flat sheet.
+            float h = 0.5f * float((x * 7 + z * 13) % 5) * 0.1f;
+            m->vertices.push_back({float(x) * step - kCitySize / 2, h, float(z) * step - kCitySize / 2});
+        }
+    }
+    for (int z = 0; z < n; ++z) {
+        for (int x = 0; x < n; ++x) {
+            int a = z * (n + 1) + x, b = a + 1, c = a + (n + 1), d = c + 1;
+            // Front faces up (clockwise seen from above in our frame).
+            m->triangles.insert(m->triangles.end(), {a, c, d, a, d, b});
+        }
+    }
+    return m;
+}
+
+struct Building {
+    Vec3 position, size;
+    float yaw;  // degrees
+};
+
+std::vector<Building> Buildings() {
+    std::vector<Building> out;
+    Lcg rng{7};
+    for (int i = 0; i < kBuildings; ++i) {
+        float h = rng.Range(6, 60);
+        Building b;
+        b.position = {rng.Range(-480, 480), h / 2, rng.Range(-480, 480)};
+        b.yaw = rng.Range(0, 90);
+        b.size = {rng.Range(8, 30), h, rng.Range(8, 30)};
+        out.push_back(b);
+    }
+    return out;
+}
+
+void BuildCity() {
+    GameObject* ground = GameObject::Create("Ground");
+    ground->AddComponent<MeshCollider>()->SetSharedMesh(Ground());
+    for (const Building& b : Buildings()) {
+        GameObject* g = GameObject::Create("Building");
+        g->transform().SetPosition(b.position);
+        g->transform().SetEulerAngles({0, b.yaw, 0});
+        g->AddComponent<BoxCollider>()->SetSize(b.size);
+    }
+}
+
+// The 200-body arena: a closed, bouncy box keeps every body moving and touching.
+struct ArenaBody {
+    Vec3 position, velocity;
+    bool sphere;
+    float radius;
+    Vec3 size;
+    float mass;
+};
+struct ArenaWall {
+    Vec3 position, size;
+};
+constexpr float kBounciness = 0.9f;
+constexpr float kFriction = 0.1f;
+
+std::vector<ArenaWall> ArenaWalls() {
+    return {{{0, -0.5f, 0}, {40, 1, 40}},
+            {{20.5f, 5, 0}, {1, 10, 40}},
+            {{-20.5f, 5, 0}, {1, 10, 40}},
+            {{0, 5, 20.5f}, {40, 10, 1}},
+            {{0, 5, -20.5f}, {40, 10, 1}}};
+}
+
+std::vector<ArenaBody> ArenaBodies() {
+    std::vector<ArenaBody> out;
+    Lcg rng{3};
+    for (int i = 0; i < kBodies; ++i) {
+        ArenaBody b;
+        b.position = {rng.Range(-18, 18), rng.Range(1, 8), rng.Range(-18, 18)};
+        b.sphere = i % 2 != 0;
+        if (b.sphere) {
+            b.radius = rng.Range(0.3f, 0.8f);
+        } else {
+            b.size = {rng.Range(0.5f, 1.5f), rng.Range(0.5f, 1.5f), rng.Range(0.5f, 1.5f)};
+        }
+        b.mass = rng.Range(1, 50);
+        b.velocity = {rng.Range(-6, 6), rng.Range(-2, 6), rng.Range(-6, 6)};
+        out.push_back(b);
+    }
+    return out;
+}
+
+void BuildArena() {
+    PhysicMaterial bouncy;
+    bouncy.bounciness = kBounciness;
+    bouncy.dynamicFriction = kFriction;
+    bouncy.bounceCombine = PhysicMaterialCombine::Maximum;
+    for (const ArenaWall& w : ArenaWalls()) {
+        GameObject* g = GameObject::Create("Wall");
+        g->transform().SetPosition(w.position);
+        auto* b = g->AddComponent<BoxCollider>();
+        b->SetSize(w.size);
+        b->SetSharedMaterial(bouncy);
+    }
+    for (const ArenaBody& a : ArenaBodies()) {
+        GameObject* g = GameObject::Create("Body");
+        g->transform().SetPosition(a.position);
+        Collider* c = nullptr;
+        if (a.sphere) {
+            auto* s = g->AddComponent<SphereCollider>();
+            s->SetRadius(a.radius);
+            c = s;
+        } else {
+            auto* b = g->AddComponent<BoxCollider>();
+            b->SetSize(a.size);
+            c = b;
+        }
+        c->SetSharedMaterial(bouncy);
+        auto* rb = g->AddComponent<Rigidbody>();
+        rb->SetMass(a.mass);
+        rb->SetVelocity(a.velocity);
+    }
+}
+
+// The same content in a bare Bullet world, set up as a careful direct user
+// would: static objects asleep so nothing re-bounds them, the same sleeping
+// rules for bodies.
+class BareWorld {
+public:
+    BareWorld() {
+        world_.setGravity(btVector3(0, -9.81f, 0));
+        world_.setForceUpdateAllAabbs(false);
+    }
+    ~BareWorld() {
+        for (int i = world_.getNumCollisionObjects() - 1; i >= 0; --i) {
+            world_.removeCollisionObject(world_.getCollisionObjectArray()[i]);
+        }
+    }
+    BareWorld(const BareWorld&) = delete;
+    BareWorld& operator=(const BareWorld&) = delete;
+
+    void AddCity() {
+        mesh_ = Ground();
+        btIndexedMesh part;
+        part.m_numTriangles = static_cast<int>(mesh_->triangles.size() / 3);
+        part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(mesh_->triangles.data());
+        part.m_triangleIndexStride = 3 * sizeof(int32_t);
+        part.m_numVertices = static_cast<int>(mesh_->vertices.size());
+        part.m_vertexBase = reinterpret_cast<const unsigned char*>(mesh_->vertices.data());
+        part.m_vertexStride = sizeof(Vec3);
+        part.m_indexType = PHY_INTEGER;
+        part.m_vertexType = PHY_FLOAT;
+        array_ = std::make_unique<btTriangleIndexVertexArray>();
+        array_->addIndexedMesh(part, PHY_INTEGER);
+        AddStatic(Keep(std::make_unique<btBvhTriangleMeshShape>(array_.get(), true, true)), btTransform::getIdentity(), 0.5f, 0);
+        for (const Building& b : Buildings()) {
+            btTransform pose(btQuaternion(btVector3(0, 1, 0), b.yaw * kPi / 180.f),
+                             btVector3(b.position.x, b.position.y, b.position.z));
+            AddStatic(Keep(std::make_unique<btBoxShape>(btVector3(b.size.x, b.size.y, b.size.z) * 0.5f)), pose, 0.5f, 0);
+        }
+    }
+
+    void AddArena() {
+        for (const ArenaWall& w : ArenaWalls()) {
+            btTransform pose(btQuaternion::getIdentity(), btVector3(w.position.x, w.position.y, w.position.z));
+            AddStatic(Keep(std::make_unique<btBoxShape>(btVector3(w.size.x, w.size.y, w.size.z) * 0.5f)), pose, kFriction,
+                      1.f);
+        }
+        for (const ArenaBody& a : ArenaBodies()) {
+            btCollisionShape* shape =
+                a.sphere ? Keep(std::make_unique<btSphereShape>(a.radius))
+                         : Keep(std::make_unique<btBoxShape>(btVector3(a.size.x, a.size.y, a.size.z) * 0.5f));
+            btVector3 inertia;
+            shape->calculateLocalInertia(a.mass, inertia);
+            btRigidBody::btRigidBodyConstructionInfo info(a.mass, nullptr, shape, inertia);
+            info.m_startWorldTransform.setOrigin(btVector3(a.position.x, a.position.y, a.position.z));
+            info.m_friction = kFriction;
+            info.m_restitution = kBounciness;
+            info.m_angularDamping = 0.05f;
+            info.m_linearSleepingThreshold = 0.1f;
+            info.m_angularSleepingThreshold = 0.1f;
+            auto body = std::make_unique<btRigidBody>(info);
+            body->setLinearVelocity(btVector3(a.velocity.x, a.velocity.y, a.velocity.z));
+            world_.addRigidBody(body.get());
+            objects_.push_back(std::move(body));
+        }
+    }
+
+    void Step() { world_.stepSimulation(kStep, 0, kStep); }
+
+private:
+    btCollisionShape* Keep(std::unique_ptr<btCollisionShape> s) {
+        shapes_.push_back(std::move(s));
+        return shapes_.back().get();
+    }
+    void AddStatic(btCollisionShape* shape, const btTransform& pose, float friction, float restitution) {
+        auto obj = std::make_unique<btCollisionObject>();
+        obj->setCollisionShape(shape);
+        obj->setWorldTransform(pose);
+        obj->setFriction(friction);
+        obj->setRestitution(restitution);
+        obj->forceActivationState(ISLAND_SLEEPING);  // static: never re-bounded, never islanded
+        world_.addCollisionObject(obj.get());
+        objects_.push_back(std::move(obj));
+    }
+
+    btDefaultCollisionConfiguration config_;
+    btCollisionDispatcher dispatcher_{&config_};
+    btDbvtBroadphase broadphase_;
+    btSequentialImpulseConstraintSolver solver_;
+    btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &config_};
+    std::shared_ptr<CollisionMesh> mesh_;
+    std::unique_ptr<btTriangleIndexVertexArray> array_;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes_;
+    std::vector<std::unique_ptr<btCollisionObject>> objects_;
+};
+
+// A headless engine on the fixed step holding one of the worlds above, run
+// for a few frames so caches are built and bodies are under way.
+struct World {
+    World(void (*build)(), int warmUpFrames) {
+        Log::SetStderrLevel(LogLevel::Error);
+        Time::SetFixedDeltaTime(kStep);
+        build();
+        engine.RunFrames(warmUpFrames, kStep);
+    }
+    Engine engine;
+};
 
 void BM_RaysAgainstCity(benchmark::State& state) {
-    Log::SetStderrLevel(LogLevel::Error);
-    Engine engine;
-    BuildCity();
-    engine.Frame(0.01);
+    World world(BuildCity, 1);
     Lcg rng{11};
     std::vector<std::pair<Vec3, Vec3>> rays;
     for (int i = 0; i < 4096; ++i) {
@@ -53,10 +302,7 @@ void BM_RaysAgainstCity(benchmark::State& state) {
 BENCHMARK(BM_RaysAgainstCity)->Unit(benchmark::kMicrosecond);
 
 void BM_RaysAllHitsIntoBuffer(benchmark::State& state) {
-    Log::SetStderrLevel(LogLevel::Error);
-    Engine engine;
-    BuildCity();
-    engine.Frame(0.01);
+    World world(BuildCity, 1);
     Lcg rng{13};
     RaycastHit buffer[16];
     for (auto _ : state) {
@@ -68,64 +314,109 @@ void BM_RaysAllHitsIntoBuffer(benchmark::State& state) {
 }
 BENCHMARK(BM_RaysAllHitsIntoBuffer)->Unit(benchmark::kMicrosecond);
 
-void BM_FixedStep200Bodies(benchmark::State& state) {
-    Log::SetStderrLevel(LogLevel::Error);
-    Engine engine;
-    Time::SetFixedDeltaTime(0.01f);
-    // A closed, bouncy arena keeps every body moving and touching.
-    PhysicMaterial bouncy;
-    bouncy.bounciness = 0.9f;
-    bouncy.dynamicFriction = 0.1f;
-    bouncy.bounceCombine = PhysicMaterialCombine::Maximum;
-    auto wall = [&](Vec3 pos, Vec3 size) {
-        GameObject* g = GameObject::Create("Wall");
-        g->transform().SetPosition(pos);
-        auto* b = g->AddComponent<BoxCollider>();
-        b->SetSize(size);
-        b->SetSharedMaterial(bouncy);
-    };
-    wall({0, -0.5f, 0}, {40, 1, 40});
-    wall({20.5f, 5, 0}, {1, 10, 40});
-    wall({-20.5f, 5, 0}, {1, 10, 40});
-    wall({0, 5, 20.5f}, {40, 10, 1});
-    wall({0, 5, -20.5f}, {40, 10, 1});
-    Lcg rng{3};
-    for (int i = 0; i < kBodies; ++i) {
-        GameObject* g = GameObject::Create("Body");
-        g->transform().SetPosition({rng.Range(-18, 18), rng.Range(1, 8), rng.Range(-18, 18)});
-        Collider* c = nullptr;
-        if (i % 2) {
-            auto* s = g->AddComponent<SphereCollider>();
-            s->SetRadius(rng.Range(0.3f, 0.8f));
-            c = s;
-        } else {
-            auto* b = g->AddComponent<BoxCollider>();
-            b->SetSize({rng.Range(0.5f, 1.5f), rng.Range(0.5f, 1.5f), rng.Range(0.5f, 1.5f)});
-            c = b;
-        }
-        c->SetSharedMaterial(bouncy);
-        auto* rb = g->AddComponent<Rigidbody>();
-        rb->SetMass(rng.Range(1, 50));
-        rb->SetVelocity({rng.Range(-6, 6), rng.Range(-2, 6), rng.Range(-6, 6)});
+// The physics module's work for one fixed step.
+void PhysicsStep(PhysicsModule& physics) {
+    physics.OnPhysicsStep(kStep);
+    physics.OnFixedStepCallbacks();
+}
+
+void BM_Step200Bodies(benchmark::State& state) {
+    World world(BuildArena, 20);
+    PhysicsModule& physics = *PhysicsModule::Require();
+    for (auto _ : state) PhysicsStep(physics);
+    state.counters["steps/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Step200Bodies)->Unit(benchmark::kMicrosecond);
+
+void BM_Step200BodiesBareBullet(benchmark::State& state) {
+    BareWorld world;
+    world.AddArena();
+    for (int i = 0; i < 20; ++i) world.Step();
+    for (auto _ : state) world.Step();
+    state.counters["steps/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Step200BodiesBareBullet)->Unit(benchmark::kMicrosecond);
+
+// The static city alone, nothing moving: what it adds to every step.
+void BM_StepStaticCity(benchmark::State& state) {
+    World world(BuildCity, 5);
+    PhysicsModule& physics = *PhysicsModule::Require();
+    for (auto _ : state) PhysicsStep(physics);
+}
+BENCHMARK(BM_StepStaticCity)->Unit(benchmark::kMicrosecond);
+
+// The same with one building moved by a script before every step: only what
+// moved is visited, not the whole city.
+void BM_StepStaticCityOneMoved(benchmark::State& state) {
+    World world(BuildCity, 5);
+    PhysicsModule& physics = *PhysicsModule::Require();
+    Transform& moved = GameObject::Find("Building")->transform();
+    Vec3 home = moved.position();
+    int i = 0;
+    for (auto _ : state) {
+        moved.SetPosition(home + Vec3{0, 0, (i++ & 1) ? 0.5f : 0.f});
+        PhysicsStep(physics);
     }
-    engine.RunFrames(20, 0.01);
-    for (auto _ : state) engine.Frame(0.01);  // one fixed step per frame
+}
+BENCHMARK(BM_StepStaticCityOneMoved)->Unit(benchmark::kMicrosecond);
+
+void BM_StepStaticCityBareBullet(benchmark::State& state) {
+    BareWorld world;
+    world.AddCity();
+    for (int i = 0; i < 5; ++i) world.Step();
+    for (auto _ : state) world.Step();
+}
+BENCHMARK(BM_StepStaticCityBareBullet)->Unit(benchmark::kMicrosecond);
+
+// Whole frames (one fixed step each), for what the rest of the frame adds.
+void BM_FixedStep200Bodies(benchmark::State& state) {
+    World world(BuildArena, 20);
+    for (auto _ : state) world.engine.Frame(kStep);
     state.counters["steps/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FixedStep200Bodies)->Unit(benchmark::kMicrosecond);
 
-// The fixed cost the static city adds to every step (the scan for moved
-// transforms before each step), with nothing moving.
 void BM_FixedStepStaticCity(benchmark::State& state) {
-    Log::SetStderrLevel(LogLevel::Error);
-    Engine engine;
-    Time::SetFixedDeltaTime(0.01f);
-    BuildCity();
-    engine.RunFrames(5, 0.01);
-    for (auto _ : state) engine.Frame(0.01);
+    World world(BuildCity, 5);
+    for (auto _ : state) world.engine.Frame(kStep);
 }
 BENCHMARK(BM_FixedStepStaticCity)->Unit(benchmark::kMicrosecond);
 
+// The console table, then each project step beside its bare baseline.
+class RatioReporter final : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
+                times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        Compare("static city step", "BM_StepStaticCity", "BM_StepStaticCityBareBullet", 1.3);
+        Compare("static city step with one building moved (bare: none)", "BM_StepStaticCityOneMoved", "BM_StepStaticCityBareBullet", 1.3);
+        Compare("200-body step", "BM_Step200Bodies", "BM_Step200BodiesBareBullet", 1.2);
+    }
+
+private:
+    void Compare(const char* what, const std::string& ours, const std::string& bare, double target) {
+        auto a = times_.find(ours), b = times_.find(bare);
+        if (a == times_.end() || b == times_.end() || b->second <= 0) return;
+        std::printf("%s: project %.2f us, bare Bullet %.2f us, ratio %.2f (target %.1f)\n", what, a->second,
+                    b->second, a->second / b->second, target);
+    }
+    std::map<std::string, double> times_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -227,6 +227,8 @@ void Engine::Frame(double dt) {
         }
     }
 
+    ForEachModule([&](EngineModule& m) { m.OnFixedStepsDone(); });
+
     // 5 Update
     RunStartPoint();
     RunPhase(kUpdate);

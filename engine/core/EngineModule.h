@@ -19,6 +19,7 @@ public:
     virtual void OnPhysicsStep(double /*dt*/) {}
     virtual void OnFixedStepCallbacks() {}  // contacts, triggers, joint breaks
     virtual void OnFixedStepEnd() {}
+    virtual void OnFixedStepsDone() {}  // after the frame's fixed steps, before Update (interpolation)
     virtual void OnNavigation() {}
     virtual void OnTweens() {}
     virtual void OnAnimators() {}

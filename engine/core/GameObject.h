@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -33,7 +34,7 @@ public:
     Scene* scene() const { return scene_; }
 
     std::string tag = "Untagged";
-    int layer = 0;
+    LayerNumber layer = 0;  // 0..31; an int to read and write
     bool CompareTag(std::string_view t) const { return tag == t; }
 
     bool activeSelf() const { return activeSelf_; }

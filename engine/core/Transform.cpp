@@ -16,9 +16,58 @@ Vec3 SafeDiv(Vec3 a, Vec3 s) {
     auto d = [](float x, float y) { return y == 0.f ? 0.f : x / y; };
     return {d(a.x, s.x), d(a.y, s.y), d(a.z, s.z)};
 }
+
+// The moved list (main thread only).
+constexpr size_t kMaxMoved = 8192;  // beyond this the takers look at everything
+struct MovedList {
+    std::vector<Transform*> transforms;
+    int trackers = 0;
+    bool complete = true;
+};
+MovedList& Moved() {
+    static MovedList list;
+    return list;
+}
+
 }  // namespace
 
-void Transform::Touch() { stamp_ = ++g_stamp; }
+void Transform::Touch() {
+    stamp_ = ++g_stamp;
+    MovedList& m = Moved();
+    if (movedIndex_ >= 0 || m.trackers == 0) return;
+    if (m.transforms.size() >= kMaxMoved) {
+        m.complete = false;
+        return;
+    }
+    movedIndex_ = static_cast<int>(m.transforms.size());
+    m.transforms.push_back(this);
+}
+
+Transform::~Transform() {
+    if (movedIndex_ >= 0) Moved().transforms[static_cast<size_t>(movedIndex_)] = nullptr;
+}
+
+void Transform::TrackMoves(bool on) {
+    MovedList& m = Moved();
+    m.trackers += on ? 1 : -1;
+    if (m.trackers > 0) return;
+    m.trackers = 0;
+    std::vector<Transform*> drop;
+    bool complete = true;
+    TakeMoved(drop, complete);
+}
+
+void Transform::TakeMoved(std::vector<Transform*>& out, bool& complete) {
+    MovedList& m = Moved();
+    out.clear();
+    out.swap(m.transforms);
+    for (Transform* t : out) {
+        if (t) t->movedIndex_ = -1;
+    }
+    std::erase(out, nullptr);
+    complete = m.complete && m.trackers <= 1;
+    m.complete = true;
+}
 
 uint64_t Transform::changeStamp() { return g_stamp; }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/math/Quat.h"
@@ -17,7 +18,14 @@ enum class Space { World, Self };
 class Transform final : public Component {
 public:
     Transform() = default;
-    Transform(const Transform& o) = default;
+    // A copy takes the pose, never the source's place in the moved list.
+    Transform(const Transform& o)
+        : Component(o),
+          localPosition_(o.localPosition_),
+          localRotation_(o.localRotation_),
+          localScale_(o.localScale_),
+          stamp_(o.stamp_) {}
+    ~Transform() override;
 
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }
@@ -82,6 +90,15 @@ public:
     // unchanged since its last scan can skip comparing versions.
     static uint64_t changeStamp();
 
+    // The transforms moved since the list was last taken, for a module that
+    // visits only what moved (physics). Kept only while a module tracks
+    // moves; a transform is listed once, however often it moves, and leaves
+    // the list when destroyed; its descendants moved with it. When the list
+    // is incomplete (it overflowed, or two modules track moves) `complete` is
+    // false and the taker must look at everything.
+    static void TrackMoves(bool on);
+    static void TakeMoved(std::vector<Transform*>& out, bool& complete);
+
 private:
     friend class Engine;
     void Touch();
@@ -89,6 +106,7 @@ private:
     Quat localRotation_;
     Vec3 localScale_ = Vec3::one();
     uint64_t stamp_ = 0;
+    int movedIndex_ = -1;  // place in the moved list, -1 when not in it
 };
 
 }  // namespace engine

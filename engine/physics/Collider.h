@@ -11,8 +11,8 @@
 // state lives in the physics module, never in the component, so copies made
 // by Instantiate share nothing with the source.
 //
-// Events: trigger pairs need a body (kinematic counts) on one side, collision
-// pairs a dynamic body; one body's colliders never pair. Each step, in the
+// Events: trigger pairs need a body (kinematic counts) or a character
+// controller on one side, collision pairs a dynamic body; one body's colliders never pair. Each step, in the
 // order trigger exit, enter, stay, then collision exit, enter, stay, each by
 // collider instance ids, a pair's calls go to both sides: the enabled
 // behaviours on the collider's object and, for a part of a body on another

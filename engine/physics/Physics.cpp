@@ -277,6 +277,23 @@ void Physics::Explode(Vec3 centre, float radius, float force, float upwardsModif
     }
 }
 
+int Physics::bodyCount() {
+    PhysicsWorld* w = World();
+    return w ? w->bodyCount() : 0;
+}
+
+int Physics::colliderCount() {
+    PhysicsWorld* w = World();
+    return w ? w->colliderCount() : 0;
+}
+
+int Physics::jointCount() {
+    PhysicsWorld* w = World();
+    if (!w) return 0;
+    w->Sync();
+    return w->jointCount();
+}
+
 void Physics::SyncTransforms() {
     if (PhysicsWorld* w = World()) w->Sync();
 }

@@ -110,6 +110,11 @@ public:
     static void Explode(Vec3 centre, float radius, float force, float upwardsModifier = 0.f,
                         uint32_t layerMask = kAllLayers, ForceMode mode = ForceMode::Impulse);
 
+    // What is in the world: bodies, colliders, and joints being simulated.
+    static int bodyCount();
+    static int colliderCount();
+    static int jointCount();
+
     // Pushes pending transform writes now (queries and steps do it themselves).
     static void SyncTransforms();
 

@@ -2,6 +2,7 @@
 #include "engine/core/Engine.h"
 
 #include "engine/physics/detail/PhysicsWorld.h"
+#include "engine/time/Time.h"
 
 namespace engine {
 
@@ -22,6 +23,12 @@ PhysicsModule* PhysicsModule::Find() {
 void PhysicsModule::OnPhysicsStep(double dt) { world_->Step(dt); }
 
 void PhysicsModule::OnFixedStepCallbacks() { world_->DeliverCallbacks(); }
+
+void PhysicsModule::OnFixedStepsDone() {
+    // What is left of the frame's time after its steps, as a share of a step.
+    float step = Time::fixedDeltaTime();
+    if (step > 0) world_->Interpolate((Time::time() - Time::fixedTime()) / step);
+}
 
 void PhysicsModule::OnSceneUnloading(Scene&) {
     // The scene's colliders and bodies have left in their OnDisable; make sure

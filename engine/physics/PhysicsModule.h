@@ -34,6 +34,7 @@ public:
 
     void OnPhysicsStep(double dt) override;
     void OnFixedStepCallbacks() override;
+    void OnFixedStepsDone() override;
     void OnSceneUnloading(Scene& scene) override;
 
 private:

@@ -26,7 +26,18 @@ enum class ForceMode { Force = 0, Impulse = 1, VelocityChange = 2, Acceleration 
 // Physics::queriesHitTriggers(), which is true unless the game changes it.
 enum class QueryTriggers { UseGlobal = 0, Ignore = 1, Collide = 2 };
 
+// How a fast dynamic body is kept from passing through things within one
+// step. Discrete: it is not (only the poses at the steps count). Continuous:
+// its motion is swept against static and kinematic colliders. Dynamic and
+// Speculative (the same here): also against every dynamic body, with the
+// motion relative to it over the step, so two fast bodies crossing meet.
 enum class CollisionDetectionMode { Discrete = 0, Continuous = 1, ContinuousDynamic = 2, ContinuousSpeculative = 3 };
+
+// Interpolate (dynamic bodies): the body's transform shows the pose between
+// its last two steps by the frame's leftover fraction of a step, so it moves
+// smoothly at any frame rate; Rigidbody::position() still reads the simulated
+// pose, and a script's write to the transform still teleports it.
+enum class RigidbodyInterpolation { None = 0, Interpolate = 1 };
 
 // Position freezes act along world axes; rotation freezes about the body's own
 // local axes (FreezeRotationX | FreezeRotationZ keeps a body upright, Z alone

@@ -35,6 +35,7 @@ Rigidbody::Rigidbody(const Rigidbody& o)
       maxAngularVelocity_(o.maxAngularVelocity_),
       detection_(o.detection_),
       constraints_(o.constraints_),
+      interpolation_(o.interpolation_),
       explicitCom_(o.explicitCom_),
       com_(o.com_),
       explicitInertia_(o.explicitInertia_),
@@ -177,9 +178,37 @@ Vec3 Rigidbody::GetRelativePointVelocity(Vec3 localPoint) const {
     return GetPointVelocity(transform().TransformPoint(localPoint));
 }
 
-Vec3 Rigidbody::position() const { return transform().position(); }
+Vec3 Rigidbody::position() const {
+    detail::BodyEntry* entry = Entry(false);
+    if (entry && entry->showsInterpolated && entry->version == transform().version()) {
+        return FromBt((entry->body->getWorldTransform() * entry->comFrame.inverse()).getOrigin());
+    }
+    return transform().position();
+}
 void Rigidbody::SetPosition(Vec3 p) { transform().SetPosition(p); }
-Quat Rigidbody::rotation() const { return transform().rotation(); }
+Quat Rigidbody::rotation() const {
+    detail::BodyEntry* entry = Entry(false);
+    if (entry && entry->showsInterpolated && entry->version == transform().version()) {
+        return FromBt((entry->body->getWorldTransform() * entry->comFrame.inverse()).getRotation()).normalized();
+    }
+    return transform().rotation();
+}
+
+void Rigidbody::SetInterpolation(RigidbodyInterpolation mode) {
+    interpolation_ = mode;
+    if (detail::BodyEntry* entry = Entry(false)) entry->interpolate = mode == RigidbodyInterpolation::Interpolate;
+}
+
+bool Rigidbody::SweepTest(Vec3 direction, RaycastHit& hit, float maxDistance, QueryTriggers triggers) const {
+    detail::BodyEntry* entry = Entry(true);
+    return entry && World()->SweepBody(*entry, direction, maxDistance, triggers, &hit, nullptr);
+}
+
+std::vector<RaycastHit> Rigidbody::SweepTestAll(Vec3 direction, float maxDistance, QueryTriggers triggers) const {
+    std::vector<RaycastHit> all;
+    if (detail::BodyEntry* entry = Entry(true)) World()->SweepBody(*entry, direction, maxDistance, triggers, nullptr, &all);
+    return all;
+}
 void Rigidbody::SetRotation(const Quat& q) { transform().SetRotation(q); }
 
 void Rigidbody::MovePosition(Vec3 p) {

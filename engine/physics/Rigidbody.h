@@ -18,6 +18,9 @@
 // Sleeping: below 0.1 m/s and 0.1 rad/s for 0.4 s.
 #pragma once
 
+#include <limits>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/physics/PhysicsTypes.h"
 
@@ -54,6 +57,8 @@ public:
     void SetCollisionDetectionMode(CollisionDetectionMode mode);
     RigidbodyConstraints constraints() const { return constraints_; }
     void SetConstraints(RigidbodyConstraints constraints);
+    RigidbodyInterpolation interpolation() const { return interpolation_; }
+    void SetInterpolation(RigidbodyInterpolation mode);
 
     // Velocities (m/s, rad/s in world axes). Writes wake the body.
     Vec3 velocity() const;
@@ -64,7 +69,8 @@ public:
     Vec3 GetPointVelocity(Vec3 worldPoint) const;
     Vec3 GetRelativePointVelocity(Vec3 localPoint) const;
 
-    // World pose of the body's object. Writes teleport it.
+    // World pose of the body's object as simulated (an interpolated body's
+    // transform may show a pose between steps). Writes teleport it.
     Vec3 position() const;
     void SetPosition(Vec3 p);
     Quat rotation() const;
@@ -102,6 +108,14 @@ public:
     void AddExplosionForce(float force, Vec3 position, float radius, float upwardsModifier = 0.f,
                            ForceMode mode = ForceMode::Force);
 
+    // Sweeps the body's solid convex colliders along `direction` as a cast
+    // would (layers under the collision matrix); its own colliders are never
+    // reported. SweepTestAll: every collider met, nearest per collider, by distance.
+    bool SweepTest(Vec3 direction, RaycastHit& hit, float maxDistance = std::numeric_limits<float>::infinity(),
+                   QueryTriggers triggers = QueryTriggers::UseGlobal) const;
+    std::vector<RaycastHit> SweepTestAll(Vec3 direction, float maxDistance = std::numeric_limits<float>::infinity(),
+                                         QueryTriggers triggers = QueryTriggers::UseGlobal) const;
+
 protected:
     void OnEnable() override;
     void OnDisable() override;
@@ -120,6 +134,7 @@ private:
     float maxAngularVelocity_ = kDefaultMaxAngularVelocity;
     CollisionDetectionMode detection_ = CollisionDetectionMode::Discrete;
     RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
+    RigidbodyInterpolation interpolation_ = RigidbodyInterpolation::None;
     bool explicitCom_ = false;
     Vec3 com_;
     bool explicitInertia_ = false;

@@ -8,7 +8,13 @@
 // - a trigger or a non-convex mesh on a body is a separate kinematic object
 //   that follows the body ("satellite"), so it never pushes and is never
 //   part of the mass;
-// - any other collider is a static object of its own.
+// - any other collider is a static object of its own (a character
+//   controller too: it moves only by its own sweeps);
+// - a joint is a Bullet constraint between the two bodies' objects (or a body
+//   and the fixed world), present only while both bodies are; it is taken
+//   out before either body leaves, since Bullet holds raw body pointers;
+// - a body under another body in the tree (a ragdoll's bones) has its pose
+//   written back after its parent's.
 // Bullet objects carry (kind, slot) in their user indices and every shape
 // carries its collider's slot, so contacts and hits map back to colliders.
 // Components hold only their slot; the tables hold Ref<> handles.
@@ -24,6 +30,7 @@
 #include <vector>
 
 #include "engine/physics/Collider.h"
+#include "engine/physics/Joints.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -35,6 +42,7 @@ inline btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
 inline Quat FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 
 class DynamicsWorld;
+class PhysicsWorld;
 class DebugDrawer;
 struct MeshShapeData;
 
@@ -65,6 +73,7 @@ struct ColliderEntry {
     int layer = 0;
     bool trigger = false;
     bool attached = false;    // in the world (as object or compound part)
+    bool controller = false;  // a character controller: pairs with triggers like a body
     bool shapeDirty = true;   // settings changed: rebuild the shape
     bool recheck = true;      // its body may have changed
     PhysicMaterial material;
@@ -97,6 +106,17 @@ struct BodyEntry {
     btTransform previousPose = btTransform::getIdentity();  // at the start of the step
     CollisionDetectionMode detection = CollisionDetectionMode::Discrete;
     btVector3 stepVelocity{0, 0, 0};  // velocity before the step
+    bool interpolate = false;
+    bool showsInterpolated = false;  // its transform shows an in-between pose
+};
+
+struct JointEntry {
+    Ref<Joint> ref;
+    bool live = false;
+    int bodyA = -1, bodyB = -1;  // body slots the constraint ties (B -1: the world)
+    std::unique_ptr<btTypedConstraint> constraint;  // while both bodies are in the world
+    std::unique_ptr<btJointFeedback> feedback;
+    bool rebuild = true;  // frames or bodies changed
 };
 
 // One touching pair of colliders at the end of a step (a < b by instance id).
@@ -109,6 +129,22 @@ struct PairRecord {
     Vec3 impulse;
     Vec3 velA, velB;
 };
+
+// Shared by the world's sources (set-up and step, bodies, contacts).
+constexpr float kPoseTolerance = 1e-5f;  // m and quaternion units: smaller changes are not pushed
+bool SamePose(const btTransform& a, const btTransform& b);
+// A collider pair's key from two instance ids: the lower in the high half.
+uint64_t PairKey(int idA, int idB);
+inline int PairKeyLow(uint64_t key) { return static_cast<int>(key >> 32); }
+inline int PairKeyHigh(uint64_t key) { return static_cast<int>(key & 0xFFFFFFFFu); }
+bool PairInvolves(const PairRecord& p, int id);
+// The behaviours that hear physics callbacks on `g` (colliders aside), when it is active.
+void CollectBehaviours(GameObject& g, std::vector<Ref<Behaviour>>& out);
+// Bullet's process-wide contact hooks, and the world they act for (set only
+// while that world steps; queries filter by their own mask).
+void InstallContactHooks();
+void SetSteppingWorld(PhysicsWorld* world);
+std::unique_ptr<btOverlapFilterCallback> MakePairFilter(const PhysicsWorld& world);
 
 struct QueryFilter {
     uint32_t mask = kAllLayers;
@@ -136,13 +172,35 @@ public:
     void BodyMassChanged(Rigidbody& rb);
     void BodySettingsChanged(Rigidbody& rb);
     BodyEntry* Body(const Rigidbody& rb);
-    const ColliderEntry* ColliderOf(const Collider& c) const;
+    void AddJoint(Joint& j);
+    void RemoveJoint(Joint& j);
+    // `rebuild`: frames, bodies or collision changed; otherwise limits only.
+    void JointChanged(const Joint& j, bool rebuild);
+    const JointEntry* JointOf(const Joint& j) const;
+    // A spring joint's anchor distance, a hinge's angle in degrees; 0 out of the world.
+    float JointReading(const Joint& j) const;
 
-    // Pushes transform writes, layers and settings into the world. A query's
-    // sync skips the scan when no transform moved and nothing was registered.
-    void Sync(bool full = false);
+    // What is in the world (joints: those being simulated).
+    int bodyCount() const;
+    int colliderCount() const;
+    int jointCount() const;
+    const ColliderEntry* ColliderOf(const Collider& c) const;
+    int SlotOf(const Collider& c) const { return ColliderOf(c) ? c.slot_ : -1; }
+
+    // Pushes transform writes, layers and settings into the world. Only the
+    // colliders and bodies under transforms that moved since the last sync
+    // are visited (Transform's moved list), unless something was registered
+    // or changed, or (for a step) a layer changed: then everything is. A
+    // still world costs a step nothing. Bounding boxes of what the last step
+    // moved are refreshed by the first query after it (the next step does
+    // its own).
+    // Writes: the world is about to write poses itself (no bounds refresh).
+    enum class SyncFor { Query, Step, Writes };
+    void Sync(SyncFor purpose = SyncFor::Query);
     void Step(double dt);
     void DeliverCallbacks();
+    // Interpolated bodies show the pose `fraction` of the way through their last step.
+    void Interpolate(float fraction);
 
     // Settings.
     Vec3 gravity() const { return gravity_; }
@@ -162,10 +220,25 @@ public:
     int RaycastMany(Vec3 origin, Vec3 dir, float maxDistance, const QueryFilter& f, std::span<RaycastHit> buffer,
                     std::vector<RaycastHit>* all);
     // Shape casts: `shape` is a convex shape posed by `rotation` at `origin`.
+    // `skip`: colliders never reported (a body's own).
     bool CastClosest(const btConvexShape& shape, Vec3 origin, const Quat& rotation, Vec3 dir, float maxDistance,
-                     const QueryFilter& f, RaycastHit* hit);
+                     const QueryFilter& f, RaycastHit* hit, const std::vector<int>& skip = {});
     int CastMany(const btConvexShape& shape, Vec3 origin, const Quat& rotation, Vec3 dir, float maxDistance,
-                 const QueryFilter& f, std::span<RaycastHit> buffer, std::vector<RaycastHit>* all);
+                 const QueryFilter& f, std::span<RaycastHit> buffer, std::vector<RaycastHit>* all,
+                 const std::vector<int>& skip = {});
+    // Sweeps each solid convex collider of `b` from where it is along `dir`;
+    // the body's own colliders are never reported. The nearest hit, or every
+    // collider met (nearest per collider, by distance) into `all`.
+    bool SweepBody(const BodyEntry& b, Vec3 dir, float maxDistance, QueryTriggers triggers, RaycastHit* hit,
+                   std::vector<RaycastHit>* all);
+    // An upright capsule (`height` end to end) swept by `delta` from `from`
+    // (its centre), against solid colliders on `mask` except `skipSlot`; no
+    // skipping of what it starts touching. The hit's distance is along `delta`.
+    bool SweepCapsule(float radius, float height, Vec3 from, Vec3 delta, uint32_t mask, int skipSlot, RaycastHit* hit);
+    // The layers that collide with `layer` under the collision matrix.
+    uint32_t LayerCollisionMask(int layer) const {
+        return layer >= 0 && layer < kLayerCount ? layerMatrix_[layer] : kAllLayers;
+    }
     // Overlaps; returns the count (written into `buffer`, or all into `all`); `first` stops at one.
     int Overlap(btCollisionShape& shape, Vec3 position, const Quat& rotation, const QueryFilter& f,
                 std::span<Collider*> buffer, std::vector<Collider*>* all, bool first);
@@ -202,6 +275,7 @@ private:
         bool known = false;
         int body = -1;
         int collider = -1;  // a single-collider object
+        bool controller = false;
         bool trigger = false;
         bool solidBody = false;    // a body object with solid parts
         bool dynamicSolid = false;
@@ -216,6 +290,12 @@ private:
     void ApplyMassProps(BodyEntry& b, Rigidbody& rb);
     void ApplyBodySettings(BodyEntry& b, Rigidbody& rb);
     void TeleportBody(BodyEntry& b, Rigidbody& rb);
+    void SyncBodyPose(BodyEntry& b, Rigidbody& rb);
+    void OrderParentsFirst(std::vector<int>& bodySlots) const;
+    // Drops the moved list's entries made by the world's own pose writes.
+    void ForgetOwnWrites();
+    // Writes `objectPose` to the body's transform as its own (no teleport at the next sync).
+    void ShowPose(BodyEntry& b, Rigidbody& rb, const btTransform& objectPose);
     void MarkSubtreeColliders(GameObject& root);
     int FindBodySlot(const Collider& c) const;
     btTransform ObjectPose(const Transform& t) const;
@@ -225,6 +305,14 @@ private:
     btVector3 ProjectFrozen(const BodyEntry& b, const btVector3& w) const;
     void PreStep(double dt);
     void PostStep(double dt);
+    void SyncJoints();
+    void BuildJoint(JointEntry& j, Joint& joint);
+    void DetachJoint(JointEntry& j);
+    void DetachJointsOf(int bodySlot);
+    void MarkJointsOf(int bodySlot);
+    void ApplyJointSprings();
+    void CheckJointBreaks();
+    void DeliverJointBreaks();
     void CollectPairs();
     void RemovePairsOf(int id, bool immediate);
     void Deliver(const PairRecord& p, int what);
@@ -247,6 +335,14 @@ private:
     std::vector<BodyEntry> bodies_;
     std::vector<int> freeBodies_;
 
+    std::vector<JointEntry> joints_;
+    std::vector<int> freeJoints_;
+    struct BrokenJoint {
+        Ref<Joint> joint;
+        float force = 0;
+    };
+    std::vector<BrokenJoint> brokenJoints_;  // broken by the last step, told at its callbacks
+
     std::vector<PairRecord> pairs_;       // touching at the end of the last step, by key
     std::vector<PairRecord> current_;     // collected by the last step
     std::unordered_map<uint64_t, size_t> pairIndex_;
@@ -259,7 +355,11 @@ private:
     int64_t steps_ = 0;
     bool syncing_ = false;
     bool dirty_ = true;           // registrations or settings changed since the last sync
-    uint64_t syncedStamp_ = 0;    // Transform::changeStamp() at the last sync
+    std::vector<Transform*> moved_;  // taken from Transform's moved list, for one sync
+    uint64_t syncedLayers_ = 0;   // LayerNumber::changeStamp() at the last sync
+    bool boundsStale_ = false;
+    bool nestedBodies_ = false;   // some body has a body above it in its tree
+    std::vector<int> written_;    // bodies whose poses the last step wrote back    // a step moved bodies since the last bounding-box refresh
 };
 
 }  // namespace engine::detail

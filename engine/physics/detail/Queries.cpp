@@ -74,9 +74,42 @@ private:
     int count_ = 0;
 };
 
+// One hit of a ray or cast on `slot`, at `fraction` of `length` along it;
+// the normal is in world space, or in the object's frame when `normalInWorld` is false.
+RaycastHit MakeHit(const PhysicsWorld& world, int slot, const btCollisionObject& obj, btScalar fraction,
+                   float length, Vec3 point, const btVector3& normal, bool normalInWorld) {
+    btVector3 n = normalInWorld ? normal : obj.getWorldTransform().getBasis() * normal;
+    RaycastHit hit;
+    hit.distance = fraction * length;
+    hit.point = point;
+    hit.normal = FromBt(n).normalized();
+    hit.collider = world.Entry(slot)->ref;
+    hit.rigidbody = Ref<Rigidbody>(world.BodyOfSlot(slot));
+    return hit;
+}
+
+// What a ray or cast does with a hit: keep the nearest, or hand it to the sink.
+// Returns the fraction Bullet should clip the query to.
+struct HitTaker {
+    btScalar Take(const RaycastHit& hit, btScalar fraction, btScalar& closest) {
+        if (sink) {
+            sink->Offer(hit);
+            return closest;
+        }
+        best = hit;
+        found = true;
+        closest = fraction;
+        return fraction;
+    }
+    HitSink* sink = nullptr;
+    RaycastHit best;
+    bool found = false;
+};
+
 struct RayCallback final : btCollisionWorld::RayResultCallback {
     RayCallback(const PhysicsWorld& w, const QueryFilter& f, Vec3 o, Vec3 d, float len, HitSink* s)
-        : world(w), filter(f), origin(o), dir(d), length(len), sink(s) {
+        : world(w), filter(f), origin(o), dir(d), length(len) {
+        taker.sink = s;
         m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -90,31 +123,17 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
         const ColliderEntry* e = world.Entry(slot);
         // A ray starting inside a collider does not report it.
         if (!knownOutside && !e->built.concave && world.ContainsPoint(slot, origin)) return m_closestHitFraction;
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : obj->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        RaycastHit hit;
-        hit.distance = r.m_hitFraction * length;
-        hit.point = origin + dir * hit.distance;
-        hit.normal = FromBt(n).normalized();
-        hit.collider = e->ref;
-        hit.rigidbody = Ref<Rigidbody>(world.BodyOfSlot(slot));
-        if (!sink) {
-            best = hit;
-            found = true;
-            m_closestHitFraction = r.m_hitFraction;
-            m_collisionObject = obj;
-            return r.m_hitFraction;
-        }
-        sink->Offer(hit);
-        return m_closestHitFraction;
+        RaycastHit hit = MakeHit(world, slot, *obj, r.m_hitFraction, length, origin + dir * (r.m_hitFraction * length),
+                                 r.m_hitNormalLocal, normalInWorldSpace);
+        if (!taker.sink) m_collisionObject = obj;
+        return taker.Take(hit, r.m_hitFraction, m_closestHitFraction);
     }
 
     const PhysicsWorld& world;
     QueryFilter filter;
     Vec3 origin, dir;
     float length;
-    HitSink* sink;
-    RaycastHit best;
-    bool found = false;
+    HitTaker taker;
     bool knownOutside = false;  // the analytic tests below have checked the start
 };
 
@@ -210,7 +229,9 @@ private:
 
 struct CastCallback final : btCollisionWorld::ConvexResultCallback {
     CastCallback(const PhysicsWorld& w, const QueryFilter& f, float len, const std::vector<int>& skip, HitSink* s)
-        : world(w), filter(f), length(len), skipSlots(skip), sink(s) {}
+        : world(w), filter(f), length(len), skipSlots(skip) {
+        taker.sink = s;
+    }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return world.AcceptObject(static_cast<const btCollisionObject*>(proxy->m_clientObject), filter);
     }
@@ -220,31 +241,16 @@ struct CastCallback final : btCollisionWorld::ConvexResultCallback {
         int slot = world.ColliderSlotOf(obj, child);
         if (!world.AcceptCollider(slot, filter)) return m_closestHitFraction;
         if (std::find(skipSlots.begin(), skipSlots.end(), slot) != skipSlots.end()) return m_closestHitFraction;
-        const ColliderEntry* e = world.Entry(slot);
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : obj->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        RaycastHit hit;
-        hit.distance = r.m_hitFraction * length;
-        hit.point = FromBt(r.m_hitPointLocal);
-        hit.normal = FromBt(n).normalized();
-        hit.collider = e->ref;
-        hit.rigidbody = Ref<Rigidbody>(world.BodyOfSlot(slot));
-        if (!sink) {
-            best = hit;
-            found = true;
-            m_closestHitFraction = r.m_hitFraction;
-            return r.m_hitFraction;
-        }
-        sink->Offer(hit);
-        return m_closestHitFraction;
+        RaycastHit hit = MakeHit(world, slot, *obj, r.m_hitFraction, length, FromBt(r.m_hitPointLocal),
+                                 r.m_hitNormalLocal, normalInWorldSpace);
+        return taker.Take(hit, r.m_hitFraction, m_closestHitFraction);
     }
 
     const PhysicsWorld& world;
     QueryFilter filter;
     float length;
     const std::vector<int>& skipSlots;
-    HitSink* sink;
-    RaycastHit best;
-    bool found = false;
+    HitTaker taker;
 };
 
 struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
@@ -320,8 +326,8 @@ bool PhysicsWorld::RaycastClosest(Vec3 origin, Vec3 dir, float maxDistance, cons
     RayCallback cb(*this, f, origin, d, len, nullptr);
     RayWalker walker(cb, from, to);
     broadphase_->rayTest(from, to, walker);
-    if (cb.found && hit) *hit = cb.best;
-    return cb.found;
+    if (cb.taker.found && hit) *hit = cb.taker.best;
+    return cb.taker.found;
 }
 
 int PhysicsWorld::RaycastMany(Vec3 origin, Vec3 dir, float maxDistance, const QueryFilter& f,
@@ -339,7 +345,7 @@ int PhysicsWorld::RaycastMany(Vec3 origin, Vec3 dir, float maxDistance, const Qu
 }
 
 bool PhysicsWorld::CastClosest(const btConvexShape& shape, Vec3 origin, const Quat& rotation, Vec3 dir,
-                               float maxDistance, const QueryFilter& f, RaycastHit* hit) {
+                               float maxDistance, const QueryFilter& f, RaycastHit* hit, const std::vector<int>& skipToo) {
     Vec3 d = dir.normalized();
     float len = ClampLength(maxDistance);
     if (d == Vec3::zero() || len <= 0) return false;
@@ -347,17 +353,18 @@ bool PhysicsWorld::CastClosest(const btConvexShape& shape, Vec3 origin, const Qu
     // A single cast skips what it starts in.
     std::vector<Collider*> start;
     Overlap(const_cast<btConvexShape&>(shape), origin, rotation, f, {}, &start, false);
-    std::vector<int> skip;
+    std::vector<int> skip = skipToo;
     for (Collider* c : start) skip.push_back(c->slot_);
     btTransform from(ToBt(rotation), ToBt(origin)), to(ToBt(rotation), ToBt(origin + d * len));
     CastCallback cb(*this, f, len, skip, nullptr);
     bullet().convexSweepTest(&shape, from, to, cb, 0);
-    if (cb.found && hit) *hit = cb.best;
-    return cb.found;
+    if (cb.taker.found && hit) *hit = cb.taker.best;
+    return cb.taker.found;
 }
 
 int PhysicsWorld::CastMany(const btConvexShape& shape, Vec3 origin, const Quat& rotation, Vec3 dir, float maxDistance,
-                           const QueryFilter& f, std::span<RaycastHit> buffer, std::vector<RaycastHit>* all) {
+                           const QueryFilter& f, std::span<RaycastHit> buffer, std::vector<RaycastHit>* all,
+                           const std::vector<int>& skipToo) {
     if (all) all->clear();
     Vec3 d = dir.normalized();
     float len = ClampLength(maxDistance);
@@ -367,8 +374,9 @@ int PhysicsWorld::CastMany(const btConvexShape& shape, Vec3 origin, const Quat& 
     // What the cast starts in is reported at distance 0, facing back along the cast.
     std::vector<Collider*> start;
     Overlap(const_cast<btConvexShape&>(shape), origin, rotation, f, {}, &start, false);
-    std::vector<int> skip;
+    std::vector<int> skip = skipToo;
     for (Collider* c : start) {
+        if (std::find(skipToo.begin(), skipToo.end(), c->slot_) != skipToo.end()) continue;
         skip.push_back(c->slot_);
         RaycastHit hit;
         hit.point = origin;
@@ -382,6 +390,60 @@ int PhysicsWorld::CastMany(const btConvexShape& shape, Vec3 origin, const Quat& 
     CastCallback cb(*this, f, len, skip, &sink);
     bullet().convexSweepTest(&shape, from, to, cb, 0);
     return sink.Finish();
+}
+
+bool PhysicsWorld::SweepCapsule(float radius, float height, Vec3 from, Vec3 delta, uint32_t mask, int skipSlot,
+                                RaycastHit* hit) {
+    float len = delta.magnitude();
+    if (!(len > 0) || !(radius > 0)) return false;
+    Sync();
+    btCapsuleShape capsule(radius, std::max(0.f, height - 2 * radius));
+    QueryFilter f;
+    f.mask = mask;
+    f.hitTriggers = false;
+    std::vector<int> skip{skipSlot};
+    CastCallback cb(*this, f, len, skip, nullptr);
+    btTransform a(btQuaternion::getIdentity(), ToBt(from)), b(btQuaternion::getIdentity(), ToBt(from + delta));
+    bullet().convexSweepTest(&capsule, a, b, cb, 0);
+    if (cb.taker.found && hit) *hit = cb.taker.best;
+    return cb.taker.found;
+}
+
+bool PhysicsWorld::SweepBody(const BodyEntry& b, Vec3 dir, float maxDistance, QueryTriggers triggers, RaycastHit* hit,
+                             std::vector<RaycastHit>* all) {
+    if (all) all->clear();
+    Rigidbody* rb = b.ref.get();
+    if (!rb) return false;
+    Sync();
+    QueryFilter f = MakeFilter(LayerCollisionMask(rb->gameObject().layer), triggers);
+    const std::vector<int>& own = b.colliders;
+    RaycastHit best;
+    bool found = false;
+    std::vector<RaycastHit> part;
+    for (int slot : own) {
+        const ColliderEntry& e = colliders_[slot];
+        Collider* c = e.ref.get();
+        if (!c || !e.compoundChild || !e.built.shape || !e.built.shape->isConvex()) continue;
+        const auto& shape = static_cast<const btConvexShape&>(*e.built.shape);
+        btTransform pose = ShapeWorldPose(*c, e.built.offset);
+        Vec3 origin = FromBt(pose.getOrigin());
+        Quat rotation = FromBt(pose.getRotation());
+        if (all) {
+            CastMany(shape, origin, rotation, dir, maxDistance, f, {}, &part, own);
+            HitSink merged({}, all);  // keeps the nearest hit per collider
+            for (const RaycastHit& h : part) merged.Offer(h);
+            merged.Finish();
+            continue;
+        }
+        RaycastHit h;
+        if (CastClosest(shape, origin, rotation, dir, maxDistance, f, &h, own) && (!found || HitLess(h, best))) {
+            best = h;
+            found = true;
+        }
+    }
+    if (all) return !all->empty();
+    if (found && hit) *hit = best;
+    return found;
 }
 
 int PhysicsWorld::Overlap(btCollisionShape& shape, Vec3 position, const Quat& rotation, const QueryFilter& f,

@@ -150,3 +150,28 @@ TEST_F(CompoundTest, BadSettingsAreRefused) {
     Physics::IgnoreLayerCollision(40, 2);
     EXPECT_GE(Log::CountContaining("layers must be 0..31", LogLevel::Warning), 1);
 }
+
+TEST_F(CompoundTest, BodyInsideAnotherBodysTreeKeepsItsOwnPose) {
+    // The inner body registers first, so a write-back in registration order
+    // would let the outer body's write carry it along a second time; the
+    // same for the poses interpolation shows.
+    frameDelta = 1.0 / 60.0;
+    for (bool interpolated : {false, true}) {
+        SCOPED_TRACE(interpolated);
+        float x = interpolated ? 20.f : 0.f;
+        GameObject* outer = Object("Outer", {x, 10, 0});
+        GameObject* inner = Object("Inner", {2, 0, 0}, &outer->transform());
+        inner->AddComponent<SphereCollider>();
+        Rigidbody* innerBody = inner->AddComponent<Rigidbody>();
+        outer->AddComponent<BoxCollider>();
+        Rigidbody* outerBody = outer->AddComponent<Rigidbody>();
+        auto mode = interpolated ? RigidbodyInterpolation::Interpolate : RigidbodyInterpolation::None;
+        innerBody->SetInterpolation(mode);
+        outerBody->SetInterpolation(mode);
+        Step(30);  // both fall freely, side by side
+        EXPECT_LT(outerBody->position().y, 9.f);
+        EXPECT_NEAR(innerBody->position().y, outerBody->position().y, 1e-3f);
+        EXPECT_NEAR(innerBody->position().x, x + 2.f, 1e-3f);
+        EXPECT_NEAR(inner->transform().position().y, outer->transform().position().y, 1e-3f);
+    }
+}

@@ -106,6 +106,14 @@ public:
         rb->SetMass(mass);
         return rb;
     }
+    // Twelve thin boxes "Box1".."Box12" across the x axis at x = 2, 4, ..., 24;
+    // those at x = 6 and 14 are triggers, the one at x = 20 is on layer 9.
+    static void BoxRow() {
+        for (int i = 1; i <= 12; ++i) {
+            BoxCollider* b = Box("Box" + std::to_string(i), {2.f * float(i), 0, 0}, {0.5f, 2, 2}, i == 3 || i == 7);
+            if (i == 10) b->gameObject().layer = 9;
+        }
+    }
     // A wide static floor whose top is at y = 0.
     static BoxCollider* Floor() { return Box("Floor", {0, -0.5f, 0}, {200, 1, 200}); }
 };

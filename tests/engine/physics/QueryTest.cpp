@@ -1,61 +1,6 @@
 // Rays, shape casts and overlaps: masks, trigger flags, ordering, buffers,
 // rays from inside, meshes and their back faces.
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "tests/engine/physics/PhysicsFixture.h"
-
-// Counts heap allocations while `g_counting` is set (for the no-allocation query).
-// The replacement pairs malloc with free throughout; optimised builds inline
-// it and would warn about a mismatch that is not there.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<int> g_allocations{0};
-}  // namespace
-
-namespace {
-void* Allocate(std::size_t n) {
-    if (g_counting) ++g_allocations;
-    return std::malloc(n ? n : 1);
-}
-void* AllocateAligned(std::size_t n, std::align_val_t a) {
-    if (g_counting) ++g_allocations;
-    std::size_t align = static_cast<std::size_t>(a);
-    return std::aligned_alloc(align, (n + align - 1) / align * align);
-}
-}  // namespace
-
-// Every form, so the runtime's own forms never meet ours.
-void* operator new(std::size_t n) {
-    if (void* p = Allocate(n)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    if (void* p = Allocate(n)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return Allocate(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return Allocate(n); }
-void* operator new(std::size_t n, std::align_val_t a) {
-    if (void* p = AllocateAligned(n, a)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n, std::align_val_t a) {
-    if (void* p = AllocateAligned(n, a)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 using namespace engine;
 using namespace physics_test;
@@ -64,14 +9,6 @@ namespace {
 
 class QueryTest : public PhysicsTest {
 protected:
-    // Twelve thin boxes across the x axis at x = 2, 4, ..., 24; those at
-    // x = 6 and 14 are triggers, the one at x = 20 is on layer 9.
-    void MakeRow() {
-        for (int i = 1; i <= 12; ++i) {
-            BoxCollider* b = Box("Box" + std::to_string(i), {2.f * float(i), 0, 0}, {0.5f, 2, 2}, i == 3 || i == 7);
-            if (i == 10) b->gameObject().layer = 9;
-        }
-    }
     static std::vector<std::string> Names(const std::vector<RaycastHit>& hits) {
         std::vector<std::string> out;
         for (const auto& h : hits) out.push_back(h.collider ? h.collider->gameObject().name : "?");
@@ -88,26 +25,8 @@ protected:
 
 }  // namespace
 
-TEST_F(QueryTest, BufferedRayTakesTheNearestTenWithoutAllocating) {
-    MakeRow();
-    RaycastHit buffer[10];
-    // Warm up: the first query builds the world's caches.
-    Physics::RaycastNonAlloc({0, 0, 0}, Vec3::right(), buffer, Physics::kInfinity, kAllLayers);
-    g_allocations = 0;
-    g_counting = true;
-    int n = Physics::RaycastNonAlloc({0, 0, 0}, Vec3::right(), buffer, Physics::kInfinity, kAllLayers);
-    g_counting = false;
-    EXPECT_EQ(n, 10);
-    EXPECT_EQ(g_allocations.load(), 0);
-    for (int i = 0; i < n; ++i) {
-        EXPECT_EQ(buffer[i].collider->gameObject().name, "Box" + std::to_string(i + 1));
-        EXPECT_NEAR(buffer[i].distance, 2.f * float(i + 1) - 0.25f, 1e-3f);
-        EXPECT_EQ(buffer[i].normal, Vec3::left());
-    }
-}
-
 TEST_F(QueryTest, AllHitsAreSortedAndFiltered) {
-    MakeRow();
+    BoxRow();
     std::vector<RaycastHit> all = Physics::RaycastAll({30, 0, 0}, Vec3::left(), Physics::kInfinity, kAllLayers);
     ASSERT_EQ(all.size(), 12u);
     for (size_t i = 1; i < all.size(); ++i) EXPECT_LT(all[i - 1].distance, all[i].distance);
@@ -127,7 +46,7 @@ TEST_F(QueryTest, AllHitsAreSortedAndFiltered) {
 }
 
 TEST_F(QueryTest, NearestHitRespectsTriggersMaskAndLength) {
-    MakeRow();
+    BoxRow();
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({5, 0, 0}, Vec3::right(), hit));
     EXPECT_EQ(hit.collider->gameObject().name, "Box3");

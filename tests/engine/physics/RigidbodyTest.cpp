@@ -1,5 +1,7 @@
 // Bodies: force modes, drag, limits, freezes, mass properties, kinematic
 // moves, sleeping, explosions and copies.
+#include <cmath>
+
 #include "engine/core/Templates.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
@@ -289,4 +291,75 @@ TEST_F(RigidbodyTest, KinematicMoveRotationTurnsDuringTheStep) {
     Step(1);
     EXPECT_EQ(rb->rotation(), Quat::Euler(0, 30, 0));
     EXPECT_NEAR(rb->angularVelocity().y, 30.f * 3.14159265f / 180.f / 0.01f, 0.5f) << "turned at that rate";
+}
+
+TEST_F(RigidbodyTest, InterpolatedBodyMovesEvenlyPerFrame) {
+    frameDelta = 1.0 / 60.0;  // frames of 1 or 2 steps
+    Rigidbody* rb = Body(*Sphere("Ball", {0, 0, 0}, 0.5f));
+    rb->SetUseGravity(false);
+    rb->SetInterpolation(RigidbodyInterpolation::Interpolate);
+    rb->SetVelocity({10, 0, 0});
+    Step(3);
+    float shown = rb->transform().position().x, simulated = rb->position().x;
+    for (int i = 0; i < 30; ++i) {
+        Step(1);
+        float nowShown = rb->transform().position().x, nowSimulated = rb->position().x;
+        EXPECT_NEAR(nowShown - shown, 10.f / 60.f, 10.f / 60.f * 0.1f) << "frame " << i;
+        float steps = (nowSimulated - simulated) / 0.1f;  // 10 m/s for 0.01 s
+        EXPECT_NEAR(steps, std::round(steps), 1e-2f) << "frame " << i;
+        EXPECT_LE(nowShown, nowSimulated + 1e-4f);  // never ahead of the simulation
+        shown = nowShown;
+        simulated = nowSimulated;
+    }
+    // Its own writes are no teleport: it keeps its speed and path.
+    EXPECT_NEAR(rb->velocity().x, 10.f, 1e-3f);
+    EXPECT_NEAR(rb->position().y, 0.f, 1e-4f);
+    // A script's write still teleports it.
+    rb->transform().SetPosition({0, 5, 0});
+    Step(1);
+    EXPECT_GT(rb->position().y, 4.9f);
+    EXPECT_LT(rb->position().x, 0.5f);
+}
+
+TEST_F(RigidbodyTest, SweepTestFindsTheWallNeverItsOwnParts) {
+    Box("Wall", {5, 0, 0}, {1, 4, 4});  // its face at x = 4.5
+    Rigidbody* rb = Body(*Box("Cart", {0, 0, 0}, {1, 1, 1}));
+    rb->SetUseGravity(false);
+    GameObject* nose = Object("Nose", {1.5f, 0, 0}, &rb->transform());
+    nose->AddComponent<SphereCollider>()->SetRadius(0.5f);  // ahead of the box, in the sweep's way
+    Step(1);
+    RaycastHit hit;
+    ASSERT_TRUE(rb->SweepTest(Vec3::right(), hit, 10.f));
+    EXPECT_EQ(hit.collider->gameObject().name, "Wall");
+    EXPECT_NEAR(hit.distance, 2.5f, 0.02f);  // the nose's gap to the wall
+    std::vector<RaycastHit> all = rb->SweepTestAll(Vec3::right(), 10.f);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].collider->gameObject().name, "Wall");
+    EXPECT_FALSE(rb->SweepTest(Vec3::left(), hit, 10.f));
+}
+
+namespace {
+// Moves the named object away when something enters its trigger.
+class MoveOnEnter : public Behaviour {
+public:
+    GameObject* target = nullptr;
+
+protected:
+    void OnTriggerEnter(Collider&) override { target->transform().SetPosition({0, 50, 10}); }
+};
+}  // namespace
+
+TEST_F(RigidbodyTest, MovesMadeInCallbacksReachQueriesPastInterpolation) {
+    BoxCollider* wall = Box("Wall", {0, 0, 10}, {4, 4, 1});
+    auto* zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, true)->gameObject().AddComponent<MoveOnEnter>();
+    zone->target = &wall->gameObject();
+    Rigidbody* rb = Body(*Sphere("Ball", {0, 0, 0}, 0.5f));
+    rb->SetUseGravity(false);
+    rb->SetInterpolation(RigidbodyInterpolation::Interpolate);
+    rb->SetVelocity({0.5f, 0, 0});
+    frameDelta = 0.015;
+    Step(1);  // the ball enters the zone; the callback moves the wall
+    ASSERT_EQ(wall->transform().position().y, 50.f);
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, Vec3::forward(), 20.f, kAllLayers, QueryTriggers::Ignore));
+    EXPECT_TRUE(Physics::Raycast({0, 50, 0}, Vec3::forward(), 20.f, kAllLayers, QueryTriggers::Ignore));
 }

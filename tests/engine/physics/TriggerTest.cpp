@@ -258,6 +258,10 @@ TEST_F(TriggerTest, CollisionMatrixFiltersTriggerPairs) {
     rb->gameObject().layer = 11;
     Step(1);
     EXPECT_EQ(walker->Count("TriggerExit", "Zone"), 1);
+    // And back: with nothing else changing, the pair forms again at the next step.
+    rb->gameObject().layer = 10;
+    Step(1);
+    EXPECT_EQ(walker->Count("TriggerEnter", "Zone"), 2);
 }
 
 TEST_F(TriggerTest, IgnoreCollisionFiltersOnePair) {

@@ -147,3 +147,27 @@ TEST_F(WorldTest, PersistentObjectsShareTheWorldWithTheActiveScene) {
     Step(100);
     EXPECT_NEAR(rb->position().y, 0.5f, 0.05f);
 }
+
+TEST_F(WorldTest, QueriesAfterAStepFindWhereBodiesWent) {
+    // A fast ball bounces straight back off a wall it touches: within one
+    // step it ends outside the bounds the step started from, and the first
+    // query after the step must look where it went.
+    PhysicMaterial bouncy;
+    bouncy.bounciness = 1;
+    bouncy.bounceCombine = PhysicMaterialCombine::Maximum;
+    Box("Wall", {1, 0, 0}, {1, 4, 4})->SetSharedMaterial(bouncy);
+    SphereCollider* ball = Sphere("Ball", {0, 0, 0}, 0.5f);
+    ball->SetSharedMaterial(bouncy);
+    Rigidbody* rb = Body(*ball);
+    rb->SetUseGravity(false);
+    rb->SetVelocity({300, 0, 0});
+    Step(1);
+    float x = rb->position().x;
+    ASSERT_LT(x, -1.5f);
+    EXPECT_TRUE(Physics::Raycast({x, 5, 0}, Vec3::down(), 10.f));
+    EXPECT_FALSE(Physics::Raycast({0, 5, 0}, Vec3::down(), 10.f));
+    // A script's move between steps reaches queries at once.
+    rb->SetVelocity(Vec3::zero());
+    rb->transform().SetPosition({-10, 0, 0});
+    EXPECT_TRUE(Physics::Raycast({-10, 5, 0}, Vec3::down(), 10.f));
+}
