@@ -4,8 +4,9 @@
 // Start-up order: the persistent and data folders from the command line, the
 // stored settings opened from the persistent folder before the first scene,
 // the engine with its storage and input modules (and the window's renderer),
-// then the build list of content/ (the start-up scene shows the demo world
-// in a window until the game's own scenes exist).
+// then the build list of content/ (in a window the menu shows the demo world
+// behind it). `--consent accept|decline` presses that consent button once the
+// start-up scene is up; the summary line ends with the active scene.
 #include <signal.h>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@
 #include <SDL.h>
 
 #include "content/Startup.h"
+#include "content/scenes/StartupScene.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/OpenAlBackend.h"
 #include "engine/core/Log.h"
@@ -39,6 +41,7 @@
 #include "engine/storage/StorageModule.h"
 #include "engine/storage/StoredSettings.h"
 #include "engine/storage/TextAssets.h"
+#include "engine/ui/Button.h"
 #include "engine/core/Engine.h"
 
 namespace {
@@ -57,6 +60,7 @@ struct Options {
     std::string screenshot;
     std::string dataDir;  // for the text assets (used once they exist)
     std::string saveDir;  // the persistent folder
+    std::string consent;  // "accept" or "decline": the consent button pressed at start-up
     int deviceMemory = 0;  // MB; 0: the device's own
 };
 
@@ -69,6 +73,7 @@ const char* kUsage =
     "  --screenshot FILE write the last frame as a PNG (needs a window)\n"
     "  --data DIR        the data folder\n"
     "  --save DIR        the persistent data folder\n"
+    "  --consent ANSWER  press the consent panel's button at start-up: accept or decline\n"
     "  --device-memory MB  report this much system memory (as a smaller phone would)\n"
     "  --help            this text\n";
 
@@ -134,6 +139,13 @@ bool ParseOptions(int argc, char** argv, Options& o, bool& help, std::string& er
                 return false;
             }
             (a == "--frames" ? o.frames : a == "--width" ? o.width : o.height) = *n;
+        } else if (a == "--consent") {
+            if (!value(v)) return false;
+            if (v != "accept" && v != "decline") {
+                error = "--consent: accept or decline, not " + std::string(v);
+                return false;
+            }
+            o.consent = std::string(v);
         } else if (a == "--device-memory") {
             if (!value(v)) return false;
             auto mb = ParseInt(v, 1, 1 << 20);
@@ -187,8 +199,22 @@ void ApplyDeviceOptions(const Options& o) {
     engine::Log::Info("Device memory: {} MB (--device-memory)", engine::SystemInfo::systemMemorySize());
 }
 
-void PrintSummary(int frames, double simulated, double wallMs) {
-    std::printf("frames=%d simulated=%.2fs wall=%.2fms\n", frames, simulated, wallMs);
+// The consent panel's button, pressed as a player would (nothing happens when
+// the panel is not shown).
+void PressConsent(const std::string& answer) {
+    if (answer.empty()) return;
+    const char* path = answer == "accept" ? content::kConsentAcceptButton : content::kConsentDeclineButton;
+    engine::GameObject* go = engine::GameObject::Find(path);
+    engine::Button* button = go ? go->GetComponent<engine::Button>() : nullptr;
+    if (!button) {
+        engine::Log::Info("herocity: --consent {}: the consent panel is not shown", answer);
+        return;
+    }
+    button->Press();
+}
+
+void PrintSummary(int frames, double simulated, double wallMs, const std::string& scene) {
+    std::printf("frames=%d simulated=%.2fs wall=%.2fms scene=%s\n", frames, simulated, wallMs, scene.c_str());
     std::fflush(stdout);
 }
 
@@ -200,11 +226,13 @@ int RunHeadless(const Options& o) {
     int ran = 0;
     double simulated = 0;
     double wall = 0;
+    std::string scene;
     {
         engine::Engine engine(eo);
         SetUpEngine(engine, false);
         ApplyDeviceOptions(o);
         engine.LoadSceneNow(0);
+        PressConsent(o.consent);
         auto start = std::chrono::steady_clock::now();
         while (ran < frames && !StopRequested()) {
             engine.Frame(kFixedFrame);
@@ -212,9 +240,10 @@ int RunHeadless(const Options& o) {
         }
         wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         simulated = engine.time().time;
+        scene = engine.activeScene().name();
     }  // the engine quits here: the store is saved
     if (!o.screenshot.empty()) engine::Log::Info("Screenshot '{}': headless, nothing written", o.screenshot);
-    PrintSummary(ran, simulated, wall);
+    PrintSummary(ran, simulated, wall, scene);
     return 0;
 }
 
@@ -252,6 +281,7 @@ int RunWindowed(const Options& o) {
         std::make_unique<engine::SdlInputDevice>(screenOf(), engine::SdlInputDevice::DetectTouchScreen()));
     win.AddListener([&device](const SDL_Event& e) { device.HandleEvent(e); });
     engine.LoadSceneNow(0);
+    PressConsent(o.consent);
 
     const bool fixedSteps = o.frames > 0;  // a run of N frames is reproducible
     std::string shot = o.screenshot.empty() ? std::string() : std::filesystem::absolute(o.screenshot).string();
@@ -280,7 +310,7 @@ int RunWindowed(const Options& o) {
             rc = 1;
         }
     }
-    PrintSummary(frames, engine.time().time, wall);
+    PrintSummary(frames, engine.time().time, wall, engine.activeScene().name());
     return rc;
 }
 

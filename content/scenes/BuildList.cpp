@@ -1,29 +1,34 @@
 #include "content/scenes/BuildList.h"
 
-#include "content/scenes/DemoCanvas.h"
-#include "content/scenes/DemoScene.h"
 #include "content/scenes/GameScene.h"
+#include "content/scenes/MenuScene.h"
 #include "content/scenes/SoundSettings.h"
+#include "content/scenes/SplashScene.h"
 #include "content/scenes/StartupScene.h"
 #include "content/templates/Props.h"
-#include "engine/core/Scene.h"
+#include "engine/core/Component.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "game/character/SyncStoredData.h"
 
 namespace content {
 
+namespace {
+// The save migration starts before the player info seeds a first start.
+constexpr int kMigrationOrder = -100;
+}  // namespace
+
 void RegisterBuildList(engine::Engine& engine, const BuildListOptions& options) {
     RegisterPropTemplates();
+    engine::ExecutionOrder<SyncStoredData>(kMigrationOrder);
     bool demo = options.demo;
-    engine.AddToBuild("Startup", [demo](engine::Scene& s) {
-        BuildStartupScene(s);
-        if (demo) {
-            BuildDemoScene(s);
-            AddDemoCanvas(s);
-        }
+    engine.AddToBuild("Startup", [](engine::Scene& s) { BuildStartupScene(s); });
+    engine.AddToBuild("Menu", [demo](engine::Scene& s) {
+        BuildMenuScene(s, {.demo = demo});
+        AddSoundSettings(s, true);
     });
-    engine.AddToBuild("Menu", [](engine::Scene& s) { AddSoundSettings(s, true); });
     engine.AddToBuild("Game", [](engine::Scene& s) { BuildGameScene(s); });
-    engine.AddToBuild("Splash", [](engine::Scene&) {});
+    engine.AddToBuild("Splash", [](engine::Scene& s) { BuildSplashScene(s); });
 }
 
 }  // namespace content

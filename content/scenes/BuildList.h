@@ -9,7 +9,7 @@ class Engine;
 namespace content {
 
 struct BuildListOptions {
-    bool demo = false;  // the start-up scene shows the demo world (windowed runs)
+    bool demo = false;  // the menu shows the demo world behind it (windowed runs)
 };
 
 void RegisterBuildList(engine::Engine& engine, const BuildListOptions& options = {});

@@ -4,6 +4,7 @@
 #include "content/city/CityGlide.h"
 #include "content/city/CityLayout.h"
 #include "content/city/StoryPoints.h"
+#include "content/scenes/GameSceneManagers.h"
 #include "content/templates/Props.h"
 #include "content/scenes/GameSound.h"
 #include "engine/core/GameObject.h"
@@ -44,25 +45,16 @@ constexpr PropPlacement kStartProps[] = {
 
 const engine::Color kFogColour{0.70f, 0.76f, 0.82f, 1.f};
 
-void LightAndSky() {
+// Fog that hides the sleeping sectors beyond the ones round the camera (the
+// game's managers bring the sun and the sky).
+void CityFog() {
     using engine::RenderSettings;
     RenderSettings::SetFog(true);
     RenderSettings::SetFogMode(engine::FogMode::Linear);
     RenderSettings::SetFogStartDistance(60.f);
-    RenderSettings::SetFogEndDistance(190.f);  // the sleeping sectors beyond stay hidden
+    RenderSettings::SetFogEndDistance(190.f);
     RenderSettings::SetFogColor(kFogColour);
     RenderSettings::SetAmbientLight(engine::Color(0.36f, 0.38f, 0.44f));
-    auto sky = std::make_shared<engine::Material>("CitySky", "Skybox/Procedural");
-    sky->SetColor("_SkyTint", engine::Color(0.28f, 0.50f, 0.88f));
-    sky->SetColor("_HorizonColor", kFogColour);
-    sky->SetColor("_GroundColor", engine::Color(0.35f, 0.35f, 0.34f));
-    RenderSettings::SetSkybox(sky);
-    engine::GameObject* sun = engine::GameObject::Create("Sun");
-    sun->transform().SetRotation(engine::Quat::Euler(48.f, -30.f, 0.f));
-    auto* light = sun->AddComponent<engine::Light>();
-    light->color = engine::Color(1.f, 0.95f, 0.86f);
-    light->intensity = 1.05f;
-    RenderSettings::SetSun(light);
 }
 
 // The main camera, gliding round the blocks by the first quest's start.
@@ -94,6 +86,8 @@ void GlidingCamera(const city::CityLayout& layout) {
 }  // namespace
 
 void BuildGameScene(engine::Scene& scene) {
+    AddGameSceneManagers(scene);
+
     engine::GameObject* pools = engine::GameObject::Create(kPoolManagerObject);
     pools->AddComponent<Game::GlobalComponent::PoolManager>()->IsDebug = kPoolDebug;
 
@@ -103,7 +97,7 @@ void BuildGameScene(engine::Scene& scene) {
     grid->SectorSize = city::kSectorSize;
     grid->SectorLineCount = city::kSectorLines;
 
-    LightAndSky();
+    CityFog();
     const city::CityLayout layout = city::GenerateCity();
     engine::GameObject* root = engine::GameObject::Create(kRootCityObject);
     const std::vector<engine::GameObject*> sectorRoots = city::BuildCity(layout, *root);

@@ -1,6 +1,6 @@
-// The game scene's builder: the scene-wide managers of the game (object
-// pools, the sector grid, the stash, sound and the traffic), the city's
-// root and its ambience zones.
+// The game scene's builder: the scene-wide managers of the game (the game
+// manager and the level keeper, object pools, the sector grid, the stash,
+// sound and the traffic), the city's root and its ambience zones.
 #pragma once
 
 namespace engine {

@@ -11,6 +11,10 @@ void PlayerStoreProfile::Awake() { engine::Instance<PlayerStoreProfile>::Set(thi
 
 void PlayerStoreProfile::OnDestroy() { engine::Instance<PlayerStoreProfile>::Clear(this); }
 
+bool PlayerStoreProfile::GetOldWeapon(const std::string& weaponName) {
+    return GlobalComponent::BaseProfile::ResolveValue<bool>(weaponName, false);
+}
+
 void PlayerStoreProfile::ClearLoadout() { GlobalComponent::BaseProfile::ClearValue(loadoutSavingKey); }
 
 }  // namespace Game::Shop

@@ -2,6 +2,8 @@
 // under one profile key. One per game scene.
 #pragma once
 
+#include <string>
+
 #include "engine/core/Component.h"
 
 namespace Game::Shop {
@@ -16,6 +18,11 @@ public:
 
     // Deletes the stored loadout; the profile resets call it.
     static void ClearLoadout();
+
+    // Whether the player owned the weapon `weaponName` before the save
+    // migration (a profile boolean under that name; a missing one is stored
+    // as false).
+    bool GetOldWeapon(const std::string& weaponName);
 
 protected:
     void Awake() override;

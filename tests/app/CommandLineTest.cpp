@@ -84,7 +84,11 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{"NegativeFrames", {"--frames", "-3"}, 2, "not a valid number"},
                     LineCase{"DataFolder", {"--frames", "2", "--data", "@data"}, 0, "frames=2 "},
                     LineCase{"DataMissing", {"--data", "@nothing-here"}, 2, "--data: no folder at"},
-                    LineCase{"DataIsAFile", {"--data", "@a-file"}, 2, "--data: no folder at"}),
+                    LineCase{"DataIsAFile", {"--data", "@a-file"}, 2, "--data: no folder at"},
+                    // A fresh folder shows the consent panel; accepting counts to 100 % (5 s) and opens the menu.
+                    LineCase{"ConsentAccepted", {"--frames", "400", "--consent", "accept"}, 0, "scene=Menu\n"},
+                    LineCase{"ConsentAwaited", {"--frames", "400"}, 0, "scene=Startup\n"},
+                    LineCase{"ConsentUnknown", {"--consent", "maybe"}, 2, "--consent: accept or decline"}),
     [](const testing::TestParamInfo<LineCase>& i) { return std::string(i.param.label); });
 
 class StopSignal : public AppRun, public testing::WithParamInterface<int> {};
@@ -103,7 +107,7 @@ TEST_P(StopSignal, FinishesTheFrameSavesAndPrintsTheSummary) {
     });
     ASSERT_TRUE(r.finished) << r.Describe();
     EXPECT_TRUE(r.exited && r.exitCode == 0) << r.Describe() << "\n" << err_;
-    EXPECT_TRUE(std::regex_search(out_, std::regex("^frames=[0-9]+ simulated=[0-9.]+s wall=[0-9.]+ms\n$"))) << out_;
+    EXPECT_TRUE(std::regex_search(out_, std::regex("^frames=[0-9]+ simulated=[0-9.]+s wall=[0-9.]+ms scene=Startup\n$"))) << out_;
     EXPECT_TRUE(fs::exists(save / "settings.sqlite"));
     EXPECT_FALSE(fs::exists(save / "settings.sqlite-wal")) << "the store was not closed";
     EXPECT_NE(err_.find("stopping after this frame"), std::string::npos) << err_;

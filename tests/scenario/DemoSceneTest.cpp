@@ -1,4 +1,4 @@
-// The start-up scene of a windowed run, played headless: the demo world with
+// The menu of a windowed run, played headless: the demo world behind it with
 // its canvas, clicked and dragged through the event system.
 #include "content/Startup.h"
 #include "content/scenes/DemoCanvas.h"
@@ -19,7 +19,7 @@ class DemoSceneTest : public test::HeadlessTest {};
 
 TEST_F(DemoSceneTest, TheButtonCountsClicksAndTheSliderDrivesTheFill) {
     content::StartUp(engine(), {.demo = true});
-    engine().LoadSceneNow(0);
+    engine().LoadSceneNow(engine().BuildIndexOf("Menu"));
     Step(2);
     GameObject* button = UiProbe::Find(content::kDemoClickButton);
     ASSERT_NE(button, nullptr);
@@ -43,7 +43,7 @@ TEST_F(DemoSceneTest, TheButtonCountsClicksAndTheSliderDrivesTheFill) {
 
 TEST_F(DemoSceneTest, TheBenchCarDrivesOnTheThrottleAndSteerAxes) {
     content::RegisterBuildList(engine(), {.demo = true});
-    engine().LoadSceneNow(0);
+    engine().LoadSceneNow(engine().BuildIndexOf("Menu"));  // the demo world is the menu's backdrop
     Step(60);
     GameObject* car = GameObject::Find("BenchCar");
     ASSERT_NE(car, nullptr);

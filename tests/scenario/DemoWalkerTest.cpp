@@ -18,7 +18,7 @@ class DemoWalkerTest : public test::HeadlessTest {};
 
 TEST_F(DemoWalkerTest, TheHumanoidWalksItsCircle) {
     content::RegisterBuildList(engine(), {.demo = true});
-    engine().LoadSceneNow(0);
+    engine().LoadSceneNow(engine().BuildIndexOf("Menu"));  // the demo world is the menu's backdrop
     GameObject* walker = GameObject::Find(content::kDemoWalkerObject);
     ASSERT_NE(walker, nullptr);
     Animator* a = walker->GetComponent<Animator>();

@@ -44,7 +44,7 @@ int ClickInWindow() {
         std::make_unique<SdlInputDevice>(screen, false));
     win.AddListener([&device](const SDL_Event& e) { device.HandleEvent(e); });
     content::RegisterBuildList(engine, {.demo = true});
-    engine.LoadSceneNow(0);
+    engine.LoadSceneNow(engine.BuildIndexOf("Menu"));  // the demo world is the menu's backdrop
     auto frame = [&] {
         win.PumpEvents();
         engine.Frame(1.0 / 60.0);
