@@ -12,8 +12,6 @@
 #include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Light.h"
-#include "engine/render/Material.h"
 #include "engine/render/RenderSettings.h"
 #include "game/foundation/PoolManager.h"
 #include "game/foundation/SectorManager.h"
