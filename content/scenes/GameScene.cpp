@@ -1,5 +1,6 @@
 #include "content/scenes/GameScene.h"
 
+#include "content/scenes/GameControls.h"
 #include "content/templates/Props.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -53,6 +54,8 @@ void BuildGameScene(engine::Scene&) {
     auto* stash = stashObject->AddComponent<Game::GlobalComponent::StashManager>();
     stash->RootCity = city;
     stashObject->AddComponent<Game::GlobalComponent::StashHelper>()->UpdateObjects();
+
+    BuildGameControls();
 }
 
 }  // namespace content
