@@ -2,6 +2,7 @@
 
 #include <span>
 #include <string>
+#include <type_traits>
 
 #include "content/anim/AnimationContent.h"
 #include "engine/anim/Animator.h"
@@ -29,10 +30,10 @@ namespace {
 
 // Reference pixels (1920 x 1080).
 constexpr int kControlsSortingOrder = 5;  // above the world, below the HUD's dialogs
-constexpr Vec2 kStickZone{440.f, 440.f};
+constexpr Vec2 kStickZone = kMoveStickZone;
 constexpr Vec2 kStickBase{240.f, 240.f};
 constexpr Vec2 kStickThumb{110.f, 110.f};
-constexpr Vec2 kMoveStickAt{260.f, 260.f};  // from the bottom-left corner
+constexpr Vec2 kMoveStickAt = kMoveStickCentre - kStickZone * 0.5f;  // its corner, from the bottom-left
 constexpr float kStickRange = 100.f;
 constexpr float kButton = 110.f;
 constexpr float kButtonGap = 16.f;
@@ -48,8 +49,8 @@ constexpr float kMechGetInTime = 3.f;   // s
 constexpr Color kZoneColour{1.f, 1.f, 1.f, 0.02f};
 constexpr Color kBaseColour{1.f, 1.f, 1.f, 0.25f};
 constexpr Color kThumbColour{1.f, 1.f, 1.f, 0.6f};
-constexpr Color kButtonColour{0.1f, 0.12f, 0.18f, 0.6f};
-constexpr Color kPowerColour{0.55f, 0.2f, 0.1f, 0.7f};
+constexpr Color kButtonColour{0.45f, 0.55f, 0.75f, 0.55f};
+constexpr Color kPowerColour{0.85f, 0.4f, 0.2f, 0.7f};
 constexpr Color kPadColour{1.f, 1.f, 1.f, 0.01f};
 
 constexpr const char* kOnFootButtons[] = {"Jump",     "Sprint",      "Crouch",      "Walk",      "Jab",
@@ -68,12 +69,15 @@ GameObject& Child(GameObject& parent, const char* name, bool canvas) {
 
 RectTransform& Rect(Component& c) { return *RectTransform::Of(c.gameObject()); }
 
+// A panel the switcher fades in and out; sub-panels are shown and hidden at once.
 template <class Panel>
 Panel& MakePanel(const char* name, RectTransform& parent, ControlsType type, bool shown) {
     RectTransform& rt = ui::CreateStretched(name, parent);
     GameObject& g = rt.gameObject();
-    g.AddComponent<CanvasGroup>();
-    g.AddComponent<Animator>()->SetController(AnimatorController::Load("anim/Panel"));
+    if constexpr (!std::is_base_of_v<SubPanel, Panel>) {
+        g.AddComponent<CanvasGroup>();
+        g.AddComponent<Animator>()->SetController(AnimatorController::Load("anim/Panel"));
+    }
     Panel& p = *g.AddComponent<Panel>();
     p.ControlsType = type;
     g.SetActive(shown);

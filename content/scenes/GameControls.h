@@ -5,6 +5,8 @@
 // manager and the power-button set-up.
 #pragma once
 
+#include "engine/math/Vector.h"
+
 namespace engine {
 class GameObject;
 }  // namespace engine
@@ -20,6 +22,11 @@ inline constexpr const char* kFlightPanelObject = "UI/Canvas/Game/Controls/Chara
 // turns 200 × 0.02 = 4 degrees per axis unit, so 60 turns it 240 degrees
 // for a swipe across the whole screen.
 inline constexpr float kRotatePadSensitivity = 60.f;
+
+// Where the move sticks sit, in reference pixels (1920 x 1080) from the
+// bottom-left corner, and the square their touches start in.
+inline constexpr engine::Vec2 kMoveStickCentre{280.f, 280.f};
+inline constexpr engine::Vec2 kMoveStickZone{440.f, 440.f};
 
 // Builds the hierarchy (reusing "UI", "UI/Canvas" and "UI/Canvas/Game" when
 // the scene has them) and returns the "Controls" object.
