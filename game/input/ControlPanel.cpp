@@ -18,24 +18,20 @@ void Switch(engine::Behaviour* control, bool on) {
 
 }  // namespace
 
-void OpenCharacterControls(JoyPad* aim, TouchPad* rotate, Joystick* move) {
-    Switch(aim, false);
-    Switch(rotate, true);
-    Switch(move, true);
+void OpenCharacterControls(const engine::Ref<JoyPad>& aim, const engine::Ref<TouchPad>& rotate,
+                           const engine::Ref<Joystick>& move) {
+    Switch(aim.get(), false);
+    Switch(rotate.get(), true);
+    Switch(move.get(), true);
 }
 
-void CloseCharacterControls(JoyPad* aim, TouchPad* rotate, Joystick* move) {
-    Switch(aim, false);
-    Switch(rotate, false);
-    Switch(move, false);
+void CloseCharacterControls(const engine::Ref<JoyPad>& aim, const engine::Ref<TouchPad>& rotate,
+                            const engine::Ref<Joystick>& move) {
+    Switch(aim.get(), false);
+    Switch(rotate.get(), false);
+    Switch(move.get(), false);
 }
 
-void CharacterControlPanel::OnOpen() { OpenCharacterControls(AimJoystick.get(), RotatePad.get(), MoveJoystick.get()); }
-void CharacterControlPanel::OnClose() {
-    CloseCharacterControls(AimJoystick.get(), RotatePad.get(), MoveJoystick.get());
-}
-void SubCharacterPanel::OnOpen() { OpenCharacterControls(AimJoystick.get(), RotatePad.get(), MoveJoystick.get()); }
-void SubCharacterPanel::OnClose() { CloseCharacterControls(AimJoystick.get(), RotatePad.get(), MoveJoystick.get()); }
 
 void CarControlPanel::SetSticks(bool on) {
     for (Joystick* j : gameObject().GetComponentsInChildren<Joystick>(true)) j->SetEnabled(on);

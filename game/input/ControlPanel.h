@@ -35,30 +35,26 @@ private:
 class SubPanel : public ControlPanel {};
 
 // Aim pad off, rotate pad and move stick on (open); all three off (close).
-void OpenCharacterControls(JoyPad* aim, TouchPad* rotate, Joystick* move);
-void CloseCharacterControls(JoyPad* aim, TouchPad* rotate, Joystick* move);
+void OpenCharacterControls(const engine::Ref<JoyPad>& aim, const engine::Ref<TouchPad>& rotate,
+                           const engine::Ref<Joystick>& move);
+void CloseCharacterControls(const engine::Ref<JoyPad>& aim, const engine::Ref<TouchPad>& rotate,
+                            const engine::Ref<Joystick>& move);
 
-class CharacterControlPanel : public ControlPanel {
+// A panel (of kind `Base`) with the character's three controls.
+template <class Base>
+class WithCharacterControls : public Base {
 public:
     engine::Ref<JoyPad> AimJoystick;
     engine::Ref<TouchPad> RotatePad;
     engine::Ref<Joystick> MoveJoystick;
 
-    void OnOpen() override;
-    void OnClose() override;
+    void OnOpen() override { OpenCharacterControls(AimJoystick, RotatePad, MoveJoystick); }
+    void OnClose() override { CloseCharacterControls(AimJoystick, RotatePad, MoveJoystick); }
 };
 
+class CharacterControlPanel : public WithCharacterControls<ControlPanel> {};
 class CharacterFlyControlPanel : public CharacterControlPanel {};
-
-class SubCharacterPanel : public SubPanel {
-public:
-    engine::Ref<JoyPad> AimJoystick;
-    engine::Ref<TouchPad> RotatePad;
-    engine::Ref<Joystick> MoveJoystick;
-
-    void OnOpen() override;
-    void OnClose() override;
-};
+class SubCharacterPanel : public WithCharacterControls<SubPanel> {};
 
 // Works on every stick and pad below it, active or not.
 class CarControlPanel : public ControlPanel {

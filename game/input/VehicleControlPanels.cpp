@@ -2,9 +2,7 @@
 
 #include "engine/core/Receivers.h"
 #include "game/input/ControlButtonManager.h"
-#include "game/input/JoyPad.h"
 #include "game/input/Joystick.h"
-#include "game/input/TouchPad.h"
 
 namespace {
 
@@ -61,12 +59,12 @@ void MechControlPanel::DeclareReceivers(engine::ReceiverTable& t) {
 }
 
 void MechControlPanel::OnOpen() {
-    OpenCharacterControls(AimJoystick.get(), RotatePad.get(), MoveJoystick.get());
+    WithCharacterControls::OnOpen();
     ShowGetOutAfter(GetInAnimationLength);
 }
 
 void MechControlPanel::OnClose() {
-    CloseCharacterControls(AimJoystick.get(), RotatePad.get(), MoveJoystick.get());
+    WithCharacterControls::OnClose();
     HideGetOut();
     Show(RotateLeft, false);
     Show(RotateRight, false);
@@ -80,12 +78,12 @@ void MechControlPanel::EnableToSideRotationButtons() {
 // ---- helicopter ----
 
 void HelicopterControlPanel::OnOpen() {
-    OpenCharacterControls(AimJoystick.get(), RotatePad.get(), MoveJoystick.get());
+    WithCharacterControls::OnOpen();
     HideGetOut();
     ShowGetOutAfter(kGetInAnimationLength);
 }
 
 void HelicopterControlPanel::OnClose() {
-    CloseCharacterControls(AimJoystick.get(), RotatePad.get(), MoveJoystick.get());
+    WithCharacterControls::OnClose();
     HideGetOut();
 }

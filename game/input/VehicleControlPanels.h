@@ -56,14 +56,10 @@ protected:
     void OnDestroy() override { engine::Instance<TankControlPanel>::Clear(this); }
 };
 
-class MechControlPanel : public GetOutButtonPanel {
+class MechControlPanel : public WithCharacterControls<GetOutButtonPanel> {
 public:
     static constexpr const char* kInstanceMissing = "MechControlPanel is not initialized";
     static MechControlPanel& Instance() { return engine::Instance<MechControlPanel>::Get(); }
-
-    engine::Ref<JoyPad> AimJoystick;
-    engine::Ref<TouchPad> RotatePad;
-    engine::Ref<Joystick> MoveJoystick;
     engine::Ref<engine::Image> ReloadIndicator;
     engine::Ref<engine::GameObject> RotateRight;
     engine::Ref<engine::GameObject> RotateLeft;
@@ -81,15 +77,11 @@ protected:
     void OnDestroy() override { engine::Instance<MechControlPanel>::Clear(this); }
 };
 
-class HelicopterControlPanel : public GetOutButtonPanel {
+class HelicopterControlPanel : public WithCharacterControls<GetOutButtonPanel> {
 public:
     static constexpr float kGetInAnimationLength = 5.f;  // s
     // Raises "HelicopterControlPanel is not initialized" before one exists.
     static HelicopterControlPanel& Instance() { return engine::Instance<HelicopterControlPanel>::Get(); }
-
-    engine::Ref<JoyPad> AimJoystick;
-    engine::Ref<TouchPad> RotatePad;
-    engine::Ref<Joystick> MoveJoystick;
     engine::Ref<engine::Image> ReloadIndicator;
 
     void OnOpen() override;

@@ -4,7 +4,6 @@
 // Runs in a child process, like the click test.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
 #include <stb_image.h>
 
 #include <chrono>
@@ -14,88 +13,44 @@
 
 #include "content/scenes/BuildList.h"
 #include "content/scenes/GameControls.h"
-#include "engine/core/Engine.h"
 #include "engine/input/Input.h"
-#include "engine/input/InputModule.h"
-#include "engine/input/SdlInputDevice.h"
-#include "engine/render/RenderModule.h"
-#include "engine/render/Window.h"
 #include "engine/ui/UiProbe.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
+#include "tests/window/WindowInput.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr int kNoDisplay = 77;
 constexpr int kWidth = 960, kHeight = 540;
 constexpr int kGameScene = 2;
 constexpr auto kTimeout = std::chrono::seconds(240);
 
-void PushMouse(Uint32 type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.x = x;
-        e.motion.y = y;
-        e.motion.state = SDL_BUTTON_LMASK;
-    } else {
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = x;
-        e.button.y = y;
-    }
-    SDL_PushEvent(&e);
-}
-
-void PushKey(Uint32 type, SDL_Keycode key) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = key;
-    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-    SDL_PushEvent(&e);
-}
+using windowtest::PushKey;
+using windowtest::PushMouse;
 
 int PlayControls(const std::string& png) {
-    auto window = Window::Open(kWidth, kHeight, "Hero City controls test");
-    if (!window) return kNoDisplay;
-    EngineOptions options;
-    options.headless = false;
-    Engine engine(options);
-    auto& render = engine.RequireModule<RenderModule>();
-    if (!render.AttachWindow(std::move(window))) return 3;
-    Window& win = *render.window();
-    SdlScreen screen{win.drawableWidth(), win.drawableHeight(), 0, 0};
-    SDL_GetWindowSize(win.sdlWindow(), &screen.windowWidth, &screen.windowHeight);
-    auto& device = engine.RequireModule<InputModule>().system().AddSource(
-        std::make_unique<SdlInputDevice>(screen, false));
-    win.AddListener([&device](const SDL_Event& e) { device.HandleEvent(e); });
+    auto w = windowtest::WindowedEngine::Open(kWidth, kHeight, "Hero City controls test");
+    if (!w) return windowtest::kNoDisplay;
+    if (!w->attached()) return 3;
+    Engine& engine = w->engine();
+    RenderModule& render = w->render();
     content::RegisterBuildList(engine);
     engine.LoadSceneNow(kGameScene);
-    auto frame = [&] {
-        win.PumpEvents();
-        engine.Frame(1.0 / 60.0);
-    };
+    auto frame = [&] { w->Frame(); };
     for (int i = 0; i < 30; ++i) frame();  // the panel fades in
-    // window units, from the top-left
-    auto toWindow = [&](Vec2 c) {
-        return std::pair{static_cast<int>(c.x * screen.windowWidth / screen.width),
-                         static_cast<int>((screen.height - c.y) * screen.windowHeight / screen.height)};
-    };
     GameObject* stick = UiProbe::Find(std::string(content::kOnFootPanelObject) + "/MoveJoystick");
     GameObject* jump = UiProbe::Find(std::string(content::kOnFootPanelObject) + "/Jump");
     if (!stick || !jump) return 4;
 
-    auto [sx, sy] = toWindow(UiProbe::ScreenCenter(*stick));
+    auto [sx, sy] = w->ToWindow(UiProbe::ScreenCenter(*stick));
     PushMouse(SDL_MOUSEMOTION, sx, sy);
     frame();
     PushMouse(SDL_MOUSEBUTTONDOWN, sx, sy);
     frame();
     for (int step = 1; step <= 4; ++step) {
-        PushMouse(SDL_MOUSEMOTION, sx, sy - step * 40);
+        PushMouse(SDL_MOUSEMOTION, sx, sy - step * 40, true);
         frame();
     }
     float vertical = Input::GetAxis("Vertical");
@@ -107,7 +62,7 @@ int PlayControls(const std::string& png) {
     std::fprintf(stderr, "stick dragged up: Vertical %.3f, after release %.3f\n", vertical, Input::GetAxis("Vertical"));
     if (vertical != 1.f || Input::GetAxis("Vertical") != 0.f) return 5;
 
-    auto [jx, jy] = toWindow(UiProbe::ScreenCenter(*jump));
+    auto [jx, jy] = w->ToWindow(UiProbe::ScreenCenter(*jump));
     PushMouse(SDL_MOUSEMOTION, jx, jy);
     frame();
     PushMouse(SDL_MOUSEBUTTONDOWN, jx, jy);
@@ -132,7 +87,7 @@ TEST(WindowControls, MouseDragsTheStickAndHoldsJumpAndTheScreenshotShowsThePanel
     std::string png = (folder / "controls.png").string();
     test::ChildResult r = test::RunInChild([&] { return PlayControls(png); }, kTimeout);
     ASSERT_TRUE(r.finished && r.exited) << "the windowed run " << r.Describe();
-    if (r.exitCode == kNoDisplay) GTEST_SKIP() << "no display available (run under xvfb-run)";
+    if (r.exitCode == windowtest::kNoDisplay) GTEST_SKIP() << "no display available (run under xvfb-run)";
     ASSERT_EQ(r.exitCode, 0) << "see the lines above";
     if (const char* keep = std::getenv("HEROCITY_KEEP_SCREENSHOT"))
         std::filesystem::copy_file(png, keep, std::filesystem::copy_options::overwrite_existing);
