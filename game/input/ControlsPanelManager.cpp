@@ -29,7 +29,7 @@ ControlsPanelManager& ControlsPanelManager::Instance() {
 
 void ControlsPanelManager::Awake() {
     engine::Instance<ControlsPanelManager>::Set(this);
-    CollectPanels();
+    CollectPanels(true);
     if (activePanel.get()) activePanel = engine::Ref<ControlPanel>(FirstOpenPanel());
     if (ControlPanel* p = activePanel.get()) p->OnOpen();
 }
@@ -41,12 +41,12 @@ MenuPanelManager* ControlsPanelManager::panelManager() {
     return panelManager_.get();
 }
 
-void ControlsPanelManager::CollectPanels() {
+void ControlsPanelManager::CollectPanels(bool report) {
     panels.clear();
     for (ControlPanel* p : gameObject().GetComponentsInChildren<ControlPanel>(true)) {
         if (dynamic_cast<SubPanel*>(p)) continue;
         auto [it, added] = panels.emplace(p->ControlsType, engine::Ref<ControlPanel>(p));
-        if (!added) {
+        if (!added && report) {
             engine::Log::Error("Control panels \"{}\" and \"{}\" are both of type {}; \"{}\" is left out",
                                it->second.get()->gameObject().name, p->gameObject().name,
                                ControlsTypeName(p->ControlsType), p->gameObject().name);
@@ -96,7 +96,7 @@ void ControlsPanelManager::SwitchSubPanel(ControlsType type, int index) {
 }
 
 engine::Transform* ControlsPanelManager::GetControlPanel(ControlsType type) {
-    CollectPanels();
+    CollectPanels(false);
     auto it = panels.find(type);
     ControlPanel* p = it == panels.end() ? nullptr : it->second.get();
     return p ? &p->transform() : nullptr;

@@ -51,7 +51,8 @@ protected:
     void OnDestroy() override;
 
 private:
-    void CollectPanels();
+    // `report`: log a second panel of one type (the set-up does; later lookups stay quiet).
+    void CollectPanels(bool report);
     ControlPanel* FirstOpenPanel();
 
     engine::Ref<MenuPanelManager> panelManager_;

@@ -20,7 +20,7 @@ constexpr float kLargestStep = 90.f;  // degrees; larger changes are the arctang
 
 void Wheel::Start() {
     engine::RectTransform* image = WheelImage.get();
-    if (!image) return;
+    if (started_ || !image) return;  // a press before the first update noted it already
     startPosition_ = WorldPositionOf(*image);
     // Half the image's height, from local units to world units.
     float halfHeight = image->rect().height * 0.5f;

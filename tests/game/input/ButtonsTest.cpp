@@ -9,6 +9,7 @@
 #include "game/character/CharacterPropsController.h"
 #include "game/character/PlayerManager.h"
 #include "game/character/RobotPowers.h"
+#include "game/input/AxisTouchButton.h"
 #include "game/input/ButtonHandler.h"
 #include "game/input/ControlButtonManager.h"
 #include "game/input/InputButton.h"
@@ -98,6 +99,7 @@ TEST_F(ButtonsTest, TheLookSwitcherAimsWhileHeldAndReleasesWhenHidden) {
     EXPECT_FALSE(rotate.enabled());
     EXPECT_TRUE(aim.enabled());
     EXPECT_TRUE(controls().AxisExists("Horizontal_R"));
+    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal_R"), 0.f);  // the aim pad holds 0
     Release(1);
     Step();
     EXPECT_FALSE(Input::GetButton("Fire"));
@@ -111,6 +113,26 @@ TEST_F(ButtonsTest, TheLookSwitcherAimsWhileHeldAndReleasesWhenHidden) {
     Sleep();
     EXPECT_FALSE(Input::GetButton("Fire"));
     EXPECT_FALSE(Input::GetButton("Aim"));
+}
+
+TEST_F(ButtonsTest, AxisButtonsStepTheirSharedAxisPerEventAndFindTheirPair) {
+    auto make = [&](const char* name, Vec2 at, float value) -> AxisTouchButton& {
+        Image& img = ui::CreateImage(name, holder(), {0.f, 0.f}, at, {100.f, 100.f});
+        AxisTouchButton& b = *img.gameObject().AddComponent<AxisTouchButton>();
+        b.axisValue = value;
+        b.responseSpeed = 6.f;  // 0.1 per event at 60 frames a second
+        b.returnToCentreSpeed = 3.f;
+        return b;
+    };
+    AxisTouchButton& right = make("Right", {300.f, 100.f}, 1.f);
+    AxisTouchButton& left = make("Left", {100.f, 100.f}, -1.f);
+    Wake();
+    for (int i = 0; i < 3; ++i) Tap(1, {350.f, 150.f});
+    EXPECT_NEAR(Input::GetAxis("Horizontal"), 0.3f - 3 * 0.05f, 1e-4f);  // three presses up, three releases back
+    EXPECT_EQ(right.pairedWith.get(), &left);
+    Tap(1, {150.f, 150.f});
+    EXPECT_EQ(left.pairedWith.get(), &right);
+    EXPECT_NEAR(Input::GetAxis("Horizontal"), 0.f, 1e-4f);  // 0.15 - 0.1 down, then back to 0
 }
 
 TEST_F(ButtonsTest, TheLookSwitcherSwitchesItselfOffWithoutItsParts) {
