@@ -6,9 +6,9 @@
 #include "engine/core/Log.h"
 #include "engine/input/InputModule.h"
 
-engine::VirtualControls* CurrentVirtualControls() {
+engine::VirtualControls* CurrentVirtualControls(bool create) {
     if (engine::InputSystem* input = engine::InputSystem::Current()) return &input->controls();
-    if (engine::Engine::TryCurrent()) return &engine::InputModule::Get().system().controls();
+    if (create && engine::Engine::TryCurrent()) return &engine::InputModule::Get().system().controls();
     return nullptr;
 }
 
@@ -25,7 +25,7 @@ void VirtualAxis::Publish(std::string_view name, const engine::Object& owner) {
     if (published() && name_ == name) return;
     Withdraw();
     name_ = std::string(name);
-    if (engine::VirtualControls* vc = CurrentVirtualControls()) handle_ = vc->RegisterAxis(name_, OwnerOf(owner));
+    if (engine::VirtualControls* vc = CurrentVirtualControls(true)) handle_ = vc->RegisterAxis(name_, OwnerOf(owner));
 }
 
 void VirtualAxis::Withdraw() {
@@ -53,7 +53,7 @@ void VirtualButton::Publish(std::string_view name, const engine::Object& owner) 
     if (published() && name_ == name) return;
     Withdraw();
     name_ = std::string(name);
-    if (engine::VirtualControls* vc = CurrentVirtualControls()) handle_ = vc->RegisterButton(name_, OwnerOf(owner));
+    if (engine::VirtualControls* vc = CurrentVirtualControls(true)) handle_ = vc->RegisterButton(name_, OwnerOf(owner));
 }
 
 void VirtualButton::Withdraw() {

@@ -15,8 +15,10 @@
 #include "engine/core/Object.h"
 #include "engine/input/VirtualControls.h"
 
-// The registry of the running engine, or null when there is none.
-engine::VirtualControls* CurrentVirtualControls();
+// The registry of the running engine, or null when there is none. Only a
+// publish makes the engine's input module when it has none yet: withdrawing
+// while the engine shuts down must not bring one back.
+engine::VirtualControls* CurrentVirtualControls(bool create = false);
 
 class VirtualAxis {
 public:
