@@ -5,6 +5,7 @@
 #include "content/city/CityLayout.h"
 #include "content/city/StoryPoints.h"
 #include "content/scenes/GameSceneManagers.h"
+#include "content/scenes/GameControls.h"
 #include "content/templates/Props.h"
 #include "content/scenes/GameSound.h"
 #include "engine/core/GameObject.h"
@@ -126,6 +127,8 @@ void BuildGameScene(engine::Scene& scene) {
     traffic->OffsetFromCrossRoadPoint = kOffsetFromCrossRoadPoint;
     traffic->AllowTraffic = true;
     traffic->AllowCivilians = true;
+
+    BuildGameControls();
 }
 
 }  // namespace content

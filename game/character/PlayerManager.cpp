@@ -6,6 +6,8 @@ namespace Game::Character {
 
 PlayerManager& PlayerManager::Instance() { return engine::Instance<PlayerManager>::FindOrThrow(); }
 
+PlayerManager* PlayerManager::TryInstance() { return engine::Instance<PlayerManager>::Find(); }
+
 void PlayerManager::Awake() { engine::Instance<PlayerManager>::Set(this); }
 
 void PlayerManager::OnDestroy() { engine::Instance<PlayerManager>::Clear(this); }

@@ -1,10 +1,13 @@
-// The scene's single manager of the player character. For now it answers
-// where the player is: `playerPosition`, the current hero's transform. Set
-// when created, and looked up in the scene on first use when missing.
+// The scene's single manager of the player character. So far what the
+// controls and the sound zones read: the current hero's Player, its body
+// controller and its transform (`playerPosition`). Set when created, and
+// looked up in the scene on first use when missing.
 #pragma once
 
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
+#include "game/character/AnimationController.h"
+#include "game/character/Player.h"
 
 namespace Game::Character {
 
@@ -15,7 +18,11 @@ public:
     // The manager, found in the loaded scenes when none is set; raises
     // "PlayerManager is not initialized" when there is none.
     static PlayerManager& Instance();
+    // The same, or null.
+    static PlayerManager* TryInstance();
 
+    engine::Ref<::Player> Player;
+    engine::Ref<Game::Character::CharacterController::AnimationController> AnimationController;
     engine::Ref<engine::Transform> playerPosition;  // the current hero
 
 protected:

@@ -18,3 +18,6 @@ enum class ControlsType : int32_t {
     Plane = 11,
     Mech = 12,
 };
+
+// "Car", "Tank"... for logs; "?" for a value outside the list.
+const char* ControlsTypeName(ControlsType type);

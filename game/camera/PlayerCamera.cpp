@@ -1,0 +1,9 @@
+#include "game/camera/PlayerCamera.h"
+
+void PlayerCamera::StopTimer() {
+    if (stopTimer) {
+        isDragging = false;
+        valueNoted = true;
+    }
+    stopTimer = false;
+}

@@ -1,0 +1,19 @@
+// The robot's power moves driven from the control buttons. Recorded (`calls`,
+// "DoPowerMove 2") until the robot's animation side lands.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+
+class RobotPowers : public engine::Behaviour {
+public:
+    void DoPowerMove(int powerIndex) { calls.push_back("DoPowerMove " + std::to_string(powerIndex)); }
+    void DoPowerMoveNoObjects(int powerIndex) {
+        calls.push_back("DoPowerMoveNoObjects " + std::to_string(powerIndex));
+    }
+    void Throw(int index) { calls.push_back("Throw " + std::to_string(index)); }
+
+    std::vector<std::string> calls;
+};

@@ -1,0 +1,110 @@
+// The Game scene's on-screen controls in a real window: SDL mouse events
+// (a finger on a phone) drag the on-foot stick and hold the jump button,
+// the W key mixes in through the key map, and a screenshot shows the panel.
+// Runs in a child process, like the click test.
+#include <gtest/gtest.h>
+
+#include <stb_image.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "content/scenes/BuildList.h"
+#include "content/scenes/GameControls.h"
+#include "engine/input/Input.h"
+#include "engine/ui/UiProbe.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempFolder.h"
+#include "tests/window/WindowInput.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kWidth = 960, kHeight = 540;
+constexpr int kGameScene = 2;
+constexpr auto kTimeout = std::chrono::seconds(240);
+
+using windowtest::PushKey;
+using windowtest::PushMouse;
+
+int PlayControls(const std::string& png) {
+    auto w = windowtest::WindowedEngine::Open(kWidth, kHeight, "Hero City controls test");
+    if (!w) return windowtest::kNoDisplay;
+    if (!w->attached()) return 3;
+    Engine& engine = w->engine();
+    RenderModule& render = w->render();
+    content::RegisterBuildList(engine);
+    engine.LoadSceneNow(kGameScene);
+    auto frame = [&] { w->Frame(); };
+    for (int i = 0; i < 30; ++i) frame();  // the panel fades in
+    GameObject* stick = UiProbe::Find(std::string(content::kOnFootPanelObject) + "/MoveJoystick");
+    GameObject* jump = UiProbe::Find(std::string(content::kOnFootPanelObject) + "/Jump");
+    if (!stick || !jump) return 4;
+
+    auto [sx, sy] = w->ToWindow(UiProbe::ScreenCenter(*stick));
+    PushMouse(SDL_MOUSEMOTION, sx, sy);
+    frame();
+    PushMouse(SDL_MOUSEBUTTONDOWN, sx, sy);
+    frame();
+    for (int step = 1; step <= 4; ++step) {
+        PushMouse(SDL_MOUSEMOTION, sx, sy - step * 40, true);
+        frame();
+    }
+    float vertical = Input::GetAxis("Vertical");
+    render.CaptureScreenshot(png);  // the stick held up
+    frame();
+    PushMouse(SDL_MOUSEBUTTONUP, sx, sy - 160);
+    frame();
+    frame();
+    std::fprintf(stderr, "stick dragged up: Vertical %.3f, after release %.3f\n", vertical, Input::GetAxis("Vertical"));
+    if (vertical != 1.f || Input::GetAxis("Vertical") != 0.f) return 5;
+
+    auto [jx, jy] = w->ToWindow(UiProbe::ScreenCenter(*jump));
+    PushMouse(SDL_MOUSEMOTION, jx, jy);
+    frame();
+    PushMouse(SDL_MOUSEBUTTONDOWN, jx, jy);
+    PushKey(SDL_KEYDOWN, SDLK_w);
+    for (int i = 0; i < 4; ++i) frame();
+    bool held = Input::GetButton("Jump");
+    float walk = Input::GetAxis("Vertical");
+    PushMouse(SDL_MOUSEBUTTONUP, jx, jy);
+    PushKey(SDL_KEYUP, SDLK_w);
+    frame();
+    frame();
+    std::fprintf(stderr, "jump held %d with W: Vertical %.3f; released %d\n", held, walk, Input::GetButton("Jump"));
+    if (!held || walk != 1.f || Input::GetButton("Jump")) return 6;
+    if (!render.lastScreenshotWritten()) return 7;
+    return 0;
+}
+
+}  // namespace
+
+TEST(WindowControls, MouseDragsTheStickAndHoldsJumpAndTheScreenshotShowsThePanel) {
+    test::TempFolder folder("herocity-controls");
+    std::string png = (folder / "controls.png").string();
+    test::ChildResult r = test::RunInChild([&] { return PlayControls(png); }, kTimeout);
+    ASSERT_TRUE(r.finished && r.exited) << "the windowed run " << r.Describe();
+    if (r.exitCode == windowtest::kNoDisplay) GTEST_SKIP() << "no display available (run under xvfb-run)";
+    ASSERT_EQ(r.exitCode, 0) << "see the lines above";
+    if (const char* keep = std::getenv("HEROCITY_KEEP_SCREENSHOT"))
+        std::filesystem::copy_file(png, keep, std::filesystem::copy_options::overwrite_existing);
+
+    // The stick's base (a light disc over the dark scene) shows at its place.
+    int w = 0, h = 0, channels = 0;
+    unsigned char* data = stbi_load(png.c_str(), &w, &h, &channels, 3);
+    ASSERT_NE(data, nullptr) << "the screenshot is not a readable PNG";
+    auto luma = [&](int x, int yFromBottom) {
+        const unsigned char* p = data + (size_t(h - 1 - yFromBottom) * w + x) * 3;
+        return 0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2];
+    };
+    // The stick in the reference layout of 1920 x 1080.
+    float scale = float(h) / 1080.f;
+    int cx = int(content::kMoveStickCentre.x * scale), cy = int(content::kMoveStickCentre.y * scale);
+    float base = luma(cx + int(90.f * scale), cy);  // on the base disc, beside the thumb
+    float empty = luma(w / 2, h / 2 - int(60.f * scale));  // the middle of the screen, no control
+    stbi_image_free(data);
+    EXPECT_GT(base, empty + 10.f) << "base " << base << " background " << empty;
+}
