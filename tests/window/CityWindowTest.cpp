@@ -27,12 +27,13 @@
 #include "engine/render/Window.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
+#include "tests/window/WindowInput.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr int kNoDisplay = 77;
+constexpr int kNoDisplay = windowtest::kNoDisplay;
 constexpr int kWidth = 640, kHeight = 360;
 constexpr auto kTimeout = std::chrono::seconds(300);
 
@@ -42,13 +43,11 @@ struct View {
 };
 
 int RenderCity(const std::filesystem::path& folder) {
-    auto window = Window::Open(kWidth, kHeight, "Hero City city test");
-    if (!window) return kNoDisplay;
-    EngineOptions options;
-    options.headless = false;
-    Engine engine(options);
-    auto& render = engine.RequireModule<RenderModule>();
-    if (!render.AttachWindow(std::move(window))) return 3;
+    auto w = windowtest::WindowedEngine::Open(kWidth, kHeight, "Hero City city test");
+    if (!w) return kNoDisplay;
+    if (!w->attached()) return 3;
+    Engine& engine = w->engine();
+    RenderModule& render = w->render();
     content::StartUp(engine);
     SceneManager::LoadScene("Game");
     engine.RunFrames(2, 1.0 / 60.0);

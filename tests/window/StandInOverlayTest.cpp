@@ -13,7 +13,7 @@
 #include "engine/sdk/SdkModule.h"
 #include "engine/sdk/StandInOverlay.h"
 #include "tests/support/ChildProcess.h"
-#include "tests/support/SdlMouse.h"
+#include "tests/window/WindowInput.h"
 
 using namespace engine;
 
@@ -23,7 +23,7 @@ constexpr int kNoDisplay = 77;
 constexpr int kWidth = 800, kHeight = 450;
 constexpr auto kTimeout = std::chrono::seconds(240);
 
-using test::PushMouse;
+using windowtest::PushMouse;
 
 int CloseTheAdPanel() {
     auto window = Window::Open(kWidth, kHeight, "Hero City stand-in overlay test");
