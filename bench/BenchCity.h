@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
@@ -58,6 +59,14 @@ inline CityBuilding NextBuilding(Lcg& rng) {
     b.yaw = rng.Range(0, 90);
     b.size = {rng.Range(8, 30), h, rng.Range(8, 30)};
     return b;
+}
+
+// The city's buildings, in the order BuildCity makes them.
+inline std::vector<CityBuilding> CityBuildings() {
+    std::vector<CityBuilding> out;
+    Lcg rng{7};
+    for (int i = 0; i < kBuildings; ++i) out.push_back(NextBuilding(rng));
+    return out;
 }
 
 inline void BuildCity() {

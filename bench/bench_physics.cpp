@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchCity.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
@@ -31,73 +32,14 @@ using namespace engine;
 
 namespace {
 
-constexpr float kCitySize = 1000.f;  // m, a side of the square city
-constexpr int kGroundCells = 224;    // per side: 224 x 224 x 2 = 100,352 triangles
-constexpr int kBuildings = 2000;
+using bench::BuildCity;
+using bench::CityBuildings;
+using bench::CityGround;
+using bench::Lcg;
+
 constexpr int kBodies = 200;
 constexpr float kStep = 0.01f;  // s, the fixed step
 constexpr float kPi = 3.14159265358979f;
-
-// A small deterministic generator, so every run measures the same world.
-struct Lcg {
-    uint32_t s;
-    float Next() {
-        s = s * 1664525u + 1013904223u;
-        return float(s >> 8) / float(1u << 24);
-    }
-    float Range(float a, float b) { return a + (b - a) * Next(); }
-};
-
-std::shared_ptr<CollisionMesh> Ground() {
-    auto m = std::make_shared<CollisionMesh>();
-    const int n = kGroundCells;
-    const float step = kCitySize / float(n);
-    for (int z = 0; z <= n; ++z) {
-        for (int x = 0; x <= n; ++x) {
-            // Gentle bumps so the tree is not a flat sheet.
-            float h = 0.5f * float((x * 7 + z * 13) % 5) * 0.1f;
-            m->vertices.push_back({float(x) * step - kCitySize / 2, h, float(z) * step - kCitySize / 2});
-        }
-    }
-    for (int z = 0; z < n; ++z) {
-        for (int x = 0; x < n; ++x) {
-            int a = z * (n + 1) + x, b = a + 1, c = a + (n + 1), d = c + 1;
-            // Front faces up (clockwise seen from above in our frame).
-            m->triangles.insert(m->triangles.end(), {a, c, d, a, d, b});
-        }
-    }
-    return m;
-}
-
-struct Building {
-    Vec3 position, size;
-    float yaw;  // degrees
-};
-
-std::vector<Building> Buildings() {
-    std::vector<Building> out;
-    Lcg rng{7};
-    for (int i = 0; i < kBuildings; ++i) {
-        float h = rng.Range(6, 60);
-        Building b;
-        b.position = {rng.Range(-480, 480), h / 2, rng.Range(-480, 480)};
-        b.yaw = rng.Range(0, 90);
-        b.size = {rng.Range(8, 30), h, rng.Range(8, 30)};
-        out.push_back(b);
-    }
-    return out;
-}
-
-void BuildCity() {
-    GameObject* ground = GameObject::Create("Ground");
-    ground->AddComponent<MeshCollider>()->SetSharedMesh(Ground());
-    for (const Building& b : Buildings()) {
-        GameObject* g = GameObject::Create("Building");
-        g->transform().SetPosition(b.position);
-        g->transform().SetEulerAngles({0, b.yaw, 0});
-        g->AddComponent<BoxCollider>()->SetSize(b.size);
-    }
-}
 
 // The 200-body arena: a closed, bouncy box keeps every body moving and touching.
 struct ArenaBody {
@@ -190,7 +132,7 @@ public:
     BareWorld& operator=(const BareWorld&) = delete;
 
     void AddCity() {
-        mesh_ = Ground();
+        mesh_ = CityGround();
         btIndexedMesh part;
         part.m_numTriangles = static_cast<int>(mesh_->triangles.size() / 3);
         part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(mesh_->triangles.data());
@@ -203,9 +145,9 @@ public:
         array_ = std::make_unique<btTriangleIndexVertexArray>();
         array_->addIndexedMesh(part, PHY_INTEGER);
         AddStatic(Keep(std::make_unique<btBvhTriangleMeshShape>(array_.get(), true, true)), btTransform::getIdentity(), 0.5f, 0);
-        for (const Building& b : Buildings()) {
+        for (const bench::CityBuilding& b : CityBuildings()) {
             btTransform pose(btQuaternion(btVector3(0, 1, 0), b.yaw * kPi / 180.f),
-                             btVector3(b.position.x, b.position.y, b.position.z));
+                             btVector3(b.centre.x, b.centre.y, b.centre.z));
             AddStatic(Keep(std::make_unique<btBoxShape>(btVector3(b.size.x, b.size.y, b.size.z) * 0.5f)), pose, 0.5f, 0);
         }
     }
