@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/math/Quat.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Screen.h"
 #include "game/camera/CameraCollision.h"
 #include "tests/game/camera/CameraRigSupport.h"
 
@@ -259,6 +260,32 @@ TEST(PlayerCameraAngles, ClampGroundClampAndNormalize) {
         EXPECT_NEAR(PlayerCamera::GroundClampAngle(c.in, c.min, c.max), c.ground, 1e-4f);
         EXPECT_NEAR(PlayerCamera::NormalizeAngle(c.in), c.normal, 1e-4f);
     }
+}
+
+}  // namespace
+
+namespace {
+
+using WaypointTest = PlayerCameraTest;
+
+TEST_F(WaypointTest, TheNearestBlockingHitUnderThePointerIsTheWaypoint) {
+    using Game::CameraInput::GameInput;
+    EachState([](CameraStates& s) { s.angle = 0.f; s.left = 0.f; });
+    cam().angle = 0.f;
+    cam().left = 0.f;
+    Wake();
+    Step(2);  // the rig behind the hero, looking along +z
+    const engine::Vec2 centre{engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f};
+    auto [none, nowhere] = GameInput::FindWaypointPosition(centre);
+    EXPECT_FALSE(none);
+    EXPECT_EQ(nowhere, Vec3{});
+
+    GameObject& trigger = Box("Zone", {0, 1, 4}, {4, 4, 1});
+    trigger.GetComponent<engine::BoxCollider>()->SetIsTrigger(true);
+    Box("Wall", {0, 1, 10.5f}, {10, 10, 1});
+    auto [found, point] = GameInput::FindWaypointPosition(centre);
+    EXPECT_TRUE(found);
+    EXPECT_NEAR(point.z, 10.f, 1e-3f);  // the trigger does not count
 }
 
 }  // namespace
