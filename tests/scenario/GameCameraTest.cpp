@@ -17,29 +17,19 @@
 #include "engine/ui/UiProbe.h"
 #include "game/camera/PlayerCamera.h"
 #include "game/input/InputManager.h"
-#include "tests/support/Headless.h"
+#include "tests/scenario/GameSceneFixture.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr int kGameScene = 2;
-
-class GameCameraTest : public test::HeadlessTest {
+class GameCameraTest : public test::GameSceneTest {
 protected:
     void SetUp() override {
-        HeadlessTest::SetUp();
-        script_ = &engine().RequireModule<InputModule>().system().AddSource(std::make_unique<InputScript>());
-        content::RegisterBuildList(engine());
-        engine().LoadSceneNow(kGameScene);
-        Step(30);  // the controls fade in
+        GameSceneTest::SetUp();
+        LoadGameScene(30);  // the controls fade in
     }
-    InputScript& script() { return *script_; }
-    int Next() const { return Time::frameCount() + 1; }
     static float Yaw(const Transform& t) { return PlayerCamera::NormalizeAngle(t.eulerAngles().y); }
-
-private:
-    InputScript* script_ = nullptr;
 };
 
 TEST_F(GameCameraTest, TheRigGlidesUntilItHasATargetThenFollowsIt) {
