@@ -1,13 +1,18 @@
-// The camera root and its on-demand singletons, the easing curves and the
-// vector helpers.
+// The camera root and its on-demand singletons, the pointer lock, the
+// easing curves and the vector helpers.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/time/Time.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputModule.h"
+#include "engine/input/InputScript.h"
 #include "engine/math/Quat.h"
 #include "game/camera/CameraInstance.h"
 #include "game/camera/CameraMath.h"
+#include "game/camera/CursorLocking.h"
 #include "game/camera/Interpolation.h"
 #include "tests/support/Headless.h"
 
@@ -76,6 +81,47 @@ TEST(CameraMath, SphericalRoundTripAndFlatVectors) {
     Math::Swap(a, b);
     EXPECT_EQ(a, 2.f);
     EXPECT_EQ(Math::Sqr(-3.f), 9.f);
+}
+
+}  // namespace
+
+namespace {
+
+class CursorLockingTest : public test::HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        script_ = &engine().RequireModule<engine::InputModule>().system().AddSource(
+            std::make_unique<engine::InputScript>());
+    }
+    engine::InputScript& script() { return *script_; }
+
+private:
+    engine::InputScript* script_ = nullptr;
+};
+
+TEST_F(CursorLockingTest, FollowsItsFlagAndItsKeys) {
+    auto* lock = GameObject::Create("Cursor")->AddComponent<CursorLocking>();
+    EXPECT_EQ(CursorLocking::instance(), lock);
+    lock->LockKey = engine::KeyCode::L;
+    lock->UnlockKey = engine::KeyCode::U;
+    Step();
+    EXPECT_FALSE(CursorLocking::IsLocked());
+    lock->Lock();
+    EXPECT_TRUE(CursorLocking::IsLocked());
+    Step();
+    EXPECT_TRUE(CursorLocking::IsLocked());
+    const int f = engine::Time::frameCount() + 1;
+    script().KeyDown(f, engine::KeyCode::U).KeyUp(f + 1, engine::KeyCode::U);
+    Step(2);
+    EXPECT_FALSE(CursorLocking::IsLocked());
+    EXPECT_FALSE(lock->LockCursor);
+    script().KeyDown(f + 3, engine::KeyCode::L).KeyUp(f + 4, engine::KeyCode::L);
+    Step(3);
+    EXPECT_TRUE(CursorLocking::IsLocked());
+    lock->Unlock();
+    Step();
+    EXPECT_FALSE(engine::Input::pointerLocked());
 }
 
 }  // namespace
