@@ -8,6 +8,8 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputModule.h"
+#include "engine/device/Application.h"
+#include "game/input/InputWrapper.h"
 #include "game/input/GameInputPresets.h"
 #include "game/input/InputManager.h"
 #include "tests/support/Headless.h"
@@ -216,6 +218,22 @@ TEST_F(InputSlotsTest, CustomWritesBypassEnabledAndStayBetweenFrames) {
     m.GameUpdate();
     EXPECT_TRUE(Flag(m, InputType::Jump));
     EXPECT_EQ(Move(m), (Vec2{0.f, 0.5f}));
+}
+
+TEST_F(InputSlotsTest, OnADeviceTheManagerSwitchesToTheMobileLayer) {
+    engine::Application::SetRunningOnDevice(true);
+    InputManager& m = MakeManager();
+    Step();  // started
+    engine::Application::SetRunningOnDevice(false);
+    EXPECT_TRUE(m.MobileInput);
+    ASSERT_NE(GameObject::Find("GameCamera/MobileControls"), nullptr);
+    Hold("Jump");
+    m.GameUpdate();
+    EXPECT_TRUE(InputWrapper::Mobile);
+    EXPECT_TRUE(Flag(m, InputType::Jump));  // the third-person preset still reads the on-screen controls
+    m.MobileInput = false;
+    m.GameUpdate();
+    EXPECT_FALSE(InputWrapper::Mobile);
 }
 
 TEST(PositionFilter, ResetFillsTheHistory) {
