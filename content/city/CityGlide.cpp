@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Quat.h"
 #include "engine/time/Time.h"
+#include "game/camera/PlayerCamera.h"
 
 namespace content::city {
 
@@ -36,6 +37,10 @@ Vec3 CityGlide::PointAt(float distance) const {
 }
 
 void CityGlide::LateUpdate() {
+    if (const PlayerCamera* player = GetComponent<PlayerCamera>(); player && player->target) {
+        SetEnabled(false);
+        return;
+    }
     if (corners.size() < 2) return;
     travelled_ += speed * float(engine::Time::deltaTime());
     // Averaging points either side rounds the corners off.

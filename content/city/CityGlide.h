@@ -1,7 +1,8 @@
-// Until the hero and the player camera are in the scene, the main camera
-// glides round a loop of streets at driving height, so a windowed run opens
-// on the city. The loop's corners are crossings of the grid; the camera
-// eases round each corner and looks ahead along the street.
+// Until the player camera has a hero to follow, its rig glides round a loop
+// of streets at driving height, so a windowed run opens on the city. The
+// loop's corners are crossings of the grid; the rig eases round each corner
+// and looks ahead along the street. Once a PlayerCamera on the same object
+// has a target, the glide switches itself off and leaves the rig to it.
 #pragma once
 
 #include <vector>

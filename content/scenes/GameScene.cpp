@@ -1,10 +1,10 @@
 #include "content/scenes/GameScene.h"
 
 #include "content/city/CityBuilder.h"
-#include "content/city/CityGlide.h"
 #include "content/city/CityLayout.h"
 #include "content/city/StoryPoints.h"
 #include "content/scenes/GameSceneManagers.h"
+#include "content/scenes/GameCamera.h"
 #include "content/scenes/GameControls.h"
 #include "content/templates/Props.h"
 #include "content/scenes/GameSound.h"
@@ -56,32 +56,6 @@ void CityFog() {
     RenderSettings::SetAmbientLight(engine::Color(0.36f, 0.38f, 0.44f));
 }
 
-// The main camera, gliding round the blocks by the first quest's start.
-void GlidingCamera(const city::CityLayout& layout) {
-    engine::GameObject* cam = engine::GameObject::Create("Main Camera");
-    cam->tag = "MainCamera";
-    auto* camera = cam->AddComponent<engine::Camera>();
-    camera->fieldOfView = 60.f;
-    camera->nearClipPlane = 0.1f;
-    camera->farClipPlane = 400.f;
-    camera->backgroundColor = kFogColour;
-    const engine::Vec3 start = city::kStoryPoints.front().position;
-    auto index = [](const std::vector<float>& lines, float v) {
-        size_t best = 0;
-        for (size_t i = 0; i < lines.size(); ++i)
-            if (std::abs(lines[i] - v) < std::abs(lines[best] - v)) best = i;
-        return std::min(best, lines.size() >= 3 ? lines.size() - 3 : 0);
-    };
-    const size_t i = index(layout.streetsX, start.x), j = index(layout.streetsZ, start.z);
-    const float x0 = layout.streetsX[i], x1 = layout.streetsX[std::min(i + 2, layout.streetsX.size() - 1)];
-    const float z0 = layout.streetsZ[j], z1 = layout.streetsZ[std::min(j + 2, layout.streetsZ.size() - 1)];
-    const float y = city::kGroundY + 4.5f;
-    auto* glide = cam->AddComponent<city::CityGlide>();
-    // Keep to the right-hand lanes.
-    glide->corners = {{x0 + 3.f, y, z0 + 3.f}, {x0 + 3.f, y, z1 - 3.f}, {x1 - 3.f, y, z1 - 3.f}, {x1 - 3.f, y, z0 + 3.f}};
-    cam->transform().SetPosition(glide->corners.front());
-}
-
 }  // namespace
 
 void BuildGameScene(engine::Scene& scene) {
@@ -100,7 +74,7 @@ void BuildGameScene(engine::Scene& scene) {
     const city::CityLayout layout = city::GenerateCity();
     engine::GameObject* root = engine::GameObject::Create(kRootCityObject);
     const std::vector<engine::GameObject*> sectorRoots = city::BuildCity(layout, *root);
-    GlidingCamera(layout);
+    BuildGameCamera(layout, kFogColour);
 
     // Props on the pavement nearest the start.
     const engine::Vec3 start = city::kStoryPoints.front().position;

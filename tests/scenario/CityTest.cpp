@@ -34,7 +34,7 @@ protected:
         root = GameObject::Find(content::kRootCityObject);
         // The tests move the camera themselves.
         if (Camera* cam = Camera::main())
-            if (auto* glide = cam->gameObject().GetComponent<city::CityGlide>()) glide->SetEnabled(false);
+            if (auto* glide = cam->gameObject().GetComponentInParent<city::CityGlide>()) glide->SetEnabled(false);
     }
     // Every sector awake, as if the camera were everywhere.
     void WakeAll() {

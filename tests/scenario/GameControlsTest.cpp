@@ -11,34 +11,23 @@
 #include "game/input/Controls.h"
 #include "game/input/ControlsPanelManager.h"
 #include "game/ui/MenuPanelManager.h"
-#include "tests/support/Headless.h"
+#include "tests/scenario/GameSceneFixture.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr int kGameScene = 2;
-
-class GameControlsTest : public test::HeadlessTest {
+class GameControlsTest : public test::GameSceneTest {
 protected:
     void SetUp() override {
-        HeadlessTest::SetUp();
-        script_ = &engine().RequireModule<InputModule>().system().AddSource(std::make_unique<InputScript>());
-        content::RegisterBuildList(engine());
-        engine().LoadSceneNow(kGameScene);
-        Step(2);
+        GameSceneTest::SetUp();
+        LoadGameScene(2);
     }
-    InputScript& script() { return *script_; }
-    // The next frame number the script can use.
-    int Next() const { return Time::frameCount() + 1; }
     Vec2 CentreOf(const std::string& path) {
         GameObject* g = UiProbe::Find(path);
         EXPECT_NE(g, nullptr) << path;
         return g ? UiProbe::ScreenCenter(*g) : Vec2{};
     }
-
-private:
-    InputScript* script_ = nullptr;
 };
 
 TEST_F(GameControlsTest, TheSceneOpensTheCharacterPanelWithEveryReachablePanelListed) {

@@ -53,7 +53,7 @@ int RenderCity(const std::filesystem::path& folder) {
     engine.RunFrames(2, 1.0 / 60.0);
     Camera* cam = Camera::main();
     if (!cam) return 4;
-    if (auto* glide = cam->gameObject().GetComponent<content::city::CityGlide>()) glide->SetEnabled(false);
+    if (auto* glide = cam->gameObject().GetComponentInParent<content::city::CityGlide>()) glide->SetEnabled(false);
     const Vec3 start = content::city::kStoryPoints.front().position;
     const View views[] = {
         {"street.png", start + Vec3{0, 1.7f, -30.f}, start + Vec3{0, 6.f, 40.f}},

@@ -31,6 +31,7 @@ protected:
     }
     PlayerCamera& MakeCamera() {
         PlayerCamera& cam = *GameObject::Create("Camera")->AddComponent<PlayerCamera>();
+        Step();  // the camera starts, ending any free look
         cam.stopTimer = true;  // a released drag is waiting to be ended
         cam.isDragging = true;
         return cam;

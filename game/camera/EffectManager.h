@@ -1,0 +1,18 @@
+// The camera effects (shakes, the fall dip, the recoil kick). So far the
+// hook the player camera runs after every update: the effects come later.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Instance.h"
+
+class EffectManager : public engine::Behaviour {
+public:
+    // The scene's manager, or null when there is none.
+    static EffectManager* Instance() { return engine::Instance<EffectManager>::TryGet(); }
+    // Runs the effects on the camera after the rig is placed (nothing yet).
+    void PostUpdate() {}
+
+protected:
+    void Awake() override { engine::Instance<EffectManager>::Set(this); }
+    void OnDestroy() override { engine::Instance<EffectManager>::Clear(this); }
+};
