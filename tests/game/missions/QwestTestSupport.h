@@ -1,0 +1,136 @@
+// Small quests for the quest tests: task kinds that decide at once, fall
+// back, or wait for a reached point, and a fixture with the scene pieces a
+// quest pays and logs through.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "game/character/LevelManager.h"
+#include "game/character/PlayerInfoManager.h"
+#include "game/combat/AmmoManager.h"
+#include "game/combat/FactionsManager.h"
+#include "game/foundation/PoolManager.h"
+#include "game/missions/DialogManager.h"
+#include "game/missions/GameEventManager.h"
+#include "game/missions/Qwest.h"
+#include "game/missions/QwestList.h"
+#include "game/missions/QwestTimerManager.h"
+#include "game/ui/InGameLogManager.h"
+#include "game/ui/ItemsManager.h"
+#include "game/ui/ShopManager.h"
+#include "tests/support/Headless.h"
+
+namespace qtest {
+
+using namespace Game::GlobalComponent;
+using namespace Game::GlobalComponent::Qwest;
+using Quest = Game::GlobalComponent::Qwest::Qwest;
+
+// Moves on as soon as it starts.
+class ImmediateTask : public BaseTask {
+public:
+    void TaskStart() override {
+        BaseTask::TaskStart();
+        CurrentQwest->MoveToTask(NextTask.lock().get());
+    }
+    static auto DescribeType() { return Serialization::Record<ImmediateTask>("Tests.ImmediateTask").Base<BaseTask>(); }
+};
+
+// Falls back as soon as it starts.
+class BackTask : public BaseTask {
+public:
+    void TaskStart() override {
+        BaseTask::TaskStart();
+        CurrentQwest->MoveBackToTask(PrevTask.lock().get());
+    }
+    static auto DescribeType() { return Serialization::Record<BackTask>("Tests.BackTask").Base<BaseTask>(); }
+};
+
+// Waits for its point; remembers every event it hears, by name.
+class WaitTask : public BaseTask {
+public:
+    std::string Note;  // a kind field, to see it survive the text
+    std::vector<std::string> heard;
+    std::function<void()> onHear;  // run on every event heard
+
+    void Hear(const char* name) {
+        heard.emplace_back(name);
+        if (onHear) onHear();
+    }
+    void NpcKilledEvent(engine::Vec3, Faction, HitEntity*, HitEntity*) override { Hear("NpcKilled"); }
+    void PickedQwestItemEvent(engine::Vec3, QwestPickupType, BaseTask*) override { Hear("PickedQwestItem"); }
+    void PointReachedEvent(engine::Vec3, BaseTask* task) override {
+        Hear("PointReached");
+        if (task == this) CurrentQwest->MoveToTask(NextTask.lock().get());
+    }
+    void PointReachedByVehicleEvent(engine::Vec3, BaseTask*, Vehicle*) override { Hear("PointReachedByVehicle"); }
+    void GetIntoVehicleEvent(Vehicle*) override { Hear("GetIntoVehicle"); }
+    void GetOutVehicleEvent(Vehicle*) override { Hear("GetOutVehicle"); }
+    void PickUpCollectionEvent(const std::string&) override { Hear("PickUpCollection"); }
+    void GetLevelEvent(int32_t) override { Hear("GetLevel"); }
+    void GetShopEvent() override { Hear("GetShop"); }
+    void VehicleDrawingEvent(Vehicle*) override { Hear("VehicleDrawing"); }
+    void BuyItemEvent(Game::Items::GameItem*) override { Hear("BuyItem"); }
+
+    static auto DescribeType() {
+        return Serialization::Record<WaitTask>("Tests.WaitTask").Field("Note", &WaitTask::Note).Base<BaseTask>();
+    }
+};
+
+inline void RegisterTestKinds() {
+    RegisterTaskKind<ImmediateTask>();
+    RegisterTaskKind<BackTask>();
+    RegisterTaskKind<WaitTask>();
+}
+
+// Tasks of one quest chained in order (NextTask and PrevTask).
+inline std::shared_ptr<Quest> MakeQwest(const std::string& name, std::vector<std::shared_ptr<BaseTask>> tasks) {
+    for (size_t i = 0; i + 1 < tasks.size(); ++i) {
+        tasks[i]->NextTask = tasks[i + 1];
+        tasks[i + 1]->PrevTask = tasks[i];
+    }
+    auto q = std::make_shared<Quest>(std::move(tasks));
+    q->currentTask = nullptr;  // not started
+    q->Name = name;
+    q->QwestTitle = name;
+    return q;
+}
+
+class QwestFixture : public test::HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        RegisterTestKinds();
+        engine::GameObject* scene = engine::GameObject::Create("Managers");
+        scene->AddComponent<PoolManager>();
+        scene->AddComponent<PlayerInfoManager>();
+        scene->AddComponent<LevelManager>();
+        log = scene->AddComponent<InGameLogManager>();  // no start position: lines only wait
+        items = scene->AddComponent<Game::Items::ItemsManager>();
+        shop = scene->AddComponent<Game::Shop::ShopManager>();
+        ammo = scene->AddComponent<AmmoManager>();
+        factions = scene->AddComponent<FactionsManager>();
+        timer = scene->AddComponent<QwestTimerManager>();
+        dialogs = scene->AddComponent<DialogManager>();
+        Step();
+    }
+    // The lines logged so far, oldest first.
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> texts;
+        for (const auto& m : log->messageStack) texts.push_back(m.text);
+        return texts;
+    }
+
+    InGameLogManager* log = nullptr;
+    Game::Items::ItemsManager* items = nullptr;
+    Game::Shop::ShopManager* shop = nullptr;
+    AmmoManager* ammo = nullptr;
+    FactionsManager* factions = nullptr;
+    QwestTimerManager* timer = nullptr;
+    DialogManager* dialogs = nullptr;
+};
+
+}  // namespace qtest
