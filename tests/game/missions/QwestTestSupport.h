@@ -3,6 +3,7 @@
 // quest pays and logs through.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "game/combat/AmmoManager.h"
 #include "game/combat/FactionsManager.h"
 #include "game/foundation/PoolManager.h"
+#include "game/foundation/Preferences.h"
+#include "game/missions/Achievement.h"
 #include "game/missions/DialogManager.h"
 #include "game/missions/GameEventManager.h"
 #include "game/missions/Qwest.h"
@@ -49,22 +52,29 @@ public:
     static auto DescribeType() { return Serialization::Record<BackTask>("Tests.BackTask").Base<BaseTask>(); }
 };
 
-// Waits for its point; remembers every event it hears, by name.
-class WaitTask : public BaseTask {
+// Remembers every game event it hears, by name, in its own list and in a
+// shared journal (as "who:event"); `onHear` runs after each.
+template <class Base>
+class Hearing : public Base {
 public:
-    std::string Note;  // a kind field, to see it survive the text
+    using Vehicle = IEvent::Vehicle;
+    std::string who;
+    std::vector<std::string>* journal = nullptr;
     std::vector<std::string> heard;
-    std::function<void()> onHear;  // run on every event heard
+    std::function<void(const char*)> onHear;
 
     void Hear(const char* name) {
         heard.emplace_back(name);
-        if (onHear) onHear();
+        if (journal) journal->push_back(who + ":" + name);
+        if (onHear) onHear(name);
     }
+    virtual void OnPoint(BaseTask* /*task*/) {}
+
     void NpcKilledEvent(engine::Vec3, Faction, HitEntity*, HitEntity*) override { Hear("NpcKilled"); }
     void PickedQwestItemEvent(engine::Vec3, QwestPickupType, BaseTask*) override { Hear("PickedQwestItem"); }
     void PointReachedEvent(engine::Vec3, BaseTask* task) override {
         Hear("PointReached");
-        if (task == this) CurrentQwest->MoveToTask(NextTask.lock().get());
+        OnPoint(task);
     }
     void PointReachedByVehicleEvent(engine::Vec3, BaseTask*, Vehicle*) override { Hear("PointReachedByVehicle"); }
     void GetIntoVehicleEvent(Vehicle*) override { Hear("GetIntoVehicle"); }
@@ -74,7 +84,16 @@ public:
     void GetShopEvent() override { Hear("GetShop"); }
     void VehicleDrawingEvent(Vehicle*) override { Hear("VehicleDrawing"); }
     void BuyItemEvent(Game::Items::GameItem*) override { Hear("BuyItem"); }
+};
 
+// Waits for its own point, then moves on; hears everything.
+class WaitTask : public Hearing<BaseTask> {
+public:
+    std::string Note;  // a kind field, to see it survive the text
+
+    void OnPoint(BaseTask* task) override {
+        if (task == this) CurrentQwest->MoveToTask(NextTask.lock().get());
+    }
     static auto DescribeType() {
         return Serialization::Record<WaitTask>("Tests.WaitTask").Field("Note", &WaitTask::Note).Base<BaseTask>();
     }
@@ -104,6 +123,7 @@ protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         RegisterTestKinds();
+        Preferences::ResetInstance();  // read afresh from this test's stored settings (open world)
         engine::GameObject* scene = engine::GameObject::Create("Managers");
         scene->AddComponent<PoolManager>();
         scene->AddComponent<PlayerInfoManager>();
