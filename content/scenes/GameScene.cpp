@@ -4,6 +4,7 @@
 #include "content/city/CityGlide.h"
 #include "content/city/CityLayout.h"
 #include "content/city/StoryPoints.h"
+#include "content/scenes/GameQwests.h"
 #include "content/scenes/GameSceneManagers.h"
 #include "content/templates/Props.h"
 #include "content/scenes/GameSound.h"
@@ -126,6 +127,8 @@ void BuildGameScene(engine::Scene& scene) {
     traffic->OffsetFromCrossRoadPoint = kOffsetFromCrossRoadPoint;
     traffic->AllowTraffic = true;
     traffic->AllowCivilians = true;
+
+    AddGameQwests(scene);
 }
 
 }  // namespace content
