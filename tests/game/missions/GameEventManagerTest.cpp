@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
+#include "game/foundation/BackgroundMusic.h"
 #include "game/foundation/Preferences.h"
 #include "game/missions/QwestProfile.h"
 #include "game/missions/QwestStart.h"
@@ -27,6 +28,7 @@ protected:
         engine::Templates::Register("TestQwestStart", [](GameObject& g) { g.AddComponent<QwestStart>(); });
         GameObject::Create("HUD")->AddComponent<Game::UI::UIGame>();
         marks = GameObject::Create("UIMarks")->AddComponent<Game::UI::UIMarkManager>();
+        music = GameObject::Create("Music")->AddComponent<BackgroundMusic>();
     }
 
     // Wakes a dispatcher over `quests` (as the shipped text) with a recording achievement.
@@ -80,6 +82,7 @@ protected:
     GameEventManager* dispatcher = nullptr;
     RecordingAchievement* achievement = nullptr;
     Game::UI::UIMarkManager* marks = nullptr;
+    BackgroundMusic* music = nullptr;
     Strings journal;
 };
 
@@ -127,6 +130,7 @@ TEST_F(DispatchTest, WhileATimedQuestRunsOnlyItHearsQuestEventsAndOnlyItResolves
     Listen({"P", "T"});
     EXPECT_EQ(dispatcher->CurrentTimeQwest, Named("T"));
     EXPECT_EQ(dispatcher->MarkedQwest, Named("T"));
+    EXPECT_TRUE(music->timeQuestClipOn);
 
     dispatcher->Event->GetIntoVehicleEvent(nullptr);
     EXPECT_EQ(journal, (Strings{"T:GetIntoVehicle", "achievement:GetIntoVehicle"}));
@@ -141,6 +145,7 @@ TEST_F(DispatchTest, WhileATimedQuestRunsOnlyItHearsQuestEventsAndOnlyItResolves
 
     Named("T")->MoveToTask(nullptr);
     EXPECT_EQ(dispatcher->CurrentTimeQwest, nullptr);
+    EXPECT_FALSE(music->timeQuestClipOn);
     EXPECT_EQ(dispatcher->MarkedQwest, Named("P"));
     Named("P")->MoveToTask(nullptr);
     EXPECT_EQ(PlayerInfoManager::Money(), money + 50);
@@ -266,6 +271,17 @@ TEST_F(DispatchTest, AchievementsAreSavedWhenThePausePanelOpens) {
     achievement->achiveParams.achiveCounter = 0;
     achievement->LoadAchiev();
     EXPECT_EQ(achievement->achiveParams.achiveCounter, 5);
+}
+
+TEST_F(DispatchTest, AchievementsAreSavedWhenTheApplicationPausesNotWhenItResumes) {
+    Wake({});
+    achievement->achievementName = "Driver";
+    achievement->achiveParams.achiveCounter = 3;
+    engine().SimulatePause(true);
+    achievement->achiveParams.achiveCounter = 4;
+    engine().SimulatePause(false);
+    achievement->LoadAchiev();
+    EXPECT_EQ(achievement->achiveParams.achiveCounter, 3);
 }
 
 TEST_F(DispatchTest, OtherModesOfferNoQuests) {

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "game/missions/QwestCompletePanel.h"
 #include "game/missions/QwestProfile.h"
 #include "tests/game/missions/QwestTestSupport.h"
 
@@ -131,9 +132,12 @@ TEST_F(TaskTest, TasksThatDecideAtOnceResolveInsideInitAndPayOnce) {
     q->TasksList[1]->DialogData = "Go on!";
     q->EndDialog = "Done, well done.";
     q->Rewards.MoneyReward = 10;
+    q->ShowQwestCompletePanel = true;
+    auto* panel = engine::GameObject::Create("Results")->AddComponent<QwestCompletePanel>();
     const int32_t money = PlayerInfoManager::Money();
     q->Init();
     EXPECT_EQ(PlayerInfoManager::Money(), money + 10);
+    EXPECT_EQ(panel->shown, (Strings{"Mission complete"}));
     EXPECT_EQ(Lines(), (Strings{"'Run' starting.", "'Run' complete!", "10$"}));
     EXPECT_EQ(dialogs->started, (Strings{"Go on!", "Done, well done."}));
 }
