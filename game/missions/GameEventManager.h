@@ -39,10 +39,6 @@
 
 class Achievement;
 
-namespace Game::UI {
-class MarkForMiniMap;
-}
-
 namespace Game::GlobalComponent::Qwest {
 
 class GameEventManager : public engine::Behaviour {

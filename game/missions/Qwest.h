@@ -36,10 +36,7 @@
 #include "game/combat/Faction.h"
 #include "game/foundation/serialization/TypeOf.h"
 #include "game/missions/IEvent.h"
-
-namespace Game::UI {
-class MarkForMiniMap;
-}
+#include "game/ui/MarkForMiniMap.h"
 
 inline auto DescribeType(Game::GlobalComponent::Serialization::TypeTag<Faction>) {
     using E = Faction;
