@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Instance.h"
 #include "engine/core/Templates.h"
 #include "engine/storage/TextAssets.h"
 #include "engine/ui/UiBuild.h"
@@ -44,7 +45,8 @@ void AddGameQwests(engine::Scene&) {
         Templates::Register(kQwestStartTemplate,
                             [](GameObject& g) { g.AddComponent<Game::GlobalComponent::Qwest::QwestStart>(); });
     }
-    if (!Game::UI::UIGame::Instance()) GameObject::Create("UIGame")->AddComponent<Game::UI::UIGame>();
+    // The HUD builds its own facade; until it does, a bare one, so the dispatcher can wire its saves.
+    if (!engine::Instance<Game::UI::UIGame>::Find()) GameObject::Create("UIGame")->AddComponent<Game::UI::UIGame>();
 
     GameObject* root = GameObject::Create(kGameEventManagerObject);
     root->SetActive(false);  // wakes with its fields set
