@@ -322,46 +322,53 @@ void GameEventManager::ToAchievements(const char* eventName, F&& call) {
     }
 }
 
-// Events 0-5 reach quests, then achievements; 6-9 only achievements; 10 only quests.
-#define HC_TO_QUESTS(name, ...)                                                  \
-    if (GameEventManager* m = owner.get()) m->ToQuests(#name, [&](IEvent& l) { l.name(__VA_ARGS__); })
-#define HC_TO_ACHIEVEMENTS(name, ...)                                            \
-    if (GameEventManager* m = owner.get()) m->ToAchievements(#name, [&](IEvent& l) { l.name(__VA_ARGS__); })
+namespace {
 
-void GameEventManager::GameEvent::NpcKilledEvent(engine::Vec3 position, Faction faction, HitEntity* victim,
-                                                  HitEntity* killer) {
-    HC_TO_QUESTS(NpcKilledEvent, position, faction, victim, killer);
-    HC_TO_ACHIEVEMENTS(NpcKilledEvent, position, faction, victim, killer);
+// Who hears an event: events 0-5 quests then achievements, 6-9 only
+// achievements, 10 only quests.
+enum class Audience { QuestsAndAchievements, AchievementsOnly, QuestsOnly };
+
+template <class F>
+void Deliver(GameEventManager* manager, const char* eventName, Audience audience, F&& call) {
+    if (!manager) return;
+    if (audience != Audience::AchievementsOnly) manager->ToQuests(eventName, call);
+    if (audience != Audience::QuestsOnly) manager->ToAchievements(eventName, call);
+}
+
+}  // namespace
+
+void GameEventManager::GameEvent::NpcKilledEvent(engine::Vec3 position, Faction faction, HitEntity* victim, HitEntity* killer) {
+    Deliver(owner.get(), "NpcKilledEvent", Audience::QuestsAndAchievements, [&](IEvent& l) { l.NpcKilledEvent(position, faction, victim, killer); });
 }
 void GameEventManager::GameEvent::PickedQwestItemEvent(engine::Vec3 position, QwestPickupType type, BaseTask* task) {
-    HC_TO_QUESTS(PickedQwestItemEvent, position, type, task);
-    HC_TO_ACHIEVEMENTS(PickedQwestItemEvent, position, type, task);
+    Deliver(owner.get(), "PickedQwestItemEvent", Audience::QuestsAndAchievements, [&](IEvent& l) { l.PickedQwestItemEvent(position, type, task); });
 }
 void GameEventManager::GameEvent::PointReachedEvent(engine::Vec3 position, BaseTask* task) {
-    HC_TO_QUESTS(PointReachedEvent, position, task);
-    HC_TO_ACHIEVEMENTS(PointReachedEvent, position, task);
+    Deliver(owner.get(), "PointReachedEvent", Audience::QuestsAndAchievements, [&](IEvent& l) { l.PointReachedEvent(position, task); });
 }
 void GameEventManager::GameEvent::PointReachedByVehicleEvent(engine::Vec3 position, BaseTask* task, Vehicle* vehicle) {
-    HC_TO_QUESTS(PointReachedByVehicleEvent, position, task, vehicle);
-    HC_TO_ACHIEVEMENTS(PointReachedByVehicleEvent, position, task, vehicle);
+    Deliver(owner.get(), "PointReachedByVehicleEvent", Audience::QuestsAndAchievements, [&](IEvent& l) { l.PointReachedByVehicleEvent(position, task, vehicle); });
 }
 void GameEventManager::GameEvent::GetIntoVehicleEvent(Vehicle* vehicle) {
-    HC_TO_QUESTS(GetIntoVehicleEvent, vehicle);
-    HC_TO_ACHIEVEMENTS(GetIntoVehicleEvent, vehicle);
+    Deliver(owner.get(), "GetIntoVehicleEvent", Audience::QuestsAndAchievements, [&](IEvent& l) { l.GetIntoVehicleEvent(vehicle); });
 }
 void GameEventManager::GameEvent::GetOutVehicleEvent(Vehicle* vehicle) {
-    HC_TO_QUESTS(GetOutVehicleEvent, vehicle);
-    HC_TO_ACHIEVEMENTS(GetOutVehicleEvent, vehicle);
+    Deliver(owner.get(), "GetOutVehicleEvent", Audience::QuestsAndAchievements, [&](IEvent& l) { l.GetOutVehicleEvent(vehicle); });
 }
 void GameEventManager::GameEvent::PickUpCollectionEvent(const std::string& collectionName) {
-    HC_TO_ACHIEVEMENTS(PickUpCollectionEvent, collectionName);
+    Deliver(owner.get(), "PickUpCollectionEvent", Audience::AchievementsOnly, [&](IEvent& l) { l.PickUpCollectionEvent(collectionName); });
 }
-void GameEventManager::GameEvent::GetLevelEvent(int32_t level) { HC_TO_ACHIEVEMENTS(GetLevelEvent, level); }
-void GameEventManager::GameEvent::GetShopEvent() { HC_TO_ACHIEVEMENTS(GetShopEvent); }
-void GameEventManager::GameEvent::VehicleDrawingEvent(Vehicle* vehicle) { HC_TO_ACHIEVEMENTS(VehicleDrawingEvent, vehicle); }
-void GameEventManager::GameEvent::BuyItemEvent(Game::Items::GameItem* item) { HC_TO_QUESTS(BuyItemEvent, item); }
-
-#undef HC_TO_QUESTS
-#undef HC_TO_ACHIEVEMENTS
+void GameEventManager::GameEvent::GetLevelEvent(int32_t level) {
+    Deliver(owner.get(), "GetLevelEvent", Audience::AchievementsOnly, [&](IEvent& l) { l.GetLevelEvent(level); });
+}
+void GameEventManager::GameEvent::GetShopEvent() {
+    Deliver(owner.get(), "GetShopEvent", Audience::AchievementsOnly, [&](IEvent& l) { l.GetShopEvent(); });
+}
+void GameEventManager::GameEvent::VehicleDrawingEvent(Vehicle* vehicle) {
+    Deliver(owner.get(), "VehicleDrawingEvent", Audience::AchievementsOnly, [&](IEvent& l) { l.VehicleDrawingEvent(vehicle); });
+}
+void GameEventManager::GameEvent::BuyItemEvent(Game::Items::GameItem* item) {
+    Deliver(owner.get(), "BuyItemEvent", Audience::QuestsOnly, [&](IEvent& l) { l.BuyItemEvent(item); });
+}
 
 }  // namespace Game::GlobalComponent::Qwest
