@@ -178,7 +178,8 @@ void GameEventManager::ToggleQwestMark(Qwest& q, bool on) {
     }
     UI::MarkForMiniMap* mark = q.MarkForMiniMap.get();
     if (!mark) {
-        engine::Log::Once("qwest.mark." + q.Name, "GameEventManager: quest '{}' has no map mark {}", q.Name, q.MMMarkId);
+        engine::Log::Once("qwest.mark." + q.Name, "GameEventManager: quest '{}' has no map mark {}", q.Name,
+                          q.MMMarkId);
         return;
     }
     if (on) {
@@ -255,7 +256,9 @@ void GameEventManager::QwestFailed(Qwest* q) {
     if (InGameLogManager* log = InGameLogManager::TryInstance()) {
         log->RegisterNewMessage(MessageType::QuestFailed, quest->QwestTitle);
     }
-    if (PointSoundManager* sounds = PointSoundManager::Instance()) sounds->PlaySoundAtPoint(engine::Vec3::zero(), "QwestFailed");
+    if (PointSoundManager* sounds = PointSoundManager::Instance()) {
+        sounds->PlaySoundAtPoint(engine::Vec3::zero(), "QwestFailed");
+    }
     if (CurrentTimeQwest == quest) {
         CurrentTimeQwest.reset();
         Music(false);
@@ -337,26 +340,34 @@ void Deliver(GameEventManager* manager, const char* eventName, Audience audience
 
 }  // namespace
 
-void GameEventManager::GameEvent::NpcKilledEvent(engine::Vec3 position, Faction faction, HitEntity* victim, HitEntity* killer) {
-    Deliver(owner.get(), "NpcKilledEvent", Audience::QuestsAndAchievements, [&](IEvent& l) { l.NpcKilledEvent(position, faction, victim, killer); });
+void GameEventManager::GameEvent::NpcKilledEvent(engine::Vec3 position, Faction faction, HitEntity* victim,
+                                                 HitEntity* killer) {
+    Deliver(owner.get(), "NpcKilledEvent", Audience::QuestsAndAchievements,
+            [&](IEvent& l) { l.NpcKilledEvent(position, faction, victim, killer); });
 }
 void GameEventManager::GameEvent::PickedQwestItemEvent(engine::Vec3 position, QwestPickupType type, BaseTask* task) {
-    Deliver(owner.get(), "PickedQwestItemEvent", Audience::QuestsAndAchievements, [&](IEvent& l) { l.PickedQwestItemEvent(position, type, task); });
+    Deliver(owner.get(), "PickedQwestItemEvent", Audience::QuestsAndAchievements,
+            [&](IEvent& l) { l.PickedQwestItemEvent(position, type, task); });
 }
 void GameEventManager::GameEvent::PointReachedEvent(engine::Vec3 position, BaseTask* task) {
-    Deliver(owner.get(), "PointReachedEvent", Audience::QuestsAndAchievements, [&](IEvent& l) { l.PointReachedEvent(position, task); });
+    Deliver(owner.get(), "PointReachedEvent", Audience::QuestsAndAchievements,
+            [&](IEvent& l) { l.PointReachedEvent(position, task); });
 }
 void GameEventManager::GameEvent::PointReachedByVehicleEvent(engine::Vec3 position, BaseTask* task, Vehicle* vehicle) {
-    Deliver(owner.get(), "PointReachedByVehicleEvent", Audience::QuestsAndAchievements, [&](IEvent& l) { l.PointReachedByVehicleEvent(position, task, vehicle); });
+    Deliver(owner.get(), "PointReachedByVehicleEvent", Audience::QuestsAndAchievements,
+            [&](IEvent& l) { l.PointReachedByVehicleEvent(position, task, vehicle); });
 }
 void GameEventManager::GameEvent::GetIntoVehicleEvent(Vehicle* vehicle) {
-    Deliver(owner.get(), "GetIntoVehicleEvent", Audience::QuestsAndAchievements, [&](IEvent& l) { l.GetIntoVehicleEvent(vehicle); });
+    Deliver(owner.get(), "GetIntoVehicleEvent", Audience::QuestsAndAchievements,
+            [&](IEvent& l) { l.GetIntoVehicleEvent(vehicle); });
 }
 void GameEventManager::GameEvent::GetOutVehicleEvent(Vehicle* vehicle) {
-    Deliver(owner.get(), "GetOutVehicleEvent", Audience::QuestsAndAchievements, [&](IEvent& l) { l.GetOutVehicleEvent(vehicle); });
+    Deliver(owner.get(), "GetOutVehicleEvent", Audience::QuestsAndAchievements,
+            [&](IEvent& l) { l.GetOutVehicleEvent(vehicle); });
 }
 void GameEventManager::GameEvent::PickUpCollectionEvent(const std::string& collectionName) {
-    Deliver(owner.get(), "PickUpCollectionEvent", Audience::AchievementsOnly, [&](IEvent& l) { l.PickUpCollectionEvent(collectionName); });
+    Deliver(owner.get(), "PickUpCollectionEvent", Audience::AchievementsOnly,
+            [&](IEvent& l) { l.PickUpCollectionEvent(collectionName); });
 }
 void GameEventManager::GameEvent::GetLevelEvent(int32_t level) {
     Deliver(owner.get(), "GetLevelEvent", Audience::AchievementsOnly, [&](IEvent& l) { l.GetLevelEvent(level); });
@@ -365,7 +376,8 @@ void GameEventManager::GameEvent::GetShopEvent() {
     Deliver(owner.get(), "GetShopEvent", Audience::AchievementsOnly, [&](IEvent& l) { l.GetShopEvent(); });
 }
 void GameEventManager::GameEvent::VehicleDrawingEvent(Vehicle* vehicle) {
-    Deliver(owner.get(), "VehicleDrawingEvent", Audience::AchievementsOnly, [&](IEvent& l) { l.VehicleDrawingEvent(vehicle); });
+    Deliver(owner.get(), "VehicleDrawingEvent", Audience::AchievementsOnly,
+            [&](IEvent& l) { l.VehicleDrawingEvent(vehicle); });
 }
 void GameEventManager::GameEvent::BuyItemEvent(Game::Items::GameItem* item) {
     Deliver(owner.get(), "BuyItemEvent", Audience::QuestsOnly, [&](IEvent& l) { l.BuyItemEvent(item); });

@@ -220,7 +220,9 @@ void Qwest::Step(BaseTask* next) {
     currentTask->Finished();
     currentTask = next;
     if (IsTimeQwest() && next->AdditionalTimer > 0.f) {
-        if (QwestTimerManager* timer = QwestTimerManager::TryInstance()) timer->AddAdditionalTime(next->AdditionalTimer);
+        if (QwestTimerManager* timer = QwestTimerManager::TryInstance()) {
+            timer->AddAdditionalTime(next->AdditionalTimer);
+        }
         LogLine(MessageType::AddQuestTime, std::to_string(static_cast<int32_t>(next->AdditionalTimer)));
     }
     next->TaskStart();

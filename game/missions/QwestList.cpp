@@ -60,7 +60,9 @@ void CheckQuest(const Qwest& q, size_t index, const std::unordered_set<const Qwe
         }
     }
     const auto parent = q.ParentQwest.lock();
-    if (parent && !quests.contains(parent.get())) Refuse(engine::Format("quest {} has a parent outside the list", index));
+    if (parent && !quests.contains(parent.get())) {
+        Refuse(engine::Format("quest {} has a parent outside the list", index));
+    }
     for (const auto& next : q.QwestTree) {
         const auto child = next.lock();
         if (!child || !quests.contains(child.get())) {

@@ -13,7 +13,9 @@ namespace Game::GlobalComponent::Qwest {
 struct QwestProfile {
     using StatusRecord = engine::OrderedMap<std::string, bool>;
 
-    static StatusRecord QwestStatus() { return BaseProfile::ResolveValue(ToString(QwestProfileList::QwestStatus), StatusRecord{}); }
+    static StatusRecord QwestStatus() {
+        return BaseProfile::ResolveValue(ToString(QwestProfileList::QwestStatus), StatusRecord{});
+    }
     static void SetQwestStatus(const StatusRecord& record) {
         BaseProfile::StoreValue(record, ToString(QwestProfileList::QwestStatus));
     }

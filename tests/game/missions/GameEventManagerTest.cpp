@@ -190,8 +190,10 @@ TEST_F(DispatchTest, OnlyQuestsWhoseParentIsResolvedAreOfferedAndRecordedOnesAre
     {
         Wake(quests);
         EXPECT_EQ(Names(dispatcher->availableQwests), (Strings{"Head", "Loose"}));
-        auto* mark = dispatcher->MapMarksListTransform->GetChild(3)->gameObject().GetComponent<Game::UI::MarkForMiniMap>();
-        auto* other = dispatcher->MapMarksListTransform->GetChild(2)->gameObject().GetComponent<Game::UI::MarkForMiniMap>();
+        auto* mark =
+            dispatcher->MapMarksListTransform->GetChild(3)->gameObject().GetComponent<Game::UI::MarkForMiniMap>();
+        auto* other =
+            dispatcher->MapMarksListTransform->GetChild(2)->gameObject().GetComponent<Game::UI::MarkForMiniMap>();
         EXPECT_TRUE(mark->drawing);
         EXPECT_FALSE(other->drawing);  // every mark is hidden when the dispatcher wakes
         Start("Head");
