@@ -3,6 +3,7 @@
 #include "content/city/CityBuilder.h"
 #include "content/city/CityLayout.h"
 #include "content/city/StoryPoints.h"
+#include "content/scenes/GameQwests.h"
 #include "content/scenes/GameSceneManagers.h"
 #include "content/scenes/GameCamera.h"
 #include "content/scenes/GameControls.h"
@@ -103,6 +104,7 @@ void BuildGameScene(engine::Scene& scene) {
     traffic->AllowCivilians = true;
 
     BuildGameControls();
+    AddGameQwests(scene);
 }
 
 }  // namespace content

@@ -15,6 +15,12 @@ public:
 
     engine::Ref<engine::AudioSource> PlayerTrailsMusic;  // set by the scene
 
+    // Switches to the timed-quest music and back to the gameplay music. So far
+    // they only remember which is on; the clips come with the music.
+    void PlayTimeQuestClip() { timeQuestClipOn = true; }
+    void StopTimeQuestClip() { timeQuestClipOn = false; }
+    bool timeQuestClipOn = false;
+
 protected:
     void Awake() override;
     void OnDestroy() override;

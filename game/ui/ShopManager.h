@@ -2,7 +2,17 @@
 // bought-items store (owned units per item, for coins and for gems apart).
 #pragma once
 
+#include <cstdint>
+#include <set>
+#include <utility>
+#include <vector>
+
 #include "engine/core/Component.h"
+#include "engine/core/Instance.h"
+
+namespace Game::Items {
+class GameItem;
+}
 
 namespace Game::Shop {
 
@@ -16,6 +26,22 @@ public:
     // Forgets the items bought with coins and, unless `coinsOnly`, those bought
     // with gems. Only the key arrays are cleared: without keys an item is not owned.
     static void ClearBI(bool coinsOnly);
+
+    // The scene's shop, found on first use; null when the scene has none.
+    static ShopManager* Instance() { return engine::Instance<ShopManager>::Find(); }
+
+    // So far the shop only remembers: what it holds as bought (`bought`, by item
+    // ID) and every Give, in order; selling and the stored counts come with the shop.
+    bool BoughtAlredy(const Items::GameItem* item) const;
+    bool BoughtAlredy(int32_t id) const { return bought.contains(id); }
+    void Give(Items::GameItem* item, bool onBuy);
+
+    std::set<int32_t> bought;
+    std::vector<std::pair<int32_t, bool>> given;  // (item ID, onBuy)
+
+protected:
+    void Awake() override { engine::Instance<ShopManager>::Set(this); }
+    void OnDestroy() override { engine::Instance<ShopManager>::Clear(this); }
 };
 
 }  // namespace Game::Shop

@@ -10,6 +10,7 @@
 #include "game/character/LevelManager.h"
 #include "game/character/PlayerInfoManager.h"
 #include "game/foundation/BaseProfile.h"
+#include "game/missions/Achievement.h"
 #include "game/missions/GameEventManager.h"
 #include "game/services/Data_Darnwick.h"
 #include "game/ui/UIGame.h"
@@ -213,22 +214,29 @@ TEST_F(PlayerInfoTest, ALaterCopyOfTheManagerGoesAway) {
 
 namespace {
 
+// Hears the level-ups the dispatcher passes to its achievements.
+class LevelRecorder final : public Achievement {
+public:
+    void GetLevelEvent(int32_t level) override { levels.push_back(level); }
+    std::vector<int32_t> levels;
+};
+
 class LevelTest : public PlayerInfoTest {
 protected:
     void SetUp() override {
         PlayerInfoTest::SetUp();
         Boot();
         Load("Game");
-        events_ = GameObject::Create("GameEventManager")->AddComponent<Game::GlobalComponent::Qwest::GameEventManager>();
+        using Game::GlobalComponent::Qwest::GameEventManager;
+        events_ = GameEventManager::Instance();
+        if (!events_) events_ = GameObject::Create("GameEventManager")->AddComponent<GameEventManager>();
+        recorder_ = GameObject::Create("LevelRecorder")->AddComponent<LevelRecorder>();
+        events_->activeAchievements.emplace_back(recorder_);
         ASSERT_NE(LevelManager::Instance(), nullptr);
     }
-    std::vector<int32_t> LevelEvents() {
-        auto* e = Game::GlobalComponent::Qwest::GameEventManager::Instance();
-        auto* record = e ? dynamic_cast<Game::GlobalComponent::Qwest::GameEventManager::GameEvent*>(e->Event.get())
-                         : nullptr;
-        return record ? record->levels : std::vector<int32_t>{};
-    }
+    std::vector<int32_t> LevelEvents() { return recorder_ ? recorder_->levels : std::vector<int32_t>{}; }
     Game::GlobalComponent::Qwest::GameEventManager* events_ = nullptr;
+    LevelRecorder* recorder_ = nullptr;
 };
 
 }  // namespace

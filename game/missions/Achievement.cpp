@@ -1,0 +1,9 @@
+#include "game/missions/Achievement.h"
+
+#include "game/foundation/BaseProfile.h"
+
+using Game::GlobalComponent::BaseProfile;
+
+void Achievement::SaveAchiev() { BaseProfile::StoreValue(achiveParams, achievementName); }
+
+void Achievement::LoadAchiev() { achiveParams = BaseProfile::ResolveValue(achievementName, achiveParams); }
