@@ -4,6 +4,7 @@
 #include "content/city/CityGlide.h"
 #include "content/city/CityLayout.h"
 #include "content/city/StoryPoints.h"
+#include "content/scenes/CombatContent.h"
 #include "content/scenes/GameSceneManagers.h"
 #include "content/templates/Props.h"
 #include "content/scenes/GameSound.h"
@@ -121,6 +122,7 @@ void BuildGameScene(engine::Scene& scene) {
     for (engine::GameObject* s : sectorRoots) stash->ObjectsToManage.push_back(s);
     stashObject->AddComponent<Game::GlobalComponent::StashHelper>()->UpdateObjects();
     BuildGameSound(scene);
+    AddCombatContent(scene);
 
     auto* traffic = engine::GameObject::Create(kTrafficManagerObject)->AddComponent<Game::Traffic::TrafficManager>();
     traffic->OffsetFromCrossRoadPoint = kOffsetFromCrossRoadPoint;
