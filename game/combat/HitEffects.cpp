@@ -95,21 +95,25 @@ void BloodSFX::Awake() {
 void BloodSFX::OnDestroy() { Release(this); }
 void BloodSFX::Emit(engine::Vec3 pos) { EmitBlood(transform(), pos, BloodSFXPrefabs, emmiters, DestructPrefabTime); }
 
-SparksSFX* SparksSFX::Instance() { return engine::Instance<SparksSFX>::TryGet(); }
-void SparksSFX::Awake() {
-    emmiters = CollectSystems(gameObject());
-    Claim(this);
+template <class Self>
+Self* BurstAtPoint<Self>::Instance() {
+    return engine::Instance<Self>::TryGet();
 }
-void SparksSFX::OnDestroy() { Release(this); }
-void SparksSFX::Emit(engine::Vec3 pos) { MoveAndPlay(transform(), pos, emmiters); }
-
-WaterSpraySFX* WaterSpraySFX::Instance() { return engine::Instance<WaterSpraySFX>::TryGet(); }
-void WaterSpraySFX::Awake() {
+template <class Self>
+void BurstAtPoint<Self>::Awake() {
     emmiters = CollectSystems(gameObject());
-    Claim(this);
+    Claim(static_cast<Self*>(this));
 }
-void WaterSpraySFX::OnDestroy() { Release(this); }
-void WaterSpraySFX::Emit(engine::Vec3 pos) { MoveAndPlay(transform(), pos, emmiters); }
+template <class Self>
+void BurstAtPoint<Self>::OnDestroy() {
+    Release(static_cast<Self*>(this));
+}
+template <class Self>
+void BurstAtPoint<Self>::Emit(engine::Vec3 pos) {
+    MoveAndPlay(transform(), pos, emmiters);
+}
+template class BurstAtPoint<SparksSFX>;
+template class BurstAtPoint<WaterSpraySFX>;
 
 BloodScreenSplash* BloodScreenSplash::Instance() { return engine::Instance<BloodScreenSplash>::TryGet(); }
 void BloodScreenSplash::Awake() { Claim(this); }

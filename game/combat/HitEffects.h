@@ -72,10 +72,13 @@ protected:
     void OnDestroy() override;
 };
 
-class SparksSFX : public engine::Behaviour {
+// A placeable burst: moves to the point and plays every system of its
+// object and children. SparksSFX and WaterSpraySFX differ only in their systems.
+template <class Self>
+class BurstAtPoint : public engine::Behaviour {
 public:
     ParticleList emmiters;
-    static SparksSFX* Instance();
+    static Self* Instance();
     void Emit(engine::Vec3 pos);
 
 protected:
@@ -83,16 +86,8 @@ protected:
     void OnDestroy() override;
 };
 
-class WaterSpraySFX : public engine::Behaviour {
-public:
-    ParticleList emmiters;
-    static WaterSpraySFX* Instance();
-    void Emit(engine::Vec3 pos);
-
-protected:
-    void Awake() override;
-    void OnDestroy() override;
-};
+class SparksSFX final : public BurstAtPoint<SparksSFX> {};
+class WaterSpraySFX final : public BurstAtPoint<WaterSpraySFX> {};
 
 // Only its countdown: nothing draws it yet.
 class BloodScreenSplash : public engine::Behaviour {

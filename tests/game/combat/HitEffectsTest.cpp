@@ -149,6 +149,35 @@ TEST_F(HitEffectsTest, AfterTheEffectsSceneIsGoneTheNextOneTakesOver) {
     EXPECT_EQ(newSystem->particleCount(), 1);
 }
 
+TEST_F(HitEffectsTest, ThePlaceableSiblingsBurstWhereTheyAreToldAndTheSplashCountsDown) {
+    engine::GameObject* sprayObject = engine::GameObject::Create("Spray");
+    engine::ParticleSystem* spray = StillSystem(*sprayObject);
+    auto* water = sprayObject->AddComponent<Game::Combat::WaterSpraySFX>();
+    engine::GameObject* sparksObject = engine::GameObject::Create("SparksSFX");
+    engine::ParticleSystem* sparks = StillSystem(*sparksObject);
+    sparksObject->AddComponent<Game::Combat::SparksSFX>();
+    EXPECT_EQ(Game::Combat::WaterSpraySFX::Instance(), water);
+    Game::Combat::WaterSpraySFX::Instance()->Emit({0.f, 0.f, 7.f});
+    EXPECT_TRUE(spray->isPlaying());
+    EXPECT_FALSE(sparks->isPlaying());
+    EXPECT_FLOAT_EQ(sprayObject->transform().position().z, 7.f);
+    Game::Combat::SparksSFX::Instance()->Emit({});
+    EXPECT_TRUE(sparks->isPlaying());
+
+    engine::GameObject* bloodObject = engine::GameObject::Create("BloodSFX");
+    engine::ParticleSystem* blood = StillSystem(*bloodObject);
+    bloodObject->AddComponent<Game::Combat::BloodSFX>()->BloodSFXPrefabs = {kBloodTemplate};
+    Game::Combat::BloodSFX::Instance()->Emit({});
+    EXPECT_EQ(pool->ItemInUseCount, 1);
+    EXPECT_FALSE(blood->isPlaying());
+
+    auto* splash = engine::GameObject::Create("Splash")->AddComponent<Game::Combat::BloodScreenSplash>();
+    splash->Hit();
+    EXPECT_FLOAT_EQ(splash->timeout, splash->FadeoutTimer);
+    StepSeconds(0.5);
+    EXPECT_NEAR(splash->timeout, 0.5f, 0.05f);
+}
+
 TEST_F(HitEffectsTest, HitfxSpawnsAnExplosionPerCollisionUpToItsCap) {
     auto* fx = engine::GameObject::Create("Crate")->AddComponent<TestHitfx>();
     fx->explosion = kExplosionTemplate;
