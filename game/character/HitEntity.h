@@ -11,8 +11,8 @@
 // - Damage that is not a finite number is ignored with a log line.
 // - Die() kills whatever the entity's Instant defence: its blow of twice the
 //   current health goes past the defence table.
-// - The per-frame and fixed-step hooks are the engine's own; HitEntity does
-//   not override them, so an entity without its own pays nothing per step.
+// - The start, per-frame and fixed-step hooks are the engine's own; HitEntity
+//   does not override them, so an entity without its own pays nothing per step.
 #pragma once
 
 #include <cstdint>
@@ -80,7 +80,6 @@ public:
 
 protected:
     void Awake() override;
-    void Start() override {}
 
 private:
     bool ignoreDefence_ = false;  // set while Die's blow is dealt

@@ -33,6 +33,15 @@ protected:
     }
 };
 
+// Counts its redraws and changes.
+class CountingDisplay : public Game::Character::CharacterStatDisplay {
+public:
+    int redraws = 0;
+    std::vector<float> changes;
+    void UpdateDisplayValue() override { ++redraws; }
+    void OnChanged(float amount) override { changes.push_back(amount); }
+};
+
 class CharacterStatTest : public test::HeadlessTest {
 protected:
     void TearDown() override {
@@ -123,6 +132,33 @@ TEST_F(CharacterStatTest, ARaisedRateReachesTheNextStep) {
     StepSeconds(1.0);
     EXPECT_NEAR(stats.stamina.Current - afterFirst, 10.f, 0.5f);
     regen->stats = nullptr;
+}
+
+TEST_F(CharacterStatTest, DisplaysFollowChangesAndRedrawOnceASecondWhileRegenerating) {
+    auto* bar = engine::GameObject::Create("Bar")->AddComponent<CountingDisplay>();
+    StatsManager stats;
+    stats.stamina = CharacterStat("Stamina", 100.f, 1.f);
+    stats.stamina.StatDisplay = engine::Ref<Game::Character::CharacterStatDisplay>(bar);
+    stats.stamina.Setup(20.f, 250.f);
+    EXPECT_FLOAT_EQ(bar->max, 250.f);
+    EXPECT_FLOAT_EQ(bar->current, 20.f);
+    stats.stamina.Change(-5.f);
+    stats.stamina.SetAmount(-5.f);
+    EXPECT_EQ(bar->changes, std::vector<float>{-5.f});  // SetAmount redraws without OnChanged
+    EXPECT_FLOAT_EQ(bar->current, 10.f);
+
+    bar->redraws = 0;
+    auto* regen = engine::GameObject::Create("Regen")->AddComponent<Regenerator>();
+    regen->stats = &stats;
+    StepSeconds(3.0);
+    EXPECT_GE(bar->redraws, 3);  // on the first regenerating step, then each second
+    EXPECT_LE(bar->redraws, 4);
+    EXPECT_NEAR(bar->current, 12.f, 1.05f);  // redrawn values, at most a second behind
+    regen->stats = nullptr;
+
+    bar->Setup(0.f, 400.f);  // a maximum of 0 keeps 250
+    EXPECT_FLOAT_EQ(bar->max, 250.f);
+    EXPECT_FLOAT_EQ(bar->current, 250.f);
 }
 
 }  // namespace
