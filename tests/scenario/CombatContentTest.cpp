@@ -60,6 +60,21 @@ TEST_F(CombatContentTest, AHitInTheCityShowsAPooledSplatOrSparks) {
     EXPECT_GT(Game::Combat::SparksHitEffect::Instance()->m_Particles.front()->particleCount(), 0);
 }
 
+TEST_F(CombatContentTest, AfterReloadingTheSceneHitsUseTheNewEffects) {
+    const engine::Ref<Game::Combat::SparksHitEffect> old(Game::Combat::SparksHitEffect::Instance());
+    engine::SceneManager::LoadScene("Game");
+    Step(2);
+    Game::Combat::SparksHitEffect* fresh = Game::Combat::SparksHitEffect::Instance();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(old.get(), nullptr);
+    auto* car = engine::GameObject::Create("Car")->AddComponent<HitEntity>();
+    car->HitEffect = HitEffectType::Sparks;
+    car->Initialization(true);
+    car->OnHit(DamageType::Collision, nullptr, 5.f, {2.f, 1.f, 0.f}, {}, 0.f);
+    EXPECT_FLOAT_EQ(fresh->transform().position().x, 2.f);
+    EXPECT_GT(fresh->m_Particles.front()->particleCount(), 0);
+}
+
 TEST_F(CombatContentTest, TheTableAndTheScreenCoverEveryStat) {
     const auto list = content::GameUpgradeList();
     ASSERT_EQ(list->Count(), kStatsCount);
