@@ -4,6 +4,7 @@
 #include "content/city/CityLayout.h"
 #include "content/city/StoryPoints.h"
 #include "content/scenes/GameQwests.h"
+#include "content/scenes/CombatContent.h"
 #include "content/scenes/GameSceneManagers.h"
 #include "content/scenes/GameCamera.h"
 #include "content/scenes/GameControls.h"
@@ -97,6 +98,7 @@ void BuildGameScene(engine::Scene& scene) {
     for (engine::GameObject* s : sectorRoots) stash->ObjectsToManage.push_back(s);
     stashObject->AddComponent<Game::GlobalComponent::StashHelper>()->UpdateObjects();
     BuildGameSound(scene);
+    AddCombatContent(scene);
 
     auto* traffic = engine::GameObject::Create(kTrafficManagerObject)->AddComponent<Game::Traffic::TrafficManager>();
     traffic->OffsetFromCrossRoadPoint = kOffsetFromCrossRoadPoint;

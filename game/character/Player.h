@@ -1,7 +1,25 @@
-// The user's human: reads the input slots each fixed step and drives the
-// body controller. The per-step control comes with the character's movement.
+// The user's hero as the damage and stats code sees it: a HitEntity that
+// owns the hero's StatsManager and re-reads its stats at initialisation and
+// after every upgrade. Its movement, stamina spending and input come with
+// the hero's own step.
 #pragma once
 
-#include "engine/core/Component.h"
+#include "game/character/HitEntity.h"
+#include "game/character/StatsManager.h"
 
-class Player : public engine::Behaviour {};
+namespace Game::Character {
+
+class Player : public HitEntity {
+public:
+    float StaminaPerFlySprint = 0.4f;  // per second
+    Stats::StatsManager stats;
+
+    // The entity's step, then the stats and health from the upgrade table;
+    // registers as the player.
+    void Initialization(bool setUpHealth) override;
+    // Health maximum and regeneration, fly-sprint cost and defences from the
+    // stats (health full when resetCurrent), then the stamina.
+    void UpdateStats(bool resetCurrent);
+};
+
+}  // namespace Game::Character

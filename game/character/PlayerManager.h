@@ -21,7 +21,7 @@ public:
     // The same, or null.
     static PlayerManager* TryInstance();
 
-    engine::Ref<::Player> Player;
+    engine::Ref<Game::Character::Player> Player;
     engine::Ref<Game::Character::CharacterController::AnimationController> AnimationController;
     engine::Ref<engine::Transform> playerPosition;  // the current hero
 

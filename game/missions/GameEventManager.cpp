@@ -340,8 +340,8 @@ void Deliver(GameEventManager* manager, const char* eventName, Audience audience
 
 }  // namespace
 
-void GameEventManager::GameEvent::NpcKilledEvent(engine::Vec3 position, Faction faction, HitEntity* victim,
-                                                 HitEntity* killer) {
+void GameEventManager::GameEvent::NpcKilledEvent(engine::Vec3 position, Faction faction, Character::HitEntity* victim,
+                                                 Character::HitEntity* killer) {
     Deliver(owner.get(), "NpcKilledEvent", Audience::QuestsAndAchievements,
             [&](IEvent& l) { l.NpcKilledEvent(position, faction, victim, killer); });
 }

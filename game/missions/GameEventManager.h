@@ -51,7 +51,7 @@ public:
     public:
         engine::Ref<GameEventManager> owner;
 
-        void NpcKilledEvent(engine::Vec3 position, Faction faction, HitEntity* victim, HitEntity* killer) override;
+        void NpcKilledEvent(engine::Vec3 position, Faction faction, Character::HitEntity* victim, Character::HitEntity* killer) override;
         void PickedQwestItemEvent(engine::Vec3 position, QwestPickupType type, BaseTask* task) override;
         void PointReachedEvent(engine::Vec3 position, BaseTask* task) override;
         void PointReachedByVehicleEvent(engine::Vec3 position, BaseTask* task, Vehicle* vehicle) override;

@@ -10,7 +10,9 @@
 #include "engine/math/Vector.h"
 #include "game/combat/Faction.h"
 
+namespace Game::Character {
 class HitEntity;
+}
 
 namespace Game::Vehicle {
 class DrivableVehicle;
@@ -50,8 +52,8 @@ public:
 
     virtual ~IEvent() = default;
     // 0: an entity died for the first time; `killer` is its last hitter.
-    virtual void NpcKilledEvent(engine::Vec3 /*position*/, Faction /*faction*/, HitEntity* /*victim*/,
-                                HitEntity* /*killer*/) {}
+    virtual void NpcKilledEvent(engine::Vec3 /*position*/, Faction /*faction*/, Character::HitEntity* /*victim*/,
+                                Character::HitEntity* /*killer*/) {}
     // 1: a quest item of `task` was taken.
     virtual void PickedQwestItemEvent(engine::Vec3 /*position*/, QwestPickupType /*type*/, BaseTask* /*task*/) {}
     // 2: the player reached a point of `task`.

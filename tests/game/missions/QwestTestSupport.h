@@ -70,7 +70,7 @@ public:
     }
     virtual void OnPoint(BaseTask* /*task*/) {}
 
-    void NpcKilledEvent(engine::Vec3, Faction, HitEntity*, HitEntity*) override { Hear("NpcKilled"); }
+    void NpcKilledEvent(engine::Vec3, Faction, Game::Character::HitEntity*, Game::Character::HitEntity*) override { Hear("NpcKilled"); }
     void PickedQwestItemEvent(engine::Vec3, QwestPickupType, BaseTask*) override { Hear("PickedQwestItem"); }
     void PointReachedEvent(engine::Vec3, BaseTask* task) override {
         Hear("PointReached");
