@@ -3,6 +3,7 @@
 #include "content/city/CityBuilder.h"
 #include "content/city/CityGlide.h"
 #include "content/city/CityLayout.h"
+#include "content/city/CityRoads.h"
 #include "content/city/StoryPoints.h"
 #include "content/scenes/GameSceneManagers.h"
 #include "content/templates/Props.h"
@@ -26,7 +27,7 @@ constexpr bool kPoolDebug = false;  // records hand-out times for the debug view
 
 // Vehicle lanes stop this much further before a crossroad, per lane of the
 // crossroad, so turning cars cross an open junction. The road maps come with
-// the generated city.
+// the generated city (CityRoads.h).
 constexpr float kOffsetFromCrossRoadPoint = 1.f;  // m
 
 struct PropPlacement {
@@ -126,6 +127,8 @@ void BuildGameScene(engine::Scene& scene) {
     traffic->OffsetFromCrossRoadPoint = kOffsetFromCrossRoadPoint;
     traffic->AllowTraffic = true;
     traffic->AllowCivilians = true;
+    traffic->SerializedMapForVehicle = city::kVehicleMapAsset;
+    traffic->SerializedMapForPedestrian = city::kSidewalkMapAsset;
 }
 
 }  // namespace content
