@@ -3,6 +3,7 @@
 #include "content/city/CityBuilder.h"
 #include "content/city/CityGlide.h"
 #include "content/city/CityLayout.h"
+#include "content/city/CityNav.h"
 #include "content/city/CityRoads.h"
 #include "content/city/StoryPoints.h"
 #include "content/scenes/GameSceneManagers.h"
@@ -115,6 +116,9 @@ void BuildGameScene(engine::Scene& scene) {
         for (const PropPlacement& p : kStartProps)
             engine::Instantiate(p.templateName, {near->x0 + p.along, city::kGroundY + city::kPavementHeight, near->z0 + 1.2f},
                                 engine::Quat::Euler(0, p.yaw, 0), &root->transform());
+
+    // The navigation mesh, before the stash sends far sectors to sleep.
+    city::PrepareCityNav(*root);
 
     engine::GameObject* stashObject = engine::GameObject::Create(kStashManagerObject);
     auto* stash = stashObject->AddComponent<Game::GlobalComponent::StashManager>();

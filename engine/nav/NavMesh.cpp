@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
@@ -13,6 +14,7 @@
 #include "engine/nav/detail/NavWorld.h"
 #include "engine/physics/Collider.h"
 #include "engine/storage/FileIo.h"
+#include "engine/storage/PersistentData.h"
 #include "engine/storage/TextAssets.h"
 
 namespace engine {
@@ -250,25 +252,56 @@ bool NavMesh::Save(const std::filesystem::path& file) {
     return true;
 }
 
-NavMesh::LoadResult NavMesh::LoadOrBake(std::string_view assetName, const NavMeshBuildSettings& settings,
-                                        std::span<const NavMeshBuildSource> sources,
-                                        std::span<const NavMeshAreaBox> volumes) {
+namespace {
+
+// Loads `bytes` when they match the inputs, else bakes them (logging why).
+NavMesh::LoadResult LoadBytesOrBake(std::string_view name, const std::optional<std::string_view>& bytes,
+                                    const NavMeshBuildSettings& settings, std::span<const NavMeshBuildSource> sources,
+                                    std::span<const NavMeshAreaBox> volumes) {
     NavModule* m = NavModule::Require();
-    if (!m) return LoadResult::Failed;
-    const uint64_t hash = SourceHash(settings, sources, volumes);
-    if (auto bytes = TextAssets::Load(assetName)) {
+    if (!m) return NavMesh::LoadResult::Failed;
+    const uint64_t hash = NavMesh::SourceHash(settings, sources, volumes);
+    if (bytes) {
         std::string why;
         if (m->world().Deserialize(*bytes, hash, why)) {
             m->MeshReplaced();
-            return LoadResult::Loaded;
+            return NavMesh::LoadResult::Loaded;
         }
-        Log::Warning("NavMesh: {} is stale ({}); baking it again", assetName, why);
+        Log::Warning("NavMesh: {} is stale ({}); baking it again", name, why);
     } else {
-        Log::Info("NavMesh: no {}; baking", assetName);
+        Log::Info("NavMesh: no {}; baking", name);
     }
     const bool ok = m->world().Build(settings, sources, volumes, hash);
     m->MeshReplaced();
-    return ok ? LoadResult::Rebaked : LoadResult::Failed;
+    return ok ? NavMesh::LoadResult::Rebaked : NavMesh::LoadResult::Failed;
+}
+
+}  // namespace
+
+NavMesh::LoadResult NavMesh::LoadOrBake(std::string_view assetName, const NavMeshBuildSettings& settings,
+                                        std::span<const NavMeshBuildSource> sources,
+                                        std::span<const NavMeshAreaBox> volumes) {
+    const std::optional<std::string> text = TextAssets::Load(assetName);
+    std::optional<std::string_view> bytes;
+    if (text) bytes = *text;
+    return LoadBytesOrBake(assetName, bytes, settings, sources, volumes);
+}
+
+NavMesh::LoadResult NavMesh::LoadOrBakeCache(std::string_view cacheName, const NavMeshBuildSettings& settings,
+                                             std::span<const NavMeshBuildSource> sources,
+                                             std::span<const NavMeshAreaBox> volumes) {
+    constexpr size_t kMaxCacheBytes = size_t(512) << 20;
+    std::optional<std::string> cached;
+    if (PersistentData::Exists(cacheName)) cached = PersistentData::ReadText(cacheName, kMaxCacheBytes);
+    std::optional<std::string_view> bytes;
+    if (cached && !cached->empty()) bytes = *cached;
+    const LoadResult result = LoadBytesOrBake(cacheName, bytes, settings, sources, volumes);
+    if (result == LoadResult::Rebaked) {
+        NavWorld* w = BuiltWorld();
+        if (!w || !PersistentData::WriteText(cacheName, w->Serialize()))
+            Log::Warning("NavMesh: the bake could not be kept in {}; the next start bakes again", cacheName);
+    }
+    return result;
 }
 
 void NavMesh::Clear() {

@@ -115,6 +115,12 @@ public:
     static LoadResult LoadOrBake(std::string_view assetName, const NavMeshBuildSettings& settings,
                                  std::span<const NavMeshBuildSource> sources,
                                  std::span<const NavMeshAreaBox> volumes = {});
+    // The same from the game's own cache file `cacheName` in the persistent
+    // folder (PersistentData.h); a bake that replaced a missing or stale
+    // cache is saved to it for the next start.
+    static LoadResult LoadOrBakeCache(std::string_view cacheName, const NavMeshBuildSettings& settings,
+                                      std::span<const NavMeshBuildSource> sources,
+                                      std::span<const NavMeshAreaBox> volumes = {});
     static void Clear();
     static bool isBuilt();
     static Bounds bounds();

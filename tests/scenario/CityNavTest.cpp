@@ -1,0 +1,69 @@
+// The city's navigation mesh as the "Game" scene prepares it: a path joins
+// the hospital's and the police's respawn points, the port's water samples
+// as "Water", and a second start loads the first start's bake.
+#include "content/Startup.h"
+#include "content/city/CityNav.h"
+#include "content/scenes/GameScene.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/storage/PersistentData.h"
+#include "tests/support/Headless.h"
+
+using namespace engine;
+namespace city = content::city;
+
+namespace {
+
+class CityNavTest : public test::HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        content::StartUp(engine());
+        SceneManager::LoadScene("Game");
+        Step(2);
+        root = GameObject::Find(content::kRootCityObject);
+    }
+    Vec3 Place(const char* name) const {
+        Transform* t = root ? root->transform().Find(name) : nullptr;
+        EXPECT_NE(t, nullptr) << name;
+        return t ? t->position() : Vec3{};
+    }
+    GameObject* root = nullptr;
+};
+
+}  // namespace
+
+TEST_F(CityNavTest, APathJoinsTheHospitalAndThePoliceAndThePortIsWater) {
+    ASSERT_TRUE(NavMesh::isBuilt());
+    const Vec3 hospital = Place("HospitalRespawnPoint"), police = Place("PoliceRespawnPoint");
+    NavMeshPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath(hospital, police, kAllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    EXPECT_LT((path.corners.back() - police).magnitude(), 1.f);
+    // Walking the streets is longer than the straight line, but not absurdly.
+    EXPECT_GT(path.Length(), (police - hospital).magnitude() - 1.f);
+    EXPECT_LT(path.Length(), 3.f * (police - hospital).magnitude());
+
+    // Over the sea beside the port's pier, the nearest mesh is the seabed.
+    const Vec3 port = Place("Port1");
+    NavMeshHit hit;
+    ASSERT_TRUE(NavMesh::SamplePosition(port + Vec3{0, 0, 20}, 10.f, kAllAreas, hit));
+    EXPECT_EQ(hit.mask, 1u << NavMesh::GetAreaFromName("Water"));
+    // The pier itself is walked on.
+    ASSERT_TRUE(NavMesh::SamplePosition(port, 2.f, kAllAreas, hit));
+    EXPECT_EQ(hit.mask, 1u << NavMesh::kWalkable);
+}
+
+TEST_F(CityNavTest, TheFirstStartKeepsItsBakeForTheNext) {
+    ASSERT_TRUE(PersistentData::Exists(city::kCityNavCache));
+    const Bounds first = NavMesh::bounds();
+    Log::ClearCapture();
+    SceneManager::LoadScene("Game");
+    Step(2);
+    EXPECT_EQ(Log::CountContaining("navigation mesh loaded from CityNav.nav"), 1);
+    EXPECT_EQ(Log::CountContaining("baking"), 0);
+    EXPECT_EQ(NavMesh::bounds().size(), first.size());
+}
