@@ -36,11 +36,11 @@ bool PrepareCityNav(const engine::GameObject& rootCity) {
     std::vector<engine::NavMeshAreaBox> volumes;
     const auto sources = NavMesh::CollectSources(engine::kAllLayers, bounds, &volumes);
     engine::Log::Info("City: preparing the navigation mesh from {} sources", sources.size());
-    const NavMesh::LoadResult result = NavMesh::LoadOrBakeCache(kCityNavCache, CityNavSettings(), sources, volumes);
+    const NavMesh::LoadResult result = NavMesh::LoadOrBakeCache(kCityNavAsset, kCityNavCache, CityNavSettings(), sources, volumes);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     switch (result) {
         case NavMesh::LoadResult::Loaded:
-            engine::Log::Info("City: navigation mesh loaded from {0} in {1:F2} s", kCityNavCache, seconds);
+            engine::Log::Info("City: navigation mesh loaded in {0:F2} s", seconds);
             return true;
         case NavMesh::LoadResult::Rebaked:
             engine::Log::Info("City: navigation mesh baked in {0:F2} s", seconds);

@@ -1,11 +1,15 @@
 // The generated city's navigation mesh. Baked from the city's static
 // colliders (the seabed carries a NavMeshArea, so the sea bakes as "Water")
-// with 1 m cells: at the engine's 0.3 m a city of 1.5 km is about 150 MB of
-// tile layers, and even at 1 m it is about 20 MB, too big to check in. So
-// the first start of the "Game" scene bakes it while the scene is built (a
-// load, never inside a frame: a second or two), with a log line before and
-// after, and keeps it in the persistent folder as kCityNavCache; later starts
-// load that, and a cache that no longer matches the city is baked again.
+// with 1 m cells (the engine's 0.3 m would take several times longer and
+// give a file several times bigger for a city of 1.5 km).
+//
+// The bake is checked in as the data asset kCityNavAsset (written with
+// `navbake --scene Game --as-built --out data/nav/City.nav`), and the
+// "Game" scene loads it while it is built. When it no longer matches the
+// city (the city changed and nobody baked it again), the scene's first start
+// bakes the city itself while the scene is built (a load, never inside a
+// frame: a second or two), with a log line before and after, and keeps the
+// bake in the persistent folder as kCityNavCache for the next starts.
 #pragma once
 
 #include "engine/nav/NavMesh.h"
@@ -16,6 +20,7 @@ class GameObject;
 
 namespace content::city {
 
+inline constexpr const char* kCityNavAsset = "nav/City.nav";
 inline constexpr const char* kCityNavCache = "CityNav.nav";
 
 engine::NavMeshBuildSettings CityNavSettings();

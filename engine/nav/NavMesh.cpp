@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <optional>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
@@ -254,26 +253,22 @@ bool NavMesh::Save(const std::filesystem::path& file) {
 
 namespace {
 
-// Loads `bytes` when they match the inputs, else bakes them (logging why).
-NavMesh::LoadResult LoadBytesOrBake(std::string_view name, const std::optional<std::string_view>& bytes,
-                                    const NavMeshBuildSettings& settings, std::span<const NavMeshBuildSource> sources,
-                                    std::span<const NavMeshAreaBox> volumes) {
-    NavModule* m = NavModule::Require();
-    if (!m) return NavMesh::LoadResult::Failed;
-    const uint64_t hash = NavMesh::SourceHash(settings, sources, volumes);
-    if (bytes) {
-        std::string why;
-        if (m->world().Deserialize(*bytes, hash, why)) {
-            m->MeshReplaced();
-            return NavMesh::LoadResult::Loaded;
-        }
-        Log::Warning("NavMesh: {} is stale ({}); baking it again", name, why);
-    } else {
-        Log::Info("NavMesh: no {}; baking", name);
+// Replaces the mesh with saved `bytes` when they match `hash`; logs why not.
+bool TryLoad(NavModule& m, std::string_view name, std::string_view bytes, uint64_t hash) {
+    std::string why;
+    if (m.world().Deserialize(bytes, hash, why)) {
+        m.MeshReplaced();
+        return true;
     }
-    const bool ok = m->world().Build(settings, sources, volumes, hash);
-    m->MeshReplaced();
-    return ok ? NavMesh::LoadResult::Rebaked : NavMesh::LoadResult::Failed;
+    Log::Warning("NavMesh: {} is stale ({})", name, why);
+    return false;
+}
+
+bool BakeInto(NavModule& m, const NavMeshBuildSettings& settings, std::span<const NavMeshBuildSource> sources,
+              std::span<const NavMeshAreaBox> volumes, uint64_t hash) {
+    const bool ok = m.world().Build(settings, sources, volumes, hash);
+    m.MeshReplaced();
+    return ok;
 }
 
 }  // namespace
@@ -281,27 +276,38 @@ NavMesh::LoadResult LoadBytesOrBake(std::string_view name, const std::optional<s
 NavMesh::LoadResult NavMesh::LoadOrBake(std::string_view assetName, const NavMeshBuildSettings& settings,
                                         std::span<const NavMeshBuildSource> sources,
                                         std::span<const NavMeshAreaBox> volumes) {
-    const std::optional<std::string> text = TextAssets::Load(assetName);
-    std::optional<std::string_view> bytes;
-    if (text) bytes = *text;
-    return LoadBytesOrBake(assetName, bytes, settings, sources, volumes);
+    NavModule* m = NavModule::Require();
+    if (!m) return LoadResult::Failed;
+    const uint64_t hash = SourceHash(settings, sources, volumes);
+    if (auto bytes = TextAssets::Load(assetName)) {
+        if (TryLoad(*m, assetName, *bytes, hash)) return LoadResult::Loaded;
+        Log::Info("NavMesh: baking {} again", assetName);
+    } else {
+        Log::Info("NavMesh: no {}; baking", assetName);
+    }
+    return BakeInto(*m, settings, sources, volumes, hash) ? LoadResult::Rebaked : LoadResult::Failed;
 }
 
-NavMesh::LoadResult NavMesh::LoadOrBakeCache(std::string_view cacheName, const NavMeshBuildSettings& settings,
+NavMesh::LoadResult NavMesh::LoadOrBakeCache(std::string_view assetName, std::string_view cacheName,
+                                             const NavMeshBuildSettings& settings,
                                              std::span<const NavMeshBuildSource> sources,
                                              std::span<const NavMeshAreaBox> volumes) {
-    constexpr size_t kMaxCacheBytes = size_t(512) << 20;
-    std::optional<std::string> cached;
-    if (PersistentData::Exists(cacheName)) cached = PersistentData::ReadText(cacheName, kMaxCacheBytes);
-    std::optional<std::string_view> bytes;
-    if (cached && !cached->empty()) bytes = *cached;
-    const LoadResult result = LoadBytesOrBake(cacheName, bytes, settings, sources, volumes);
-    if (result == LoadResult::Rebaked) {
-        NavWorld* w = BuiltWorld();
-        if (!w || !PersistentData::WriteText(cacheName, w->Serialize()))
-            Log::Warning("NavMesh: the bake could not be kept in {}; the next start bakes again", cacheName);
+    constexpr size_t kMaxCacheBytes = size_t(256) << 20;
+    NavModule* m = NavModule::Require();
+    if (!m) return LoadResult::Failed;
+    const uint64_t hash = SourceHash(settings, sources, volumes);
+    if (auto bytes = TextAssets::Load(assetName); bytes && TryLoad(*m, assetName, *bytes, hash))
+        return LoadResult::Loaded;
+    if (PersistentData::Exists(cacheName)) {
+        const std::string cached = PersistentData::ReadText(cacheName, kMaxCacheBytes);
+        if (!cached.empty() && TryLoad(*m, cacheName, cached, hash)) return LoadResult::Loaded;
     }
-    return result;
+    Log::Info("NavMesh: no bake of these sources in {} or {}; baking", assetName, cacheName);
+    if (!BakeInto(*m, settings, sources, volumes, hash)) return LoadResult::Failed;
+    NavWorld* w = BuiltWorld();
+    if (!w || !PersistentData::WriteText(cacheName, w->Serialize()))
+        Log::Warning("NavMesh: the bake could not be kept in {}; the next start bakes again", cacheName);
+    return LoadResult::Rebaked;
 }
 
 void NavMesh::Clear() {

@@ -115,11 +115,12 @@ public:
     static LoadResult LoadOrBake(std::string_view assetName, const NavMeshBuildSettings& settings,
                                  std::span<const NavMeshBuildSource> sources,
                                  std::span<const NavMeshAreaBox> volumes = {});
-    // The same from the game's own cache file `cacheName` in the persistent
-    // folder (PersistentData.h); a bake that replaced a missing or stale
-    // cache is saved to it for the next start.
-    static LoadResult LoadOrBakeCache(std::string_view cacheName, const NavMeshBuildSettings& settings,
-                                      std::span<const NavMeshBuildSource> sources,
+    // The same with a second place to look: the text asset `assetName` when
+    // it matches, else the game's own cache file `cacheName` in the
+    // persistent folder (PersistentData.h), else a bake, which is saved to
+    // the cache for the next start.
+    static LoadResult LoadOrBakeCache(std::string_view assetName, std::string_view cacheName,
+                                      const NavMeshBuildSettings& settings, std::span<const NavMeshBuildSource> sources,
                                       std::span<const NavMeshAreaBox> volumes = {});
     static void Clear();
     static bool isBuilt();

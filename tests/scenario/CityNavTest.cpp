@@ -1,6 +1,7 @@
 // The city's navigation mesh as the "Game" scene prepares it: a path joins
 // the hospital's and the police's respawn points, the port's water samples
-// as "Water", and a second start loads the first start's bake.
+// as "Water", the checked-in mesh matches the city, and without it the first
+// start bakes and the next loads that bake.
 #include "content/Startup.h"
 #include "content/city/CityNav.h"
 #include "content/scenes/GameScene.h"
@@ -10,7 +11,9 @@
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/storage/PersistentData.h"
+#include "engine/storage/TextAssets.h"
 #include "tests/support/Headless.h"
+#include "tests/support/TempFolder.h"
 
 using namespace engine;
 namespace city = content::city;
@@ -57,13 +60,33 @@ TEST_F(CityNavTest, APathJoinsTheHospitalAndThePoliceAndThePortIsWater) {
     EXPECT_EQ(hit.mask, 1u << NavMesh::kWalkable);
 }
 
-TEST_F(CityNavTest, TheFirstStartKeepsItsBakeForTheNext) {
-    ASSERT_TRUE(PersistentData::Exists(city::kCityNavCache));
-    const Bounds first = NavMesh::bounds();
+TEST_F(CityNavTest, TheCheckedInMeshIsTheCitysOwn) {
+    // A bake here means the city changed since data/nav/City.nav was
+    // written: run `navbake --scene Game --as-built --out data/nav/City.nav`.
     Log::ClearCapture();
     SceneManager::LoadScene("Game");
     Step(2);
-    EXPECT_EQ(Log::CountContaining("navigation mesh loaded from CityNav.nav"), 1);
+    EXPECT_EQ(Log::CountContaining("navigation mesh loaded"), 1);
+    EXPECT_EQ(Log::CountContaining("baking"), 0);
+}
+
+TEST_F(CityNavTest, WithoutAMatchingAssetTheFirstStartBakesAndTheNextLoadsItsBake) {
+    test::TempFolder data;
+    TextAssets::SetFolder(data.path());
+    struct Restore {
+        ~Restore() { TextAssets::SetFolder({}); }
+    } restore;
+    Log::ClearCapture();
+    SceneManager::LoadScene("Game");
+    Step(2);
+    EXPECT_EQ(Log::CountContaining("navigation mesh baked"), 1);
+    ASSERT_TRUE(PersistentData::Exists(city::kCityNavCache));
+    const Bounds first = NavMesh::bounds();
+
+    Log::ClearCapture();
+    SceneManager::LoadScene("Game");
+    Step(2);
+    EXPECT_EQ(Log::CountContaining("navigation mesh loaded"), 1);
     EXPECT_EQ(Log::CountContaining("baking"), 0);
     EXPECT_EQ(NavMesh::bounds().size(), first.size());
 }
