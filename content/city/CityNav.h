@@ -4,7 +4,7 @@
 // give a file several times bigger for a city of 1.5 km).
 //
 // The bake is checked in as the data asset kCityNavAsset (written with
-// `navbake --scene Game --as-built --out data/nav/City.nav`), and the
+// scripts/bake-city, which runs `navbake --scene Game --as-built`), and the
 // "Game" scene loads it while it is built. When it no longer matches the
 // city (the city changed and nobody baked it again), the scene's first start
 // bakes the city itself while the scene is built (a load, never inside a

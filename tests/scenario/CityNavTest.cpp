@@ -12,7 +12,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/storage/PersistentData.h"
 #include "engine/storage/TextAssets.h"
-#include "tests/support/Headless.h"
+#include "tests/scenario/CityFixture.h"
 #include "tests/support/TempFolder.h"
 
 using namespace engine;
@@ -20,21 +20,13 @@ namespace city = content::city;
 
 namespace {
 
-class CityNavTest : public test::HeadlessTest {
+class CityNavTest : public test::GameCityTest {
 protected:
-    void SetUp() override {
-        HeadlessTest::SetUp();
-        content::StartUp(engine());
-        SceneManager::LoadScene("Game");
-        Step(2);
-        root = GameObject::Find(content::kRootCityObject);
-    }
     Vec3 Place(const char* name) const {
         Transform* t = root ? root->transform().Find(name) : nullptr;
         EXPECT_NE(t, nullptr) << name;
         return t ? t->position() : Vec3{};
     }
-    GameObject* root = nullptr;
 };
 
 }  // namespace
@@ -62,7 +54,7 @@ TEST_F(CityNavTest, APathJoinsTheHospitalAndThePoliceAndThePortIsWater) {
 
 TEST_F(CityNavTest, TheCheckedInMeshIsTheCitysOwn) {
     // A bake here means the city changed since data/nav/City.nav was
-    // written: run `navbake --scene Game --as-built --out data/nav/City.nav`.
+    // written: run scripts/bake-city and check the mesh in.
     Log::ClearCapture();
     SceneManager::LoadScene("Game");
     Step(2);

@@ -13,7 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "game/vehicles/TrafficManager.h"
-#include "tests/support/Headless.h"
+#include "tests/scenario/CityFixture.h"
 
 using namespace engine;
 namespace city = content::city;
@@ -34,13 +34,10 @@ float DistanceToSegment(Vec3 p, const Lane& l) {
     return (l.start + d * t - p).magnitude();
 }
 
-class CityTrafficTest : public test::HeadlessTest {
+class CityTrafficTest : public test::GameCityTest {
 protected:
     void SetUp() override {
-        HeadlessTest::SetUp();
-        content::StartUp(engine());
-        SceneManager::LoadScene("Game");
-        Step(2);
+        GameCityTest::SetUp();
         if (GameObject* g = GameObject::Find(content::kTrafficManagerObject)) traffic = g->GetComponent<TrafficManager>();
     }
     // Every lane (or sidewalk line) of every link, both ways.

@@ -6,7 +6,7 @@
 //   roadbake --roads roads.nodes.json --out-roads data/Maps/CityRoads.json
 //            --sidewalks sidewalks.nodes.json --out-sidewalks data/Maps/CitySidewalks.json
 //
-// (scripts/bake-city-roads runs both.) Every link is written both ways, in
+// (scripts/bake-city runs both.) Every link is written both ways, in
 // the graph's order, so the node file needs no curing and bakes the same
 // bytes every time.
 #pragma once

@@ -23,7 +23,7 @@ TEST(CityRoadsTest, CheckedInMapsEqualTheBakersOutputOnTheGeneratedCity) {
                                           "--out-sidewalks", walkMap}),
               0);
     const auto data = engine::TextAssets::Folder();
-    // A difference means the city changed: run scripts/bake-city-roads and check the maps in.
+    // A difference means the city changed: run scripts/bake-city and check the maps in.
     EXPECT_TRUE(test::ReadFileBytes(data / (std::string(city::kVehicleMapAsset) + ".json")) ==
                 test::ReadFileBytes(roadMap));
     EXPECT_TRUE(test::ReadFileBytes(data / (std::string(city::kSidewalkMapAsset) + ".json")) ==
