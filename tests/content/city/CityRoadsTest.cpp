@@ -14,6 +14,24 @@
 
 namespace city = content::city;
 
+namespace {
+
+// How many separate pieces the graph falls into.
+size_t Pieces(const city::RoadGraph& g) {
+    std::vector<size_t> parent(g.nodes.size());
+    for (size_t i = 0; i < parent.size(); ++i) parent[i] = i;
+    auto find = [&](size_t x) {
+        while (parent[x] != x) x = parent[x] = parent[parent[x]];
+        return x;
+    };
+    for (const auto& l : g.links) parent[find(l.a)] = find(l.b);
+    size_t pieces = 0;
+    for (size_t i = 0; i < parent.size(); ++i) pieces += find(i) == i;
+    return pieces;
+}
+
+}  // namespace
+
 TEST(CityRoadsTest, CheckedInMapsEqualTheBakersOutputOnTheGeneratedCity) {
     test::TempFolder folder;
     const std::string roads = (folder / "roads.nodes.json").string(), walks = (folder / "walks.nodes.json").string();
@@ -30,7 +48,7 @@ TEST(CityRoadsTest, CheckedInMapsEqualTheBakersOutputOnTheGeneratedCity) {
                 test::ReadFileBytes(walkMap));
 }
 
-TEST(CityRoadsTest, GraphsJoinEveryCrossingAndRingEveryPavement) {
+TEST(CityRoadsTest, GraphsJoinEveryCrossingAndEveryPavementInOnePiece) {
     const city::CityLayout layout = city::GenerateCity();
     const city::RoadGraph roads = city::CityVehicleGraph(layout);
     auto degree = [](const city::RoadGraph& g) {
@@ -63,6 +81,7 @@ TEST(CityRoadsTest, GraphsJoinEveryCrossingAndRingEveryPavement) {
     }
     EXPECT_EQ(crossings, layout.streetsX.size() * layout.streetsZ.size());
     for (int k : d) EXPECT_GE(k, 1);
+    EXPECT_EQ(Pieces(roads), 1u);
 
     // Every sidewalk node sits on a pavement, 2 m in from a street where it can.
     const city::RoadGraph walks = city::CitySidewalkGraph(layout);
@@ -73,4 +92,6 @@ TEST(CityRoadsTest, GraphsJoinEveryCrossingAndRingEveryPavement) {
         EXPECT_TRUE(on) << n.name;
         EXPECT_FLOAT_EQ(n.position.y, city::kGroundY + city::kPavementHeight);
     }
+    // The zebra links join the pavements' rings into one walk.
+    EXPECT_EQ(Pieces(walks), 1u);
 }
