@@ -11,8 +11,9 @@
 // Baking: tiles of `tileSize` cells, each rasterised, filtered for the agent
 // (radius, height, climb, slope) and kept in a tile cache so obstacles can
 // carve it at run time. A bake is slow (seconds for a city) and belongs at
-// load time or in the baking tool, never inside a frame. Saved bakes carry a
-// magic, a format version and a hash of their sources and settings;
+// load time or in the baking tool, never inside a frame. Saved bakes (their
+// tiles packed with zlib) carry a magic, a format version and a hash of
+// their sources and settings;
 // LoadOrBake rebakes, with one log line, when any of them does not match.
 //
 // Queries return false (and leave an empty result) when no mesh is built.
