@@ -36,7 +36,8 @@ bool PrepareCityNav(const engine::GameObject& rootCity) {
     std::vector<engine::NavMeshAreaBox> volumes;
     const auto sources = NavMesh::CollectSources(engine::kAllLayers, bounds, &volumes);
     engine::Log::Info("City: preparing the navigation mesh from {} sources", sources.size());
-    const NavMesh::LoadResult result = NavMesh::LoadOrBakeCache(kCityNavAsset, kCityNavCache, CityNavSettings(), sources, volumes);
+    const NavMesh::LoadResult result =
+        NavMesh::LoadOrBakeCache(kCityNavAsset, kCityNavCache, CityNavSettings(), sources, volumes);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     switch (result) {
         case NavMesh::LoadResult::Loaded:

@@ -267,7 +267,8 @@ RoadGraph CitySidewalkGraph(const CityLayout& layout) {
     for (size_t i = 0; i < layout.pavements.size(); ++i) {
         const Area& p = layout.pavements[i];
         const float ix = std::min(kSidewalkInset, p.width() / 2), iz = std::min(kSidewalkInset, p.depth() / 2);
-        const Vec2 at[4] = {{p.x0 + ix, p.z0 + iz}, {p.x1 - ix, p.z0 + iz}, {p.x1 - ix, p.z1 - iz}, {p.x0 + ix, p.z1 - iz}};
+        const Vec2 at[4] = {
+            {p.x0 + ix, p.z0 + iz}, {p.x1 - ix, p.z0 + iz}, {p.x1 - ix, p.z1 - iz}, {p.x0 + ix, p.z1 - iz}};
         const Vec2 out[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
         size_t ring[4];
         for (int k = 0; k < 4; ++k) {
@@ -295,8 +296,8 @@ RoadGraph CitySidewalkGraph(const CityLayout& layout) {
     for (const Building& b : layout.buildings) obstacles.push_back(b.footprint.Inflated(kObstacleMargin));
     for (const Place& p : layout.places)
         if (p.kind == PlaceKind::Metro)
-            obstacles.push_back(Area{p.position.x - p.size.x / 2, p.position.z - p.size.z / 2, p.position.x + p.size.x / 2,
-                                     p.position.z + p.size.z / 2}
+            obstacles.push_back(Area{p.position.x - p.size.x / 2, p.position.z - p.size.z / 2,
+                                     p.position.x + p.size.x / 2, p.position.z + p.size.z / 2}
                                     .Inflated(kObstacleMargin));
     for (auto& l : g.links()) {
         if (!l.alive) continue;

@@ -38,7 +38,8 @@ class CityTrafficTest : public test::GameCityTest {
 protected:
     void SetUp() override {
         GameCityTest::SetUp();
-        if (GameObject* g = GameObject::Find(content::kTrafficManagerObject)) traffic = g->GetComponent<TrafficManager>();
+        if (GameObject* g = GameObject::Find(content::kTrafficManagerObject))
+            traffic = g->GetComponent<TrafficManager>();
     }
     // Every lane (or sidewalk line) of every link, both ways.
     std::vector<Lane> Lanes(const RoadPointArray& points, bool sidewalk) const {

@@ -1,6 +1,7 @@
 #include "tools/citynodes/CityNodes.h"
 
 #include <iostream>
+#include <utility>
 
 #include "content/city/CityLayout.h"
 #include "tools/roadbake/TextFile.h"
@@ -45,7 +46,9 @@ int RunCityNodes(const std::vector<std::string>& args) {
         std::cerr << kUsage;
         return 2;
     }
-    for (const auto& [path, text] : {std::pair{roads, CityVehicleNodeFile()}, std::pair{sidewalks, CitySidewalkNodeFile()}}) {
+    const std::pair<std::string, std::string> files[] = {{roads, CityVehicleNodeFile()},
+                                                         {sidewalks, CitySidewalkNodeFile()}};
+    for (const auto& [path, text] : files) {
         if (!Game::Traffic::WriteTextFile(path, text)) {
             std::cerr << "citynodes: cannot write " << path << "\n";
             return 1;

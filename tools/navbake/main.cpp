@@ -26,7 +26,9 @@
 namespace {
 
 int Usage(const char* why) {
-    std::fprintf(stderr, "navbake: %s\nusage: navbake --scene NAME --out FILE [--layers MASK] [--size METRES | --as-built]\n", why);
+    std::fprintf(stderr,
+                 "navbake: %s\nusage: navbake --scene NAME --out FILE [--layers MASK] [--size METRES | --as-built]\n",
+                 why);
     return 2;
 }
 

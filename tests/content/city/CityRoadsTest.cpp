@@ -35,7 +35,8 @@ size_t Pieces(const city::RoadGraph& g) {
 TEST(CityRoadsTest, CheckedInMapsEqualTheBakersOutputOnTheGeneratedCity) {
     test::TempFolder folder;
     const std::string roads = (folder / "roads.nodes.json").string(), walks = (folder / "walks.nodes.json").string();
-    const std::string roadMap = (folder / "CityRoads.json").string(), walkMap = (folder / "CitySidewalks.json").string();
+    const std::string roadMap = (folder / "CityRoads.json").string();
+    const std::string walkMap = (folder / "CitySidewalks.json").string();
     ASSERT_EQ(city::RunCityNodes({"--roads", roads, "--sidewalks", walks}), 0);
     ASSERT_EQ(Game::Traffic::RunRoadBake({"--roads", roads, "--out-roads", roadMap, "--sidewalks", walks,
                                           "--out-sidewalks", walkMap}),
