@@ -9,6 +9,7 @@ find_package(SDL2 REQUIRED)
 find_package(Bullet REQUIRED)
 find_package(OpenAL REQUIRED)
 find_package(CURL REQUIRED)
+find_package(ZLIB REQUIRED)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
@@ -17,8 +18,9 @@ add_library(hc_bullet INTERFACE)
 target_include_directories(hc_bullet SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS})
 target_link_libraries(hc_bullet INTERFACE ${BULLET_LIBRARIES})
 
+# The navigation mesh's saved tiles are packed with zlib.
 add_library(hc_recast INTERFACE)
-target_link_libraries(hc_recast INTERFACE Recast Detour DetourCrowd DetourTileCache)
+target_link_libraries(hc_recast INTERFACE Recast Detour DetourCrowd DetourTileCache ZLIB::ZLIB)
 
 add_library(hc_openal INTERFACE)
 target_include_directories(hc_openal SYSTEM INTERFACE ${OPENAL_INCLUDE_DIR})

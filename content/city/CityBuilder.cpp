@@ -11,6 +11,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Quat.h"
+#include "engine/nav/NavMeshSources.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -355,8 +356,9 @@ private:
         ++colliders_;
         Box(*sea, "SeaSurface", {c.x, kSeaLevel - 0.05f, c.y}, {s.width(), 0.1f, s.depth()}, Quat::identity(), kSea,
             water_, false);
-        Box(*sea, "Seabed", {c.x, -7.f, c.y}, {s.width(), 2.f, s.depth()}, Quat::identity(), Color{0.3f, 0.3f, 0.25f, 1},
-            terrain_, true);
+        GameObject* bed = Box(*sea, "Seabed", {c.x, -7.f, c.y}, {s.width(), 2.f, s.depth()}, Quat::identity(),
+                              Color{0.3f, 0.3f, 0.25f, 1}, terrain_, true);
+        bed->AddComponent<engine::NavMeshArea>()->area = "Water";  // the sea's floor bakes as "Water"
         for (const Area& p : layout_.piers) {
             Slab("Pier", p, kGroundY, 1.f, kWood);
             for (float x = kSeaX + 4.f; x < p.x1; x += 8.f)

@@ -2,6 +2,8 @@
 
 #include "content/city/CityBuilder.h"
 #include "content/city/CityLayout.h"
+#include "content/city/CityNav.h"
+#include "content/city/CityRoads.h"
 #include "content/city/StoryPoints.h"
 #include "content/scenes/GameQwests.h"
 #include "content/scenes/CombatContent.h"
@@ -29,7 +31,7 @@ constexpr bool kPoolDebug = false;  // records hand-out times for the debug view
 
 // Vehicle lanes stop this much further before a crossroad, per lane of the
 // crossroad, so turning cars cross an open junction. The road maps come with
-// the generated city.
+// the generated city (CityRoads.h).
 constexpr float kOffsetFromCrossRoadPoint = 1.f;  // m
 
 struct PropPlacement {
@@ -92,6 +94,9 @@ void BuildGameScene(engine::Scene& scene) {
             engine::Instantiate(p.templateName, {near->x0 + p.along, city::kGroundY + city::kPavementHeight, near->z0 + 1.2f},
                                 engine::Quat::Euler(0, p.yaw, 0), &root->transform());
 
+    // The navigation mesh, before the stash sends far sectors to sleep.
+    city::PrepareCityNav(*root);
+
     engine::GameObject* stashObject = engine::GameObject::Create(kStashManagerObject);
     auto* stash = stashObject->AddComponent<Game::GlobalComponent::StashManager>();
     stash->RootCity = root;
@@ -104,6 +109,8 @@ void BuildGameScene(engine::Scene& scene) {
     traffic->OffsetFromCrossRoadPoint = kOffsetFromCrossRoadPoint;
     traffic->AllowTraffic = true;
     traffic->AllowCivilians = true;
+    traffic->SerializedMapForVehicle = city::kVehicleMapAsset;
+    traffic->SerializedMapForPedestrian = city::kSidewalkMapAsset;
 
     BuildGameControls();
     AddGameQwests(scene);

@@ -13,6 +13,7 @@
 #include "engine/nav/detail/NavWorld.h"
 #include "engine/physics/Collider.h"
 #include "engine/storage/FileIo.h"
+#include "engine/storage/PersistentData.h"
 #include "engine/storage/TextAssets.h"
 
 namespace engine {
@@ -250,6 +251,28 @@ bool NavMesh::Save(const std::filesystem::path& file) {
     return true;
 }
 
+namespace {
+
+// Replaces the mesh with saved `bytes` when they match `hash`; logs why not.
+bool TryLoad(NavModule& m, std::string_view name, std::string_view bytes, uint64_t hash) {
+    std::string why;
+    if (m.world().Deserialize(bytes, hash, why)) {
+        m.MeshReplaced();
+        return true;
+    }
+    Log::Warning("NavMesh: {} is stale ({})", name, why);
+    return false;
+}
+
+bool BakeInto(NavModule& m, const NavMeshBuildSettings& settings, std::span<const NavMeshBuildSource> sources,
+              std::span<const NavMeshAreaBox> volumes, uint64_t hash) {
+    const bool ok = m.world().Build(settings, sources, volumes, hash);
+    m.MeshReplaced();
+    return ok;
+}
+
+}  // namespace
+
 NavMesh::LoadResult NavMesh::LoadOrBake(std::string_view assetName, const NavMeshBuildSettings& settings,
                                         std::span<const NavMeshBuildSource> sources,
                                         std::span<const NavMeshAreaBox> volumes) {
@@ -257,18 +280,34 @@ NavMesh::LoadResult NavMesh::LoadOrBake(std::string_view assetName, const NavMes
     if (!m) return LoadResult::Failed;
     const uint64_t hash = SourceHash(settings, sources, volumes);
     if (auto bytes = TextAssets::Load(assetName)) {
-        std::string why;
-        if (m->world().Deserialize(*bytes, hash, why)) {
-            m->MeshReplaced();
-            return LoadResult::Loaded;
-        }
-        Log::Warning("NavMesh: {} is stale ({}); baking it again", assetName, why);
+        if (TryLoad(*m, assetName, *bytes, hash)) return LoadResult::Loaded;
+        Log::Info("NavMesh: baking {} again", assetName);
     } else {
         Log::Info("NavMesh: no {}; baking", assetName);
     }
-    const bool ok = m->world().Build(settings, sources, volumes, hash);
-    m->MeshReplaced();
-    return ok ? LoadResult::Rebaked : LoadResult::Failed;
+    return BakeInto(*m, settings, sources, volumes, hash) ? LoadResult::Rebaked : LoadResult::Failed;
+}
+
+NavMesh::LoadResult NavMesh::LoadOrBakeCache(std::string_view assetName, std::string_view cacheName,
+                                             const NavMeshBuildSettings& settings,
+                                             std::span<const NavMeshBuildSource> sources,
+                                             std::span<const NavMeshAreaBox> volumes) {
+    constexpr size_t kMaxCacheBytes = size_t(256) << 20;
+    NavModule* m = NavModule::Require();
+    if (!m) return LoadResult::Failed;
+    const uint64_t hash = SourceHash(settings, sources, volumes);
+    if (auto bytes = TextAssets::Load(assetName); bytes && TryLoad(*m, assetName, *bytes, hash))
+        return LoadResult::Loaded;
+    if (PersistentData::Exists(cacheName)) {
+        const std::string cached = PersistentData::ReadText(cacheName, kMaxCacheBytes);
+        if (!cached.empty() && TryLoad(*m, cacheName, cached, hash)) return LoadResult::Loaded;
+    }
+    Log::Info("NavMesh: no bake of these sources in {} or {}; baking", assetName, cacheName);
+    if (!BakeInto(*m, settings, sources, volumes, hash)) return LoadResult::Failed;
+    NavWorld* w = BuiltWorld();
+    if (!w || !PersistentData::WriteText(cacheName, w->Serialize()))
+        Log::Warning("NavMesh: the bake could not be kept in {}; the next start bakes again", cacheName);
+    return LoadResult::Rebaked;
 }
 
 void NavMesh::Clear() {

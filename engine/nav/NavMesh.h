@@ -11,8 +11,9 @@
 // Baking: tiles of `tileSize` cells, each rasterised, filtered for the agent
 // (radius, height, climb, slope) and kept in a tile cache so obstacles can
 // carve it at run time. A bake is slow (seconds for a city) and belongs at
-// load time or in the baking tool, never inside a frame. Saved bakes carry a
-// magic, a format version and a hash of their sources and settings;
+// load time or in the baking tool, never inside a frame. Saved bakes (their
+// tiles packed with zlib) carry a magic, a format version and a hash of
+// their sources and settings;
 // LoadOrBake rebakes, with one log line, when any of them does not match.
 //
 // Queries return false (and leave an empty result) when no mesh is built.
@@ -115,6 +116,13 @@ public:
     static LoadResult LoadOrBake(std::string_view assetName, const NavMeshBuildSettings& settings,
                                  std::span<const NavMeshBuildSource> sources,
                                  std::span<const NavMeshAreaBox> volumes = {});
+    // The same with a second place to look: the text asset `assetName` when
+    // it matches, else the game's own cache file `cacheName` in the
+    // persistent folder (PersistentData.h), else a bake, which is saved to
+    // the cache for the next start.
+    static LoadResult LoadOrBakeCache(std::string_view assetName, std::string_view cacheName,
+                                      const NavMeshBuildSettings& settings, std::span<const NavMeshBuildSource> sources,
+                                      std::span<const NavMeshAreaBox> volumes = {});
     static void Clear();
     static bool isBuilt();
     static Bounds bounds();

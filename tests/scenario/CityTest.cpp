@@ -17,25 +17,15 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
-#include "tests/support/Headless.h"
+#include "tests/scenario/CityFixture.h"
 
 using namespace engine;
 namespace city = content::city;
 
 namespace {
 
-class CityTest : public test::HeadlessTest {
+class CityTest : public test::GameCityTest {
 protected:
-    void SetUp() override {
-        HeadlessTest::SetUp();
-        content::StartUp(engine());
-        SceneManager::LoadScene("Game");
-        Step(2);
-        root = GameObject::Find(content::kRootCityObject);
-        // The tests move the camera themselves.
-        if (Camera* cam = Camera::main())
-            if (auto* glide = cam->gameObject().GetComponentInParent<city::CityGlide>()) glide->SetEnabled(false);
-    }
     // Every sector awake, as if the camera were everywhere.
     void WakeAll() {
         for (int i = 0; i < root->transform().childCount(); ++i) {
@@ -43,7 +33,6 @@ protected:
             if (g.name.rfind("Sector_", 0) == 0) g.SetActive(true);
         }
     }
-    GameObject* root = nullptr;
 };
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }

@@ -1,6 +1,7 @@
 // navbake: bakes a scene's navigation mesh into a file of the data folder.
 //
 //   navbake --scene NAME --out FILE [--layers MASK] [--size METRES]
+//   navbake --scene NAME --out FILE --as-built
 //
 // The scene is built headless from the game's build list; its static,
 // non-trigger colliders on the layer mask (default all) within a square of
@@ -8,6 +9,8 @@
 // agent settings, and the bake written to FILE (for example data/nav/City.nav).
 // A scene loads it with NavMesh::LoadOrBake over the same sources, which
 // bakes again, with a log line, whenever the file no longer matches them.
+// With --as-built the mesh the scene prepared itself while it was built (the
+// "Game" scene's city, see content/city/CityNav.h) is written as it is.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,7 +26,9 @@
 namespace {
 
 int Usage(const char* why) {
-    std::fprintf(stderr, "navbake: %s\nusage: navbake --scene NAME --out FILE [--layers MASK] [--size METRES]\n", why);
+    std::fprintf(stderr,
+                 "navbake: %s\nusage: navbake --scene NAME --out FILE [--layers MASK] [--size METRES | --as-built]\n",
+                 why);
     return 2;
 }
 
@@ -31,10 +36,15 @@ int Usage(const char* why) {
 
 int main(int argc, char** argv) {
     std::string scene, out;
+    bool asBuilt = false;
     uint32_t layers = engine::kAllLayers;
     float size = 4000.f;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
+        if (a == "--as-built") {
+            asBuilt = true;
+            continue;
+        }
         if (i + 1 >= argc) return Usage("an option needs a value");
         const char* v = argv[++i];
         char* end = nullptr;
@@ -65,7 +75,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     const engine::Bounds bounds({0, 0, 0}, {size, size, size});
-    if (!engine::NavMesh::BakeFromPhysics(layers, bounds)) {
+    if (asBuilt && !engine::NavMesh::isBuilt()) {
+        std::fprintf(stderr, "navbake: \"%s\" prepared no navigation mesh\n", scene.c_str());
+        return 1;
+    }
+    if (!asBuilt && !engine::NavMesh::BakeFromPhysics(layers, bounds)) {
         std::fprintf(stderr, "navbake: nothing walkable in \"%s\"\n", scene.c_str());
         return 1;
     }

@@ -7,6 +7,7 @@
 #include <recastnavigation/DetourCommon.h>
 #include <recastnavigation/DetourNavMeshBuilder.h>
 #include <recastnavigation/Recast.h>
+#include <zlib.h>
 
 #include "engine/core/Log.h"
 
@@ -17,7 +18,7 @@ namespace {
 constexpr int kExpectedLayersPerTile = 4;
 constexpr int kMaxLayersPerTile = 32;
 constexpr uint32_t kFileMagic = 0x564E4348u;  // "HCNV"
-constexpr uint32_t kFileVersion = 1;
+constexpr uint32_t kFileVersion = 2;  // 2: zlib-packed tiles
 
 // One heightfield per tile, freed on every path out.
 struct TileScratch {
@@ -88,19 +89,25 @@ NavAreaTable& Areas() {
     return table;
 }
 
-dtStatus PassThroughCompressor::compress(const unsigned char* buffer, const int bufferSize, unsigned char* compressed,
-                                         const int maxCompressedSize, int* compressedSize) {
-    if (bufferSize > maxCompressedSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
-    std::memcpy(compressed, buffer, static_cast<size_t>(bufferSize));
-    *compressedSize = bufferSize;
+int ZlibCompressor::maxCompressedSize(const int bufferSize) {
+    return int(compressBound(uLong(std::max(bufferSize, 0))));
+}
+
+dtStatus ZlibCompressor::compress(const unsigned char* buffer, const int bufferSize, unsigned char* compressed,
+                                  const int maxCompressedSize, int* compressedSize) {
+    uLongf size = uLongf(std::max(maxCompressedSize, 0));
+    if (compress2(compressed, &size, buffer, uLong(std::max(bufferSize, 0)), Z_DEFAULT_COMPRESSION) != Z_OK)
+        return DT_FAILURE | DT_BUFFER_TOO_SMALL;
+    *compressedSize = int(size);
     return DT_SUCCESS;
 }
 
-dtStatus PassThroughCompressor::decompress(const unsigned char* compressed, const int compressedSize,
-                                           unsigned char* buffer, const int maxBufferSize, int* bufferSize) {
-    if (compressedSize > maxBufferSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
-    std::memcpy(buffer, compressed, static_cast<size_t>(compressedSize));
-    *bufferSize = compressedSize;
+dtStatus ZlibCompressor::decompress(const unsigned char* compressed, const int compressedSize, unsigned char* buffer,
+                                    const int maxBufferSize, int* bufferSize) {
+    uLongf size = uLongf(std::max(maxBufferSize, 0));
+    if (uncompress(buffer, &size, compressed, uLong(std::max(compressedSize, 0))) != Z_OK)
+        return DT_FAILURE | DT_INVALID_PARAM;  // damaged or too big for the buffer
+    *bufferSize = int(size);
     return DT_SUCCESS;
 }
 
@@ -467,9 +474,18 @@ bool NavWorld::Deserialize(std::string_view bytes, uint64_t expectedHash, std::s
         }
         dtTileCacheLayerHeader header;
         std::memcpy(&header, bytes.data(), sizeof header);
+        // A tile must unpack to its three grids exactly (heights, areas, connections).
+        const int headerSize = dtAlign4(int(sizeof header));
+        const size_t grids = size_t(header.width) * header.height * 3;
+        std::vector<unsigned char> unpacked(grids);
+        int unpackedSize = 0;
+        const bool unpacks =
+            size > headerSize &&
+            dtStatusSucceed(compressor_.decompress(reinterpret_cast<const unsigned char*>(bytes.data()) + headerSize,
+                                                   size - headerSize, unpacked.data(), int(grids), &unpackedSize)) &&
+            size_t(unpackedSize) == grids;
         if (header.magic != DT_TILECACHE_MAGIC || header.version != DT_TILECACHE_VERSION || header.tx < 0 ||
-            header.ty < 0 || header.tx >= h.tilesX || header.ty >= h.tilesZ ||
-            size_t(header.width) * header.height * 3 + sizeof header > size_t(size)) {
+            header.ty < 0 || header.tx >= h.tilesX || header.ty >= h.tilesZ || !unpacks) {
             why = "damaged tile " + std::to_string(i);
             Clear();
             return false;

@@ -31,9 +31,10 @@ struct NavAreaTable {
 };
 NavAreaTable& Areas();
 
-// Stores cache tiles as they are (our tiles are not compressed).
-struct PassThroughCompressor final : dtTileCacheCompressor {
-    int maxCompressedSize(const int bufferSize) override { return bufferSize; }
+// Packs cache tiles with zlib: a tile layer is mostly runs of equal heights
+// and areas, so a city's saved bake shrinks about fifty times.
+struct ZlibCompressor final : dtTileCacheCompressor {
+    int maxCompressedSize(const int bufferSize) override;
     dtStatus compress(const unsigned char* buffer, const int bufferSize, unsigned char* compressed,
                       const int maxCompressedSize, int* compressedSize) override;
     dtStatus decompress(const unsigned char* compressed, const int compressedSize, unsigned char* buffer,
@@ -117,7 +118,7 @@ private:
     std::unique_ptr<dtNavMeshQuery, DtDeleter> query_;
     std::unique_ptr<dtTileCache, DtDeleter> cache_;
     std::unique_ptr<dtCrowd, DtDeleter> crowd_;
-    PassThroughCompressor compressor_;
+    ZlibCompressor compressor_;
     LinearAllocator allocator_;
     AreaFlagsProcess process_;
     NavMeshBuildSettings settings_;

@@ -15,6 +15,7 @@
 #include "engine/storage/TextAssets.h"
 #include "engine/time/Time.h"
 #include "tests/support/Headless.h"
+#include "tests/support/TempFolder.h"
 
 using namespace engine;
 
@@ -282,6 +283,16 @@ TEST_F(NavTest, LongMazePathArrivesAndSavedBakesReload) {
     TextAssets::ClearCache();
     EXPECT_EQ(NavMesh::LoadOrBake("nav/Maze.nav", settings, moved, volumes), NavMesh::LoadResult::Rebaked);
     EXPECT_EQ(Log::CountContaining("is stale", LogLevel::Warning), 1);
+    // A tile whose packed grids are damaged (the end of the last tile's
+    // stream) is refused before it reaches the mesh.
+    std::string saved = test::ReadFileBytes(dir / "nav" / "Maze.nav");
+    ASSERT_GT(saved.size(), 64u);
+    for (size_t i = saved.size() - 8; i < saved.size(); ++i) saved[i] = char(saved[i] ^ 0x5A);
+    test::WriteFileBytes(dir / "nav" / "Maze.nav", saved);
+    Log::ClearCapture();
+    TextAssets::ClearCache();
+    EXPECT_EQ(NavMesh::LoadOrBake("nav/Maze.nav", settings, sources, volumes), NavMesh::LoadResult::Rebaked);
+    EXPECT_EQ(Log::CountContaining("damaged tile", LogLevel::Warning), 1);
     // Damaged bytes are refused the same way.
     std::string error;
     ASSERT_TRUE(FileIo::WriteAtomically(dir / "nav" / "Maze.nav", "HCNV garbage", error));

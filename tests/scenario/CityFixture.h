@@ -1,0 +1,29 @@
+// The "Game" scene with its generated city, loaded headless; the camera's
+// glide is stopped so the tests move it themselves.
+#pragma once
+
+#include "content/Startup.h"
+#include "content/city/CityGlide.h"
+#include "content/scenes/GameScene.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "tests/support/Headless.h"
+
+namespace test {
+
+class GameCityTest : public HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        content::StartUp(engine());
+        engine::SceneManager::LoadScene("Game");
+        Step(2);
+        root = engine::GameObject::Find(content::kRootCityObject);
+        if (engine::Camera* cam = engine::Camera::main())
+            if (auto* glide = cam->gameObject().GetComponentInParent<content::city::CityGlide>()) glide->SetEnabled(false);
+    }
+    engine::GameObject* root = nullptr;  // RootCity
+};
+
+}  // namespace test
