@@ -29,6 +29,7 @@
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/OpenAlBackend.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/device/SystemInfo.h"
 #include "engine/input/InputModule.h"
 #include "engine/input/SdlInputDevice.h"
@@ -61,6 +62,7 @@ struct Options {
     std::string dataDir;  // for the text assets (used once they exist)
     std::string saveDir;  // the persistent folder
     std::string consent;  // "accept" or "decline": the consent button pressed at start-up
+    std::string scene;    // a scene of the build list to go to straight after start-up
     int deviceMemory = 0;  // MB; 0: the device's own
 };
 
@@ -74,6 +76,7 @@ const char* kUsage =
     "  --data DIR        the data folder\n"
     "  --save DIR        the persistent data folder\n"
     "  --consent ANSWER  press the consent panel's button at start-up: accept or decline\n"
+    "  --scene NAME      go to that scene of the build list after start-up (Menu, Game, Splash)\n"
     "  --device-memory MB  report this much system memory (as a smaller phone would)\n"
     "  --help            this text\n";
 
@@ -146,6 +149,13 @@ bool ParseOptions(int argc, char** argv, Options& o, bool& help, std::string& er
                 return false;
             }
             o.consent = std::string(v);
+        } else if (a == "--scene") {
+            if (!value(v)) return false;
+            if (v.empty() || v.size() > 64) {
+                error = "--scene: a scene name";
+                return false;
+            }
+            o.scene = std::string(v);
         } else if (a == "--device-memory") {
             if (!value(v)) return false;
             auto mb = ParseInt(v, 1, 1 << 20);
@@ -213,6 +223,17 @@ void PressConsent(const std::string& answer) {
     button->Press();
 }
 
+// --scene: the scene is loaded once the start-up scene is up (an unknown
+// name is logged and the start-up scene stays, as for any load).
+void GoToScene(engine::Engine& engine, const std::string& scene) {
+    if (scene.empty()) return;
+    if (engine.BuildIndexOf(scene) < 0) {
+        engine::Log::Error("herocity: --scene {}: no such scene in the build list", engine::ForLog(scene));
+        return;
+    }
+    engine::SceneManager::LoadScene(scene);
+}
+
 void PrintSummary(int frames, double simulated, double wallMs, const std::string& scene) {
     std::printf("frames=%d simulated=%.2fs wall=%.2fms scene=%s\n", frames, simulated, wallMs, scene.c_str());
     std::fflush(stdout);
@@ -233,6 +254,7 @@ int RunHeadless(const Options& o) {
         ApplyDeviceOptions(o);
         engine.LoadSceneNow(0);
         PressConsent(o.consent);
+        GoToScene(engine, o.scene);
         auto start = std::chrono::steady_clock::now();
         while (ran < frames && !StopRequested()) {
             engine.Frame(kFixedFrame);
@@ -282,6 +304,7 @@ int RunWindowed(const Options& o) {
     win.AddListener([&device](const SDL_Event& e) { device.HandleEvent(e); });
     engine.LoadSceneNow(0);
     PressConsent(o.consent);
+    GoToScene(engine, o.scene);
 
     const bool fixedSteps = o.frames > 0;  // a run of N frames is reproducible
     std::string shot = o.screenshot.empty() ? std::string() : std::filesystem::absolute(o.screenshot).string();

@@ -14,6 +14,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/render/RenderModule.h"
+#include "engine/render/Window.h"
 
 using namespace engine;
 namespace city = content::city;
@@ -64,6 +66,34 @@ void BM_StaticCityFrameHeadless(benchmark::State& state) {
     std::printf("Game scene with the city: load %.0f ms\n", buildMs);
 }
 BENCHMARK(BM_StaticCityFrameHeadless)->Unit(benchmark::kMicrosecond);
+
+// The same in a window (under xvfb-run with Mesa's software GL here): a
+// whole frame, drawn, with its draw calls and triangles.
+void BM_CityFrameInWindow(benchmark::State& state) {
+    Log::SetStderrLevel(LogLevel::Error);
+    auto window = Window::Open(1280, 720, "Hero City city benchmark");
+    if (!window) {
+        state.SkipWithError("no display (run under xvfb-run)");
+        return;
+    }
+    EngineOptions o;
+    o.headless = false;
+    Engine engine(o);
+    auto& render = engine.RequireModule<RenderModule>();
+    if (!render.AttachWindow(std::move(window))) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    content::StartUp(engine);
+    SceneManager::LoadScene("Game");
+    engine.RunFrames(180, 1.0 / 60.0);
+    for (auto _ : state) engine.Frame(1.0 / 60.0);
+    state.counters["draw_calls"] = render.lastStats().drawCalls;
+    state.counters["triangles"] = double(render.lastStats().triangles);
+    std::printf("city frame in a window: %d draw calls, %lld triangles\n", render.lastStats().drawCalls,
+                static_cast<long long>(render.lastStats().triangles));
+}
+BENCHMARK(BM_CityFrameInWindow)->Unit(benchmark::kMillisecond)->Iterations(120);
 
 }  // namespace
 
