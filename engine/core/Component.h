@@ -148,7 +148,7 @@ private:
     bool started_ = false;
     bool inStartList_ = false;
     int executionOrder_ = 0;
-    int phaseSlot_[4] = {-1, -1, -1, -1};  // index in each phase list, -1 when absent
+    int phaseSlot_[4] = {-1, -1, -1, -1};  // index in each phase list; -1 absent, -3 - i pending at i
 };
 
 // Lets engine modules deliver physics callbacks (protected on Behaviour).

@@ -276,6 +276,7 @@ void Engine::MergePending(PhaseList& list) {
         std::erase(list.items, nullptr);
         list.hasHoles = false;
     }
+    std::erase(list.pending, nullptr);  // removed while pending
     if (!list.pending.empty()) {
         auto key = [](const Behaviour* b) { return std::pair(b->executionOrder_, b->instanceId()); };
         auto less = [&](const Behaviour* a, const Behaviour* b) { return key(a) < key(b); };
@@ -331,8 +332,11 @@ void Engine::AddToPhases(Behaviour& b) {
     for (int p = 0; p < kPhaseCount; ++p) {
         if (unused & (1u << p)) continue;
         if (b.phaseSlot_[p] != -1) continue;
+        // A pending behaviour's slot is -3 - its index in the pending list,
+        // so taking it out again costs nothing (a scene torn down in the
+        // frame it was built removes thousands).
+        b.phaseSlot_[p] = -3 - static_cast<int>(phases_[p].pending.size());
         phases_[p].pending.push_back(&b);
-        b.phaseSlot_[p] = -2;
     }
     if (!b.started_ && !b.inStartList_) {
         b.inStartList_ = true;
@@ -349,8 +353,10 @@ void Engine::RemoveFromPhases(Behaviour& b) {
                 list.items[slot] = nullptr;
                 list.hasHoles = true;
             }
-        } else if (slot == -2) {
-            std::erase(phases_[p].pending, &b);
+        } else if (slot <= -3) {
+            auto& pending = phases_[p].pending;
+            const size_t index = static_cast<size_t>(-3 - slot);
+            if (index < pending.size() && pending[index] == &b) pending[index] = nullptr;
         }
         b.phaseSlot_[p] = -1;
     }
