@@ -95,7 +95,7 @@ void BuildCars(const std::vector<Vec3>& spots) {
 // The bare library's ray-cast vehicles on the same city: seconds per step
 // of updating the 30 vehicles (their rays, suspension and friction).
 double BareVehicleSecondsPerStep(const std::vector<Vec3>& spots) {
-    using S = content::BenchCarSpec;
+    using S = content::BenchCarTuning;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher(&config);
     btDbvtBroadphase broadphase;

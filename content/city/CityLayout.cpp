@@ -34,7 +34,7 @@ constexpr Area kSquares[] = {
     {-45.f, -162.f, 200.f, -118.f},
 };
 
-struct RampSpec {
+struct RampPlan {
     const char* name;
     Vec2 start, towards;
     std::initializer_list<Vec2> profile;
@@ -104,12 +104,12 @@ float NearestLine(const std::vector<float>& lines, float v) {
 Area StreetAlongX(float z, float width) { return {kLand.x0, z - width / 2, kLand.x1, z + width / 2}; }
 Area StreetAlongZ(float x, float width) { return {x - width / 2, kLand.z0, x + width / 2, kLand.z1}; }
 
-Ramp MakeRamp(const RampSpec& spec) {
+Ramp MakeRamp(const RampPlan& plan) {
     Ramp r;
-    r.name = spec.name;
-    r.start = spec.start;
-    r.direction = (spec.towards - spec.start).normalized();
-    r.profile.assign(spec.profile.begin(), spec.profile.end());
+    r.name = plan.name;
+    r.start = plan.start;
+    r.direction = (plan.towards - plan.start).normalized();
+    r.profile.assign(plan.profile.begin(), plan.profile.end());
     return r;
 }
 
@@ -345,12 +345,12 @@ CityLayout GenerateCity(uint32_t seed) {
     }
 
     // The jump ramps.
-    const RampSpec ramps[] = {
+    const RampPlan ramps[] = {
         {"JumpRampEast1", {498.08f, 18.43f}, {468.51f, 28.67f}, {{-1, 0}, {3, 0}, {19, 5.6f}, {32, 6.1f}}},
         {"JumpRampEast2", {498.23f, 85.63f}, {468.51f, 74.6f}, {{-1, 0}, {3, 0}, {19, 5.6f}, {32, 6.1f}}},
         {"JumpRampLong", {191.1f, -131.1f}, {45.3f, -141.44f}, {{-1, 0}, {72, 0}, {111.5f, 10.6f}, {148, 12.8f}}},
     };
-    for (const RampSpec& r : ramps) city.ramps.push_back(MakeRamp(r));
+    for (const RampPlan& r : ramps) city.ramps.push_back(MakeRamp(r));
     return city;
 }
 

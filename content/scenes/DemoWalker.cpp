@@ -19,13 +19,13 @@ using namespace engine;
 namespace {
 
 // The part drawn on each bone: toward which child, and how thick.
-struct Part {
+struct Piece {
     HumanBone bone;
     HumanBone toward;  // the bone itself: a block of `size` at the joint
     Vec3 size;
 };
 
-constexpr Part kParts[] = {
+constexpr Piece kPieces[] = {
     {HumanBone::Hips, HumanBone::Hips, {0.32f, 0.16f, 0.18f}},
     {HumanBone::Spine, HumanBone::Chest, {0.28f, 0.f, 0.16f}},
     {HumanBone::Chest, HumanBone::UpperChest, {0.32f, 0.f, 0.18f}},
@@ -44,11 +44,11 @@ constexpr Part kParts[] = {
     {HumanBone::RightFoot, HumanBone::RightFoot, {0.1f, 0.06f, 0.24f}},
 };
 
-void AddPart(Skeleton& s, const Part& p, const std::shared_ptr<Material>& look) {
+void AddPiece(Skeleton& s, const Piece& p, const std::shared_ptr<Material>& look) {
     Transform* bone = s.Bone(p.bone);
     if (!bone) return;
     GameObject* box = CreatePrimitive(PrimitiveType::Cube, bone);
-    box->name = "Part";
+    box->name = "Piece";
     if (p.toward == p.bone) {
         Vec3 lift = p.bone == HumanBone::Head ? Vec3(0.f, 0.1f, 0.f) : Vec3(0.f, -0.02f, 0.05f);
         box->transform().SetLocalPosition(p.bone == HumanBone::Hips ? Vec3::zero() : lift);
@@ -77,7 +77,7 @@ GameObject* AddDemoWalker(Vec3 position, float yaw) {
     Skeleton& skeleton = Skeleton::BuildHumanoid(walker->transform());
     auto look = std::make_shared<Material>("WalkerSuit");
     look->SetColor(Color(0.8f, 0.15f, 0.15f));
-    for (const Part& p : kParts) AddPart(skeleton, p, look);
+    for (const Piece& p : kPieces) AddPiece(skeleton, p, look);
     Animator* animator = walker->AddComponent<Animator>();
     animator->SetController(AnimatorController::Load("anim/Humanoid"));
     walker->AddComponent<DemoWalker>();

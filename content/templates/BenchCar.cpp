@@ -28,14 +28,14 @@ std::shared_ptr<Material> Paint(const char* name, Color c) {
 }  // namespace
 
 float BenchCarRideHeight() {
-    using S = BenchCarSpec;
+    using S = BenchCarTuning;
     float load = S::kMass * -Physics::gravity().y / 4.f;
     float compression = load / S::kSpring + (1.f - S::kTargetPosition) * S::kSuspensionDistance;
     return -S::kWheelHeight + S::kSuspensionDistance - compression + S::kWheelRadius;
 }
 
 BenchCar BuildBenchCar(Vec3 position, float yaw, bool visuals) {
-    using S = BenchCarSpec;
+    using S = BenchCarTuning;
     BenchCar car;
     car.root = GameObject::Create("BenchCar");
     car.root->transform().SetPositionAndRotation(position, Quat::Euler(0.f, yaw, 0.f));

@@ -13,7 +13,7 @@
 
 namespace content {
 
-struct BenchCarSpec {
+struct BenchCarTuning {
     static constexpr float kMass = 1500.f;           // kg
     static constexpr float kWidth = 1.8f;            // m, the body box
     static constexpr float kHeight = 0.8f;           // m

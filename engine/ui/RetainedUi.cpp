@@ -50,10 +50,10 @@ void MixPart(UiSignature& s, const T* part) {
 
 }  // namespace
 
-// The layout-relevant settings of one element's parts.
+// The layout-relevant settings of one element's pieces.
 uint64_t RetainedUi::Settings(const Node& node) {
     UiSignature s;
-    const Node::Parts& p = node.parts;
+    const Node::Pieces& p = node.pieces;
     if (const Canvas* c = p.canvas) {
         s.Mix(c->enabled());
         s.Mix(c->overrideSorting);
@@ -208,7 +208,7 @@ void RetainedUi::Fill(Node& node, GameObject& go, bool parentHasGroup) {
         node.values[4] = rt->sizeDelta();
         node.graphic = rt->graphicPart();
         node.graphicOn = node.graphic && node.graphic->enabled();
-        Node::Parts& p = node.parts;
+        Node::Pieces& p = node.pieces;
         p = {rt->canvasPart(),       rt->canvasGroupPart(),   rt->maskPart(),         rt->layoutGroupPart(),
              rt->layoutElementPart(), rt->sizeFitterPart(), rt->aspectFitterPart()};
         node.graphicMatters = node.graphic && (parentHasGroup || p.sizeFitter);

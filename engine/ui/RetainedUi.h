@@ -3,7 +3,7 @@
 //
 // Layout on demand: each root canvas remembers, after its last layout pass,
 // every object of its tree (active flag, children, components, layout values,
-// pose stamp) and the settings of its layout parts (groups, elements, fitters,
+// pose stamp) and the settings of its layout pieces (groups, elements, fitters,
 // nested canvases, canvas groups, masks, and the preferred-size inputs of the
 // graphics a group or fitter reads), with the screen size and the scaler. A
 // check compares them; only a canvas that differs is laid out, once. The
@@ -130,14 +130,14 @@ private:
         bool active = false;
         bool pending = false;
         bool graphicOn = false;
-        bool signs = false;          // has layout parts (or a graphic a layout reads)
+        bool signs = false;          // has layout pieces (or a graphic a layout reads)
         bool graphicMatters = false;  // its graphic's preferred size is read
         Vec2 values[5];
         uint64_t pose = 0;
         uint64_t settings = 0;
-        // The element's parts, as found when recorded (the same while its
+        // The element's pieces, as found when recorded (the same while its
         // component list is: that is checked first).
-        struct Parts {
+        struct Pieces {
             const Canvas* canvas = nullptr;
             const CanvasGroup* group = nullptr;
             const RectMask2D* mask = nullptr;
@@ -145,7 +145,7 @@ private:
             const LayoutElement* element = nullptr;
             const ContentSizeFitter* sizeFitter = nullptr;
             const AspectRatioFitter* aspectFitter = nullptr;
-        } parts;
+        } pieces;
         bool operator==(const Node& o) const;
     };
     struct Root {

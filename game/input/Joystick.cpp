@@ -55,7 +55,7 @@ void Joystick::DragTo(Vec2 screen) {
     engine::RectTransform* base = Base.get();
     engine::RectTransform* thumb = Thumb.get();
     if (!base || !thumb) {
-        engine::Log::Once("Joystick.Parts", "Joystick \"{}\" has no thumb or base", gameObject().name);
+        engine::Log::Once("Joystick.Pieces", "Joystick \"{}\" has no thumb or base", gameObject().name);
         return;
     }
     Vec3 centre = WorldPositionOf(*base);

@@ -115,7 +115,7 @@ void PhysicsWorld::BodyKindChanged(Rigidbody& rb) {
     ApplyBodySettings(*b, rb);
     b->massDirty = true;
     dirty_ = true;
-    // Kinematic parts (triggers, meshes) pair differently now.
+    // Kinematic pieces (triggers, meshes) pair differently now.
     for (int s : b->colliders) colliders_[s].recheck = true;
 }
 
@@ -184,24 +184,24 @@ void PhysicsWorld::ApplyBodySettings(BodyEntry& b, Rigidbody& rb) {
 void PhysicsWorld::ApplyMassProps(BodyEntry& b, Rigidbody& rb) {
     b.massDirty = false;
     double mass = std::max(rb.mass_, kMinMass);
-    struct Part {
+    struct Piece {
         double volume;
         btVector3 centre;
         btMatrix3x3 basis;
         btVector3 unit;
     };
-    std::vector<Part> parts;
+    std::vector<Piece> pieces;
     double total = 0;
     for (int s : b.colliders) {
         const ColliderEntry& e = colliders_[s];
         if (!e.compoundChild || e.built.volume <= 0) continue;
-        parts.push_back({e.built.volume, e.inBody * e.built.massCentre, e.inBody.getBasis(), e.built.unitInertia});
+        pieces.push_back({e.built.volume, e.inBody * e.built.massCentre, e.inBody.getBasis(), e.built.unitInertia});
         total += e.built.volume;
     }
     btVector3 com(0, 0, 0);
     if (total > 0) {
         double c[3] = {0, 0, 0};
-        for (const Part& p : parts) {
+        for (const Piece& p : pieces) {
             for (int i = 0; i < 3; ++i) c[i] += p.volume * p.centre[i];
         }
         com.setValue(float(c[0] / total), float(c[1] / total), float(c[2] / total));
@@ -211,7 +211,7 @@ void PhysicsWorld::ApplyMassProps(BodyEntry& b, Rigidbody& rb) {
     // Inertia tensor about the centre of mass, in the object's frame.
     double t[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
     if (total > 0) {
-        for (const Part& p : parts) {
+        for (const Piece& p : pieces) {
             double m = mass * p.volume / total;
             btVector3 d = p.centre - useCom;
             double dd = d.dot(d);

@@ -12,12 +12,12 @@
 using namespace engine;
 using namespace physics_test;
 using content::BenchCar;
-using content::BenchCarSpec;
+using content::BenchCarTuning;
 
 namespace {
 
 constexpr float kGravity = 9.81f;
-constexpr float kWeightShare = BenchCarSpec::kMass * kGravity / 4.f;  // N per wheel
+constexpr float kWeightShare = BenchCarTuning::kMass * kGravity / 4.f;  // N per wheel
 
 // Runs a function in every FixedUpdate, before the wheels.
 class EachStep final : public Behaviour {
@@ -78,7 +78,7 @@ TEST_F(WheelTest, SettledCarCarriesItsWeightOnItsSpringsAndHoldsStillOnLightBrak
         ASSERT_TRUE(w->GetGroundHit(hit)) << w->gameObject().name;
         EXPECT_TRUE(w->isGrounded());
         EXPECT_NEAR(hit.force, kWeightShare, 0.05f * kWeightShare) << w->gameObject().name;
-        EXPECT_NEAR(w->sprungMass(), BenchCarSpec::kMass / 4, 1e-3f);
+        EXPECT_NEAR(w->sprungMass(), BenchCarTuning::kMass / 4, 1e-3f);
         EXPECT_TRUE(std::isfinite(hit.forwardSlip) && std::isfinite(hit.sidewaysSlip));
         EXPECT_TRUE(Finite(hit.point) && Finite(hit.normal) && Finite(hit.forwardDir) && Finite(hit.sidewaysDir));
         EXPECT_NEAR(hit.normal.y, 1.f, 1e-4f);
@@ -94,7 +94,7 @@ TEST_F(WheelTest, SettledCarCarriesItsWeightOnItsSpringsAndHoldsStillOnLightBrak
 TEST_F(WheelTest, HeavyLandingNeverSinksTheBodyBelowTheCompressedWheels) {
     Floor();
     BenchCar car = content::BuildBenchCar({0, 4, 0});
-    const float stopHeight = -BenchCarSpec::kWheelHeight + BenchCarSpec::kWheelRadius;  // fully compressed
+    const float stopHeight = -BenchCarTuning::kWheelHeight + BenchCarTuning::kWheelRadius;  // fully compressed
     float lowest = 100;
     for (int i = 0; i < 300; ++i) {
         Step(1);
@@ -207,7 +207,7 @@ TEST_F(WheelTest, RollingWheelsReadTheGroundSpeedInRpm) {
     StepSeconds(1);
     float v = ForwardSpeed(car);
     ASSERT_GT(v, 8.f);
-    float expected = v / (2 * Mathf::PI * BenchCarSpec::kWheelRadius) * 60;
+    float expected = v / (2 * Mathf::PI * BenchCarTuning::kWheelRadius) * 60;
     for (WheelCollider* w : car.wheels) EXPECT_NEAR(w->rpm(), expected, 0.05f * expected) << w->gameObject().name;
 }
 
@@ -242,7 +242,7 @@ class SidewaysPush : public WheelTest, public testing::WithParamInterface<PushCa
 // The default sideways curve peaks at 1 x load and settles at 0.75 x load.
 TEST_P(SidewaysPush, BelowTheExtremumHoldsBeyondTheAsymptoteSlides) {
     BenchCar car = Car();
-    const float push = GetParam().share * BenchCarSpec::kMass * kGravity;
+    const float push = GetParam().share * BenchCarTuning::kMass * kGravity;
     EveryStep([&] {
         Vec3 low = car.body->position() - Vec3::up() * content::BenchCarRideHeight();
         car.body->AddForceAtPosition(car.root->transform().right() * push, low);
@@ -321,7 +321,7 @@ TEST_P(WheelsOff, BodyRestsOnItsColliderAndTheWheelsTakeItBack) {
     BenchCar car = Car();
     ForEachWheel(car, [](WheelCollider& w) { GetParam().set(w, false); });
     StepSeconds(2);
-    EXPECT_NEAR(car.body->position().y, BenchCarSpec::kHeight / 2, 0.02f);
+    EXPECT_NEAR(car.body->position().y, BenchCarTuning::kHeight / 2, 0.02f);
     for (WheelCollider* w : car.wheels) {
         WheelHit hit;
         EXPECT_FALSE(w->isGrounded());
@@ -425,7 +425,7 @@ TEST_F(WheelTest, TheReactionPushesADynamicBodyUnderTheWheels) {
     WheelHit hit;
     ASSERT_TRUE(car.wheels[0]->GetGroundHit(hit));
     EXPECT_EQ(hit.collider->gameObject().name, "Raft");
-    EXPECT_NEAR(car.wheels[0]->sprungMass(), BenchCarSpec::kMass / 4, 1e-3f);
+    EXPECT_NEAR(car.wheels[0]->sprungMass(), BenchCarTuning::kMass / 4, 1e-3f);
 }
 
 TEST_F(WheelTest, ASleepingCarStaysPutUntilATorqueOrSteerWriteWakesIt) {
@@ -457,7 +457,7 @@ TEST_F(WheelTest, ACopiedCarTakesTheSettingsButNotTheSpinAndRollsOnItsOwn) {
     auto* wheel = copy->transform().Find("WheelFL")->gameObject().GetComponent<WheelCollider>();
     ASSERT_NE(wheel, nullptr);
     EXPECT_EQ(wheel->wheelDampingRate(), 2.f);
-    EXPECT_EQ(wheel->radius(), BenchCarSpec::kWheelRadius);
+    EXPECT_EQ(wheel->radius(), BenchCarTuning::kWheelRadius);
     EXPECT_EQ(wheel->rpm(), 0.f);
     EXPECT_FALSE(wheel->isGrounded());
     copy->GetComponent<Rigidbody>()->SetVelocity(Vec3::zero());
@@ -527,7 +527,7 @@ TEST_F(WheelTest, BadSettingsAreRefusedAndTheWheelStaysSound) {
     w.SetMotorTorque(std::numeric_limits<float>::infinity());
     w.SetForwardFriction({1, 1, 2, 1, std::numeric_limits<float>::infinity()});
     w.SetBrakeTorque(-5);
-    EXPECT_EQ(w.radius(), BenchCarSpec::kWheelRadius);
+    EXPECT_EQ(w.radius(), BenchCarTuning::kWheelRadius);
     EXPECT_EQ(w.motorTorque(), 0.f);
     EXPECT_EQ(w.forwardFriction().stiffness, 1.f);
     EXPECT_EQ(w.brakeTorque(), 0.f);

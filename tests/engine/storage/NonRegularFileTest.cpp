@@ -31,23 +31,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum class Special { Fifo, FifoBehindLink, Device, Socket };
+enum class NonRegular { Fifo, FifoBehindLink, Device, Socket };
 
-struct SpecialCase {
+struct NonRegularCase {
     const char* label;
-    Special kind;
+    NonRegular kind;
     bool asAsset;  // a text asset, else a persistent data file
 };
 
-void MakeSpecial(Special kind, const fs::path& at, const fs::path& folder) {
+void MakeNonRegular(NonRegular kind, const fs::path& at, const fs::path& folder) {
     switch (kind) {
-        case Special::Fifo: ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0) << std::strerror(errno); return;
-        case Special::FifoBehindLink:
+        case NonRegular::Fifo: ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0) << std::strerror(errno); return;
+        case NonRegular::FifoBehindLink:
             ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0644), 0) << std::strerror(errno);
             fs::create_symlink(folder / "pipe", at);
             return;
-        case Special::Device: fs::create_symlink("/dev/null", at); return;
-        case Special::Socket: {
+        case NonRegular::Device: fs::create_symlink("/dev/null", at); return;
+        case NonRegular::Socket: {
             const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
             sockaddr_un addr{};
             addr.sun_family = AF_UNIX;
@@ -60,7 +60,7 @@ void MakeSpecial(Special kind, const fs::path& at, const fs::path& folder) {
     }
 }
 
-class SpecialFile : public testing::TestWithParam<SpecialCase> {
+class NonRegularFile : public testing::TestWithParam<NonRegularCase> {
 protected:
     void TearDown() override {
         TextAssets::SetFolder({});
@@ -69,10 +69,10 @@ protected:
     TempFolder dir_;
 };
 
-TEST_P(SpecialFile, IsRefusedWithoutBlocking) {
-    const SpecialCase& c = GetParam();
+TEST_P(NonRegularFile, IsRefusedWithoutBlocking) {
+    const NonRegularCase& c = GetParam();
     const fs::path at = dir_ / (c.asAsset ? "Map.json" : "save.dat");
-    MakeSpecial(c.kind, at, dir_.path());
+    MakeNonRegular(c.kind, at, dir_.path());
     TextAssets::SetFolder(dir_.path());
     PersistentData::SetFolder(dir_.path());
     Log::ClearCapture();
@@ -91,17 +91,17 @@ TEST_P(SpecialFile, IsRefusedWithoutBlocking) {
     EXPECT_EQ(Log::CountContaining("not a regular file", LogLevel::Warning), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, SpecialFile,
-                         testing::Values(SpecialCase{"AssetFifo", Special::Fifo, true},
-                                         SpecialCase{"AssetFifoBehindLink", Special::FifoBehindLink, true},
-                                         SpecialCase{"AssetDevice", Special::Device, true},
-                                         SpecialCase{"SaveFifo", Special::Fifo, false},
-                                         SpecialCase{"SaveDevice", Special::Device, false},
-                                         SpecialCase{"SaveSocket", Special::Socket, false}),
-                         [](const testing::TestParamInfo<SpecialCase>& i) { return std::string(i.param.label); });
+INSTANTIATE_TEST_SUITE_P(Kinds, NonRegularFile,
+                         testing::Values(NonRegularCase{"AssetFifo", NonRegular::Fifo, true},
+                                         NonRegularCase{"AssetFifoBehindLink", NonRegular::FifoBehindLink, true},
+                                         NonRegularCase{"AssetDevice", NonRegular::Device, true},
+                                         NonRegularCase{"SaveFifo", NonRegular::Fifo, false},
+                                         NonRegularCase{"SaveDevice", NonRegular::Device, false},
+                                         NonRegularCase{"SaveSocket", NonRegular::Socket, false}),
+                         [](const testing::TestParamInfo<NonRegularCase>& i) { return std::string(i.param.label); });
 
 // The log file in the persistent folder: a pipe there must not stop logging.
-TEST(SpecialLogFile, IsNotUsed) {
+TEST(NonRegularLogFile, IsNotUsed) {
     TempFolder dir;
     const fs::path at = dir / "herocity.log";
     ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0) << std::strerror(errno);
