@@ -210,6 +210,98 @@ TEST_F(PlayerTest, TheResetInputStandsTheDeadHeroUp) {
     EXPECT_FALSE(ragdoll()->activeSelf());
 }
 
+// The animator feed, read from a recording animator: the melee hand-off
+// with the ground smash, the Die and Reset triggers, an animator without a
+// controller.
+class AnimatorFeed : public PlayerTest {
+protected:
+    engine::Animator& Recorder(Player& player) {
+        auto* animator = player.GetComponent<engine::Animator>();
+        animator->SetRecording(true);
+        animator->ClearRecords();
+        return *animator;
+    }
+    static AnimationController::Input Attack(Player& player, Game::Character::MeleeAttackState melee) {
+        player.attackState->MeleeAttackState = melee;
+        AnimationController::Input in;
+        in.AttackState = player.attackState.shared();
+        return in;
+    }
+    // The last value written to `parameter` by `call`, or -1 when never.
+    static float Last(const engine::Animator& a, const char* call, const char* parameter) {
+        const std::string id = std::to_string(engine::StringToHash(parameter));
+        float v = -1.f;
+        for (const engine::AnimatorRecord& r : a.records())
+            if (r.call == call && (r.name == id || r.name == parameter)) v = r.value;
+        return v;
+    }
+    static int Count(const engine::Animator& a, const char* call, const char* parameter) {
+        const std::string id = std::to_string(engine::StringToHash(parameter));
+        int n = 0;
+        for (const engine::AnimatorRecord& r : a.records())
+            if (r.call == call && (r.name == id || r.name == parameter)) ++n;
+        return n;
+    }
+};
+
+TEST_F(AnimatorFeed, ASmashHeroWithNothingAheadSmashesAndARobotAheadGetsTheMelee) {
+    using Game::Character::MeleeAttackState;
+    Player& player = MakeHero();
+    player.Remote = true;  // the test hands the records
+    player.NpcShootVectorOffset = {0, 1.2f, 0};
+    controller().SmashPrefab = engine::Ref<engine::GameObject>(engine::GameObject::Create("SmashTemplate"));
+    engine::Animator& a = Recorder(player);
+    controller().Move(Attack(player, MeleeAttackState::PunchRight2));
+    EXPECT_EQ(Last(a, "SetBool", "DoSmash"), 1.f);
+    EXPECT_EQ(Last(a, "SetBool", "DoMelee"), 0.f);
+
+    engine::GameObject* robot = engine::GameObject::Create("Robot");
+    robot->tag = "Robot";
+    robot->transform().SetPosition({0, 1, 3});
+    robot->AddComponent<engine::BoxCollider>()->SetSize({1, 2, 1});
+    a.ClearRecords();
+    controller().Move(Attack(player, MeleeAttackState::PunchRight2));
+    EXPECT_EQ(Last(a, "SetBool", "DoMelee"), 1.f);
+    EXPECT_EQ(Last(a, "SetInteger", "Melee"), static_cast<float>(MeleeAttackState::PunchRight2));
+    EXPECT_EQ(Last(a, "SetBool", "DoSmash"), 0.f);
+
+    a.ClearRecords();
+    controller().Move(Attack(player, MeleeAttackState::None));
+    controller().Move(Attack(player, MeleeAttackState::None));
+    EXPECT_EQ(Count(a, "SetBool", "DoMelee"), 1) << "cleared once";
+    EXPECT_EQ(Last(a, "SetBool", "DoMelee"), 0.f);
+}
+
+TEST_F(AnimatorFeed, DieAndResetNeverStayArmedTogether) {
+    Player& player = MakeHero();
+    player.Remote = true;
+    engine::Animator& a = Recorder(player);
+    AnimationController::Input in;
+    in.reset = true;
+    controller().Move(in);
+    in.reset = false;
+    in.die = true;
+    a.ClearRecords();
+    controller().Move(in);
+    EXPECT_EQ(Count(a, "SetTrigger", "Die"), 1);
+    EXPECT_EQ(Count(a, "ResetTrigger", "Reset"), 1);
+    EXPECT_EQ(Count(a, "SetTrigger", "Reset"), 0);
+}
+
+TEST_F(AnimatorFeed, AnAnimatorWithoutAControllerGetsNoWrites) {
+    Player& player = MakeHero();
+    player.Remote = true;
+    auto* animator = player.GetComponent<engine::Animator>();
+    animator->SetController(nullptr);
+    engine::Animator& a = Recorder(player);
+    AnimationController::Input in;
+    in.die = true;
+    in.AttackState = player.attackState.shared();
+    player.attackState->MeleeAttackState = Game::Character::MeleeAttackState::PunchLeft1;
+    controller().Move(in);
+    EXPECT_TRUE(a.records().empty());
+}
+
 // A marker of trigger entries.
 class TriggerProbe : public engine::Behaviour {
 public:
