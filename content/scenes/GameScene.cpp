@@ -12,6 +12,7 @@
 #include "content/scenes/GameControls.h"
 #include "content/templates/Props.h"
 #include "content/scenes/GameSound.h"
+#include "content/scenes/GameVehicles.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
@@ -113,6 +114,7 @@ void BuildGameScene(engine::Scene& scene) {
     traffic->SerializedMapForPedestrian = city::kSidewalkMapAsset;
 
     BuildGameControls();
+    AddGameVehicles(scene, layout);
     AddGameQwests(scene);
 }
 
