@@ -196,7 +196,7 @@ void CarController::FixedUpdate() {
 }
 
 void CarController::DriveStep(float throttle, float steer, float dt) {
-    stepTime_ = dt;
+    stepTime = dt;
     speed = CalcSpeedKmh();
     isBraking = throttle * std::trunc(speed) < 0.f;
     BrakeEffect();
@@ -230,7 +230,7 @@ void CarController::DriveStep(float throttle, float steer, float dt) {
 // Gears, engine pitch and clips, brake lights
 
 void CarController::ShiftGears(float t) {
-    const float dt = stepTime_;
+    const float dt = stepTime;
     const float s = speedToNextGear;
     shiftGearTimer -= dt;
     if (shiftGearTimer > 0.f) return;
@@ -258,7 +258,7 @@ void CarController::ShiftGears(float t) {
 void CarController::ProceedEnginePitchSound(float t) {
     engine::AudioSource* source = EngineAudioSource.get();
     if (!MainRigidbody.get() || !source) return;
-    const float dt = stepTime_;
+    const float dt = stepTime;
     const float s = speedToNextGear;
     const int g = currGear;
     const float po = carSpecific.get() ? carSpecific.get()->PitchOffset : 0.f;

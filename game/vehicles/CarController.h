@@ -67,6 +67,7 @@ public:
     bool reducePitch = false;
     bool isBraking = false;
     bool inited = false;
+    float stepTime = 0.01f;  // s: the step the last DriveStep ran with (the gears and pitch use it)
 
     Vehicle::VehicleType GetVehicleType() const override { return Vehicle::VehicleType::Car; }
     void Init(Vehicle::DrivableVehicle* v) override;
@@ -102,7 +103,6 @@ private:
     float PlayerStat(int stat) const;
 
     bool deferredPending_ = false;  // an exit waits for the door animation
-    float stepTime_ = 0.01f;        // s, the step DriveStep works with
 };
 
 }  // namespace Game::Vehicle
