@@ -14,7 +14,7 @@
 #include "game/character/Player.h"
 #include "game/character/PlayerInteractionsManager.h"
 #include "game/character/PlayerManager.h"
-#include "game/character/WaterSensor.h"
+#include "game/character/CharacterSensors.h"
 #include "game/combat/DriverStatus.h"
 #include "game/foundation/PoolManager.h"
 #include "game/foundation/SectorManager.h"
