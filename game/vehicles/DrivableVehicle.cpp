@@ -38,6 +38,11 @@ namespace {
 
 PoolManager* Pools() { return engine::Instance<PoolManager>::Find(); }
 
+// Back to its pool; an object no pool knows is destroyed.
+void ReturnOrDestroy(GameObject& obj) {
+    if (PoolManager* pools = Pools(); !pools || !pools->ReturnToPool(&obj)) engine::Object::Destroy(&obj);
+}
+
 // The game events go to the dispatcher when the scene has one.
 template <class F>
 void RaiseEvent(F&& raise) {
@@ -117,8 +122,7 @@ void DrivableVehicle::DeInit() {
         slot->reset();
         if (!c) continue;
         c->ReleaseNow();
-        if (PoolManager* pools = Pools(); !pools || !pools->ReturnToPool(&c->gameObject()))
-            engine::Object::Destroy(&c->gameObject());
+        ReturnOrDestroy(c->gameObject());
     }
     RemoveObstacle();
     if (Character::WaterSensor* sensor = WaterSensor.get()) sensor->Reset();
@@ -248,8 +252,7 @@ void DrivableVehicle::FinishGetOut(uint64_t exitSerial) {
     ChangeSubstrate(true);
     if (VehicleController* old = oldController.get()) {
         oldController.reset();
-        if (PoolManager* pools = Pools(); !pools || !pools->ReturnToPool(&old->gameObject()))
-            engine::Object::Destroy(&old->gameObject());
+        ReturnOrDestroy(old->gameObject());
     }
     RaiseEvent([this](auto& e) { e.GetOutVehicleEvent(this); });
 }
@@ -358,7 +361,7 @@ bool DrivableVehicle::IsDoorBlockedOffset(uint32_t blockedLayerMask, engine::Tra
     bool upFree = true;
     if (!horizontalCheckOnly) {
         Character::Player* player = Character::PlayerInteractionsManager::Player();
-        auto* capsule = player ? player->GetComponent<engine::CapsuleCollider>() : nullptr;
+        auto* capsule = player ? player->GetComponentInChildren<engine::CapsuleCollider>() : nullptr;
         if (capsule) {
             const engine::Transform& ct = capsule->transform();
             const Vec3 b = ct.position() + capsule->center() + ct.up() * capsule->height() * 0.5f;
@@ -473,8 +476,7 @@ void DrivableVehicle::DestroyVehicle() {
         traffic->DestroyVehicle();
         return;
     }
-    PoolManager* pools = Pools();
-    if (!pools || !pools->ReturnToPool(&gameObject())) engine::Object::Destroy(&gameObject());
+    ReturnOrDestroy(gameObject());
 }
 
 }  // namespace Game::Vehicle
