@@ -5,6 +5,7 @@
 
 #include "engine/audio/ClipSynth.h"
 #include "engine/core/Log.h"
+#include "engine/math/Mathf.h"
 #include "engine/ui/Text.h"
 #include "game/camera/CameraCollision.h"
 #include "game/character/Player.h"
@@ -227,6 +228,35 @@ TEST_F(CarPartsTest, TheNavigationObstacleIsAddedOnce) {
     car.RemoveObstacle();
     Step();
     EXPECT_EQ(source->GetComponent<NavMeshObstacle>(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Two cars on the ground, both rolled onto their right wheels: the driven
+// one, stabilised every step, comes upright faster than the one left to its
+// springs.
+TEST_F(CarPartsTest, RollStabilisationLiftsTheLowSide) {
+    StaticBox({0.f, -0.5f, 0.f}, {60.f, 1.f, 60.f}, test::kTerrainLayer);
+    auto rolled = [&](float x, bool drive) -> CountingCar& {
+        CountingCar& car = TakeCar({x, 0.95f, 0.f}, true);
+        car.transform().SetRotation(Quat::Euler(0.f, 0.f, -8.f));
+        if (drive) {
+            car.Drive(nullptr);
+        } else {
+            car.ChangeSubstrate(false);
+        }
+        return car;
+    };
+    CountingCar& driven = rolled(-10.f, true);
+    CountingCar& loose = rolled(10.f, false);
+    auto roll = [](CountingCar& c) { return Mathf::DeltaAngle(0.f, c.transform().eulerAngles().z); };
+    Step(6);
+    EXPECT_TRUE(driven.OnGround);
+    EXPECT_GT(roll(driven), roll(loose)) << "the stabilised car is nearer upright";
+    Step(60);
+    EXPECT_LT(std::fabs(roll(driven)), 1.f) << "and stays upright, no rocking over";
 }
 
 }  // namespace
