@@ -184,7 +184,7 @@ Vec3 DrivableVehicle::GetExitPosition(bool toLeft) const {
     const auto& exits = VehiclePoints.EnterFromPositions;
     engine::Transform* t = index < exits.size() ? exits[index].get() : nullptr;
     if (!t) {
-        engine::Log::Warning("{}: no exit point {}", gameObject().name, index);
+        engine::Log::Warning("{0}: no exit point {1}", gameObject().name, index);
         return transform().position();
     }
     return t->position();
@@ -195,6 +195,11 @@ Vec3 DrivableVehicle::GetExitPosition(bool toLeft) const {
 
 void DrivableVehicle::Drive(Character::Player* driver) {
     if (!VehicleControllerPrefab.get() || controller.get()) return;
+    PoolManager* pools = Pools();
+    if (!pools) {
+        engine::Log::Error("{0}: no pool manager to take a driving controller from", gameObject().name);
+        return;
+    }
     ChangeSubstrate(false);
     const bool known = vehStatus.get() != nullptr;
     VehicleStatus* status = GetVehicleStatus();
@@ -205,15 +210,10 @@ void DrivableVehicle::Drive(Character::Player* driver) {
     }
     if (engine::Rigidbody* rb = MainRigidbody()) rb->SetVelocity(Vec3::zero());
 
-    PoolManager* pools = Pools();
-    if (!pools) {
-        engine::Log::Error("{}: no pool manager to take a driving controller from", gameObject().name);
-        return;
-    }
     GameObject* obj = pools->GetFromPool(VehicleControllerPrefab.get());
     VehicleController* c = obj ? obj->GetComponent<VehicleController>() : nullptr;
     if (!c) {
-        engine::Log::Error("{}: the controller template carries no VehicleController", gameObject().name);
+        engine::Log::Error("{0}: the controller template carries no VehicleController", gameObject().name);
         if (obj) pools->ReturnToPool(obj);
         return;
     }
