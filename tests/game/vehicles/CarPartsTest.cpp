@@ -163,7 +163,7 @@ TEST_F(CarPartsTest, AWheelInTheAirGrowsAndShrinksBackOnTheGround) {
     EXPECT_NEAR(wheel->radius(), 0.35f, 1e-4f);
 }
 
-TEST_F(CarPartsTest, TaillightsFollowTheBrakes) {
+TEST_F(CarPartsTest, TaillightsAndTheBrakeSoundFollowTheBrakes) {
     CarSpecific& part = PartTemplate();
     GameObject* lightTemplate = GameObject::Create("Taillight", &part.transform());
     lightTemplate->SetActive(false);
@@ -173,11 +173,26 @@ TEST_F(CarPartsTest, TaillightsFollowTheBrakes) {
     auto* controller = dynamic_cast<CarController*>(car.controller.get());
     GameObject* light = controller->carSpecific.get()->Taillights.front().get();
     ASSERT_NE(light, lightTemplate);
+    auto* brake = controller->gameObject().AddComponent<AudioSource>();
+    brake->playOnAwake = false;
+    brake->loop = true;
+    brake->SetClip(Tone("brake", 1900));
+    controller->BrakeAudioSource = Ref<AudioSource>(brake);
+    StaticBox({0.f, -0.9f, 0.f}, {30.f, 1.f, 30.f}, test::kTerrainLayer);  // the wheels stand on it
+    Step(2);
     car.MainRigidbody()->SetVelocity({0.f, 0.f, 10.f / 3.6f});
     controller->DriveStep(-1.f, 0.f, 0.01f);
     EXPECT_TRUE(light->activeSelf());
+    EXPECT_FALSE(brake->isPlaying()) << "no squeal below the first gear's speed";
     controller->DriveStep(1.f, 0.f, 0.01f);
     EXPECT_FALSE(light->activeSelf());
+    car.MainRigidbody()->SetVelocity({0.f, 0.f, 20.f / 3.6f});
+    controller->DriveStep(-1.f, 0.f, 0.01f);  // the first step sees the change
+    controller->DriveStep(-1.f, 0.f, 0.01f);
+    EXPECT_TRUE(brake->isPlaying());
+    controller->DriveStep(1.f, 0.f, 0.01f);
+    EXPECT_FALSE(brake->isPlaying());
+    Object::Destroy(brake);
     part.Taillights.clear();
     Object::DestroyImmediate(lightTemplate);
 }
@@ -212,6 +227,23 @@ TEST_F(CarPartsTest, TheEngineClipFollowsTheGearFromTheControllersOwnCopy) {
     controllerTemplate->vehicleSound.reset();
     part.EngineSounds.clear();
     part.GearShiftSound = nullptr;
+}
+
+TEST_F(CarPartsTest, AChildBodysHitsReachTheVehicle) {
+    CountingCar& car = TakeCar({0.f, 1.f, 0.f});
+    GameObject* bumper = GameObject::Create("Bumper");
+    bumper->transform().SetPosition({0.f, 1.f, 3.f});
+    bumper->transform().SetParent(&car.transform());
+    bumper->AddComponent<BoxCollider>()->SetSize({2.f, 0.5f, 0.5f});
+    auto* body = bumper->AddComponent<Rigidbody>();
+    body->SetUseGravity(false);
+    bumper->AddComponent<OnCollisionEnterRerouting>()->Reciever = Ref<DrivableVehicle>(&car);
+    StaticBox({0.f, 1.f, 8.f}, {10.f, 10.f, 2.f}, test::kTerrainLayer);
+    body->SetVelocity({0.f, 0.f, 10.f});
+    for (int i = 0; i < 60 && car.specificCollisions == 0; ++i) Step();
+    EXPECT_EQ(car.specificCollisions, 1);
+    VehicleStatus* status = car.GetVehicleStatus();
+    EXPECT_NEAR(status->Health.Max - status->Health.Current, 100.f, 1.f);
 }
 
 TEST_F(CarPartsTest, TheNavigationObstacleIsAddedOnce) {
