@@ -10,7 +10,6 @@
 #include "game/character/AnimationController.h"
 #include "game/character/Player.h"
 #include "game/character/PlayerDieManager.h"
-#include "game/character/PlayerInteractionsManager.h"
 #include "game/character/PlayerManager.h"
 #include "game/input/ButtonHandler.h"
 
@@ -32,7 +31,6 @@ void AddGameHero(const city::Area& pavement) {
     GameObject* managers = GameObject::Create(kPlayerManagerObject);
     auto* players = managers->AddComponent<Game::Character::PlayerManager>();
     managers->AddComponent<Game::Character::PlayerDieManager>();
-    managers->AddComponent<Game::Character::PlayerInteractionsManager>();
 
     const engine::Vec3 at{pavement.x0 + kAlongPavement, city::kGroundY + city::kPavementHeight, pavement.z0 + kFromEdge};
     GameObject* hero = engine::Instantiate(kHeroTemplate, at, engine::Quat::Euler(0.f, kHeroYaw, 0.f));

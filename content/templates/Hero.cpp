@@ -4,6 +4,7 @@
 
 #include "content/Layers.h"
 #include "content/anim/HeroClips.h"
+#include "content/scenes/CombatContent.h"
 #include "content/templates/BodyPieces.h"
 #include "content/templates/Humanoid.h"
 #include "engine/anim/Animator.h"
@@ -78,6 +79,7 @@ GameObject& WaterEffect(GameObject& root, const char* name, float rate) {
 }
 
 void TunePlayer(Game::Character::Player& p, GameObject& root) {
+    p.stats.upgradeValues = GameUpgradeList();  // what the stats and their upgrades give
     p.rootModel = engine::Ref<GameObject>(&root);
     p.RagdollWakeUper = engine::Ref<GameObject>(engine::Templates::Prototype(kHeroWakeUpTemplate));
     p.LayerNumber = kRagdollLayer;
