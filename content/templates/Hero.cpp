@@ -10,6 +10,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/Skeleton.h"
+#include "engine/audio/AudioClips.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
@@ -34,6 +35,7 @@ using engine::Vec3;
 namespace {
 
 constexpr const char* kHeroAnimator = "anim/Hero";
+constexpr const char* kFootstepClip = "Audio/footstep";
 constexpr float kRagdollMass = 70.f;          // kg, as the body
 constexpr float kSensorRadius = 0.5f;         // m, the character-sensor trigger
 constexpr float kRagdollDestroyTime = 0.f;    // the hero's ragdoll stays until it wakes
@@ -80,6 +82,7 @@ GameObject& WaterEffect(GameObject& root, const char* name, float rate) {
 
 void TunePlayer(Game::Character::Player& p, GameObject& root) {
     p.stats.upgradeValues = GameUpgradeList();  // what the stats and their upgrades give
+    p.footsteps = {engine::AudioClips::Load(kFootstepClip)};
     p.rootModel = engine::Ref<GameObject>(&root);
     p.RagdollWakeUper = engine::Ref<GameObject>(engine::Templates::Prototype(kHeroWakeUpTemplate));
     p.LayerNumber = kRagdollLayer;

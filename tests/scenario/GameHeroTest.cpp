@@ -8,6 +8,7 @@
 #include "content/scenes/GameControls.h"
 #include "content/scenes/GameHero.h"
 #include "content/templates/Hero.h"
+#include "engine/audio/AudioProbe.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/UiProbe.h"
@@ -61,10 +62,12 @@ TEST_F(GameHeroTest, TheHeroStandsOnThePavementWithTheCameraOnIt) {
 }
 
 TEST_F(GameHeroTest, ItWalksRunsFasterSprintingJumpsAndLands) {
+    AudioProbe::ClearCalls();
     script().Axis(Next(), "Vertical", 1.f);
     Step(30);
     const float walked = Covered(60);
     EXPECT_GT(walked, 1.f) << "walking a second";
+    EXPECT_GE(AudioProbe::Count(AudioCallKind::OneShot, content::kHeroObject), 2) << "footsteps from the walk clip";
     script().Press(Next(), "Sprint");
     Step(30);
     const float sprinted = Covered(60);
