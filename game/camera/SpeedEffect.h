@@ -28,7 +28,7 @@ public:
     float deltaRot = 0.5f;  // degrees
     float velocityForMaxEffect = 20.f;    // m/s
     float velocityForEnableEffect = 5.f;  // m/s
-    engine::Ref<Game::Character::CharacterController::ClimbingSensors> climbingSensors;
+    engine::Ref<Game::Character::ClimbingSensors> climbingSensors;
     engine::Ref<engine::Rigidbody> curRbody;
 
     // This frame's step (Update runs it).

@@ -4,7 +4,7 @@
 #include "engine/render/DebugDraw.h"
 #include "engine/time/Time.h"
 
-namespace Game::Character::CharacterController {
+namespace Game::Character {
 
 void ClimbingSensors::DeclareReceivers(engine::ReceiverTable& t) {
     engine::Behaviour::DeclareReceivers(t);
@@ -51,4 +51,4 @@ void ClimbingSensors::DisableSensorsForJumpOffTheWall() {
     Invoke("EnableSensors", disableTime);
 }
 
-}  // namespace Game::Character::CharacterController
+}  // namespace Game::Character

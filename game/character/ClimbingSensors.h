@@ -16,7 +16,7 @@
 #include "engine/core/Receivers.h"
 #include "engine/core/Transform.h"
 
-namespace Game::Character::CharacterController {
+namespace Game::Character {
 
 class ClimbingSensors : public engine::Behaviour {
 public:
@@ -43,4 +43,4 @@ public:
     static void DeclareReceivers(engine::ReceiverTable& t);
 };
 
-}  // namespace Game::Character::CharacterController
+}  // namespace Game::Character

@@ -316,7 +316,7 @@ TEST_P(SpeedLines, ComeIntoViewWithSpeedOffTheWall) {
     GameObject* hero = GameObject::Create("Body");
     auto* body = hero->AddComponent<engine::Rigidbody>();
     body->SetUseGravity(false);
-    auto* sensors = hero->AddComponent<Game::Character::CharacterController::ClimbingSensors>();
+    auto* sensors = hero->AddComponent<Game::Character::ClimbingSensors>();
     GameObject* fx = GameObject::Create("SpeedEffect", &camTransform());
     GameObject* line = GameObject::Create("Line", &fx->transform());
     auto* lines = fx->AddComponent<SpeedEffect>();
