@@ -26,8 +26,18 @@ public:
 
     OwnedAttackState attackState;
 
+    // Ragdoll invulnerability on collision and on explosion (the flight sets
+    // them): counters, true adds one, false takes one away (never below 0);
+    // a flag reads true while its counter is above 0.
+    bool RDCollInvul() const { return rdCollInvulCount_ > 0; }
+    void SetRDCollInvul(bool on) { rdCollInvulCount_ = on ? rdCollInvulCount_ + 1 : (rdCollInvulCount_ > 0 ? rdCollInvulCount_ - 1 : 0); }
+    bool RDExpInvul() const { return rdExpInvulCount_ > 0; }
+    void SetRDExpInvul(bool on) { rdExpInvulCount_ = on ? rdExpInvulCount_ + 1 : (rdExpInvulCount_ > 0 ? rdExpInvulCount_ - 1 : 0); }
+
 protected:
     engine::Ref<engine::Rigidbody> mainRigidbody;
+    int rdCollInvulCount_ = 0;
+    int rdExpInvulCount_ = 0;
 };
 
 }  // namespace Game::Character
