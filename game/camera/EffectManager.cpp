@@ -41,3 +41,15 @@ void EffectManager::StopAll() {
     for (const engine::Ref<CameraEffect>& e : all)
         if (CameraEffect* effect = e.get()) effect->Stop();
 }
+
+void EffectManager::StopSprintShake() {
+    if (auto* shake = Create<SprintShake>(); shake->Playing) shake->Stop();
+}
+
+void EffectManager::PlayCameraShakeMild() { Create<CameraShakeMild>()->Play(); }
+
+void EffectManager::PlayFall(float impactVelocity) {
+    Fall* fall = Create<Fall>();
+    fall->ImpactVelocity = impactVelocity;
+    fall->Play();
+}

@@ -48,6 +48,12 @@ public:
     void PostUpdate();
     void StopAll();
 
+    // What the hero's step plays and stops: the sprint shake stopped, the
+    // mild shake played, the fall dip played at an impact speed (m/s).
+    void StopSprintShake();
+    void PlayCameraShakeMild();
+    void PlayFall(float impactVelocity);
+
 protected:
     void Awake() override { engine::Instance<EffectManager>::Set(this); }
     void OnDestroy() override { engine::Instance<EffectManager>::Clear(this); }

@@ -60,6 +60,9 @@ void AnimationController::DeclareReceivers(engine::ReceiverTable& t) {
     t.Add("DelayTweak", &AnimationController::DelayTweak);
     t.Add("FrypanPower", &AnimationController::FrypanPower);
     t.Add("GetDirtection", &AnimationController::GetDirtection);
+    t.Add("Smash", &AnimationController::Smash);
+    t.Add("ResetDodgeNow", &AnimationController::ResetDodgeNow);
+    t.Add("ResetJumpNow", &AnimationController::ResetJumpNow);
     // Vault and climb: the vault clips' events and the delayed calls.
     t.Add("ClimbStart", &AnimationController::ClimbStart);
     t.Add("ClimbEnd", &AnimationController::ClimbEnd);

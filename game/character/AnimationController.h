@@ -288,9 +288,39 @@ public:
     // ------------------------------------------------------------------
     void GenerateAnimatorHashes();
     void UpdateAnimator();
+    // Melee combat asks before an attack, a counter, a skill or a damage
+    // event: on the ground, no instant snap, barrel or power skill playing.
+    bool CanDoAnything() const;
+    // A "Player" or "Robot" collider within 4 m ahead, at the aim height.
+    bool HasRobotInFront() const;
+    // Animation events: the ground smash's explosion, the dodge and special
+    // jump flags cleared.
+    void Smash();
+    void ResetDodgeNow();
+    void ResetJumpNow();
+
     // The hashes the movement core uses (fixed for the controller's life).
     int InstantSnapHash = engine::StringToHash("InstantSnapMove");
     int IsFlyingHash = engine::StringToHash("IsFlying");
+    // The other parameters' hashes, computed by GenerateAnimatorHashes.
+    int ForwardHash = 0, StaminaHash = 0, TurnHash = 0, CrouchHash = 0, DodgeHash = 0, SpecialJumpHash = 0;
+    int InstantSnapDistanceHash = 0, OnGroundHash = 0, JumpHash = 0, JumpLegHash = 0, StrafeHash = 0;
+    int StrafeDirHash = 0, SprintHash = 0, ResetHash = 0, DieHash = 0;
+    int ClimbLowHash = 0, ClimbMediumHash = 0, ClimbHighHash = 0;
+    int DoMeleeHash = 0, MeleeHash = 0, MeleeWeaponTypeHash = 0, MeleeWeaponAttackSpeedHash = 0;
+    int RangedWeaponTypeHash = 0, RangedWeaponShootHash = 0, RangedWeaponRechargeHash = 0;
+    int GetInVehicleHash = 0, GetOutVehicleHash = 0, JumpOutVehicleHash = 0, ForceGetVehicleHash = 0;
+    int VehicleTypeHash = 0, CharacterLeftFromVehicleHash = 0, StartInCarHash = 0, DeadInCarHash = 0;
+    int IsMovingHash = 0, NearWallHash = 0, IsOnWaterHash = 0, ShootRopeFlyHash = 0, ShootRopeDragHash = 0;
+    int UseSuperheroLandingsHash = 0, FlyingHash = 0, RopeFailHash = 0, GlidingHash = 0;
+    int GroundedSpeedMultiplierHash = 0, SwingFlyHash = 0, SwingDragHash = 0, SwingFailHash = 0;
+    int ReShootRopeHash = 0, ReSwingHash = 0, CloakForwardHash = 0, CloakStrafeHash = 0;  // unused, stay 0
+    engine::Ref<engine::GameObject> SmashPrefab;  // template; a hero with one smashes instead of punching
+    bool meleePerformed = false;  // "DoMelee" was raised and is to be cleared once
+    static constexpr float kRobotProbeLength = 4.f;  // m
+    static constexpr float kForwardDamp = 0.1f;      // s
+    static constexpr float kStaminaScale = 0.9f;
+    static constexpr float kMovingForward = 0.1f;
 
     // ------------------------------------------------------------------
     // Rope stage (AnimationControllerRope.cpp)
@@ -394,7 +424,6 @@ public:
     float ClimbingForwardSpeed = 5.f; // m/s pressing the body to the wall
     float JumpOffTheWallForce = 500.f;
     float climbDotParameter = 0.5f;
-    float vaultStartTime = -1.f;      // game time the vault started, -1 when none
     static constexpr float kVaultTimeout = 2.f;       // s
     static constexpr float kVaultTurnTime = 0.3f;     // s to face the obstacle
     static constexpr float kVaultTopLift = 0.1f;      // m above the obstacle's top
@@ -412,7 +441,7 @@ public:
     void FaceWall(const engine::Collision& contact);
     bool IsClimbAngle(engine::Vec3 normal) const;
     void ClimbStart();  // animation event of the vault clips
-    void ClimbEnd();    // animation event of the vault clips
+    void ClimbEnd();    // animation event of the vault clips; the resurrection calls it too
     void CheckClimbSensors();
     void TweeningFalseDelay() { tweening = false; }
     // Ends a vault still under way (Reset calls it).
@@ -434,6 +463,11 @@ public:
     bool BubblethrowReady() const;
     // An instant snap move is under way.
     bool InstantMovePending() const;
+    // The instant snap's start and per-step move (empty until the snap lands).
+    float flyStartDelay = 0.f;  // s after the last snap
+    float startTime = 0.f;
+    void InstantMoveNow(bool /*status*/) {}
+    void InstantMoveStep() {}
     // Refreshes the frying-pan counter (the frying-pan button).
     void FrypanPower();
     // Turns the hero toward the aim point (the throw-direction button).
