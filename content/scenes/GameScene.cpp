@@ -3,12 +3,14 @@
 #include "content/city/CityBuilder.h"
 #include "content/city/CityLayout.h"
 #include "content/city/CityNav.h"
+#include "content/city/CityParkObstacles.h"
 #include "content/city/CityRoads.h"
 #include "content/city/StoryPoints.h"
 #include "content/scenes/GameQwests.h"
 #include "content/scenes/CombatContent.h"
 #include "content/scenes/GameSceneManagers.h"
 #include "content/scenes/GameCamera.h"
+#include "content/scenes/GameCameraEffects.h"
 #include "content/scenes/GameControls.h"
 #include "content/templates/Humanoid.h"
 #include "content/templates/Props.h"
@@ -80,7 +82,8 @@ void BuildGameScene(engine::Scene& scene) {
     const city::CityLayout layout = city::GenerateCity();
     engine::GameObject* root = engine::GameObject::Create(kRootCityObject);
     const std::vector<engine::GameObject*> sectorRoots = city::BuildCity(layout, *root);
-    BuildGameCamera(layout, kFogColour);
+    city::AddParkObstacles(layout, *root);
+    AddGameCameraEffects(BuildGameCamera(layout, kFogColour));
 
     // Props on the pavement nearest the start.
     const engine::Vec3 start = city::kStoryPoints.front().position;
