@@ -17,7 +17,7 @@ using engine::GameObject;
 
 namespace {
 
-constexpr float kSensorRay = 1.f;  // m
+constexpr float kSensorRay = 0.5f;  // m ahead of the points: a wall within reach of the hands
 
 GameObject& Point(GameObject& parent, const char* name, engine::Vec3 at) {
     GameObject* p = GameObject::Create(name, &parent.transform());
