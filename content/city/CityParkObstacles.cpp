@@ -6,6 +6,7 @@
 #include "content/city/CityLayout.h"
 #include "content/city/StoryPoints.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Material.h"
@@ -66,6 +67,7 @@ int AddParkObstacles(const CityLayout& layout, GameObject& root) {
         place("ParkCrate", {s.x1 - kInset, s.z1 - kInset}, kCrateSize, crate);
         place("ParkCrate", {s.x0 + kInset, s.z1 - kInset}, kCrateSize, crate);
     }
+    engine::Log::Info("City: {} low walls and crates in {} squares", placed, layout.squares.size());
     return placed;
 }
 

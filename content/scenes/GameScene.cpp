@@ -82,7 +82,6 @@ void BuildGameScene(engine::Scene& scene) {
     const city::CityLayout layout = city::GenerateCity();
     engine::GameObject* root = engine::GameObject::Create(kRootCityObject);
     const std::vector<engine::GameObject*> sectorRoots = city::BuildCity(layout, *root);
-    city::AddParkObstacles(layout, *root);
     AddGameCameraEffects(BuildGameCamera(layout, kFogColour));
 
     // Props on the pavement nearest the start.
@@ -101,6 +100,7 @@ void BuildGameScene(engine::Scene& scene) {
 
     // The navigation mesh, before the stash sends far sectors to sleep.
     city::PrepareCityNav(*root);
+    city::AddParkObstacles(layout, *root);  // after the bake: small enough for agents to steer round
 
     engine::GameObject* stashObject = engine::GameObject::Create(kStashManagerObject);
     auto* stash = stashObject->AddComponent<Game::GlobalComponent::StashManager>();
