@@ -12,6 +12,7 @@
 #include "content/scenes/GameCamera.h"
 #include "content/scenes/GameCameraEffects.h"
 #include "content/scenes/GameControls.h"
+#include "content/scenes/GameHero.h"
 #include "content/templates/Humanoid.h"
 #include "content/templates/Props.h"
 #include "content/scenes/GameSound.h"
@@ -97,6 +98,8 @@ void BuildGameScene(engine::Scene& scene) {
         for (const PropPlacement& p : kStartProps)
             engine::Instantiate(p.templateName, {near->x0 + p.along, city::kGroundY + city::kPavementHeight, near->z0 + 1.2f},
                                 engine::Quat::Euler(0, p.yaw, 0), &root->transform());
+
+    if (near) AddGameHero(*near);
 
     // The navigation mesh, before the stash sends far sectors to sleep.
     city::PrepareCityNav(*root);
