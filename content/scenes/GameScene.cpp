@@ -12,6 +12,7 @@
 #include "content/scenes/GameCamera.h"
 #include "content/scenes/GameCameraEffects.h"
 #include "content/scenes/GameControls.h"
+#include "content/scenes/GameHeroPowers.h"
 #include "content/scenes/GameHero.h"
 #include "content/templates/Humanoid.h"
 #include "content/templates/Props.h"
@@ -121,6 +122,7 @@ void BuildGameScene(engine::Scene& scene) {
     traffic->SerializedMapForPedestrian = city::kSidewalkMapAsset;
 
     BuildGameControls();
+    SetUpGameHeroPowers();
     AddGameQwests(scene);
 }
 
