@@ -2,14 +2,17 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
+#include "content/scenes/GameCamera.h"
 #include "game/camera/CameraEffects.h"
 #include "game/camera/EffectManager.h"
 #include "game/camera/PlayerCamera.h"
@@ -82,13 +85,21 @@ EffectManager& AddGameCameraEffects(PlayerCamera& camera) {
     GameObject* m = GameObject::Create(kEffectManagerObject);
     auto* manager = m->AddComponent<EffectManager>();
     TuneShakes(*m);
-    if (engine::Camera* cam = camera.camera.get()) SpeedLines(cam->transform());
+    // While the scene is built the rig has not looked for its camera yet.
+    engine::Camera* cam = camera.camera.get();
+    if (!cam)
+        if (GameObject* main = GameObject::Find(kMainCameraObject)) cam = main->GetComponent<engine::Camera>();
+    if (cam) SpeedLines(cam->transform());
+    else engine::Log::Warning("Game: no main camera for the speed lines");
     if (GameObject* hero = GameObject::FindWithTag("Player")) ConnectSpeedLines(*hero);
     return *manager;
 }
 
 void ConnectSpeedLines(GameObject& hero) {
     SpeedEffect* lines = SpeedEffect::instance();
+    if (!lines)  // not awake yet while the scene is built
+        if (GameObject* fx = GameObject::Find(std::string(kMainCameraObject) + "/" + kSpeedEffectObject))
+            lines = fx->GetComponent<SpeedEffect>();
     if (!lines) return;
     if (auto* body = hero.GetComponent<engine::Rigidbody>()) lines->curRbody = engine::Ref<engine::Rigidbody>(body);
     if (auto* sensors = hero.GetComponentInChildren<Game::Character::ClimbingSensors>(true))
