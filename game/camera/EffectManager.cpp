@@ -53,3 +53,9 @@ void EffectManager::PlayFall(float impactVelocity) {
     fall->ImpactVelocity = impactVelocity;
     fall->Play();
 }
+
+void EffectManager::PlayFireKick(float kickAngle) {
+    auto* kick = static_cast<FireKick*>(Create(Type::FireKick));
+    kick->KickAngle = kickAngle;
+    kick->Play();
+}

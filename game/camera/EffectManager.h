@@ -53,6 +53,8 @@ public:
     void StopSprintShake();
     void PlayCameraShakeMild();
     void PlayFall(float impactVelocity);
+    // A shot of the player's gun: the recoil kick at the shot's kick power (degrees).
+    void PlayFireKick(float kickAngle);
 
 protected:
     void Awake() override { engine::Instance<EffectManager>::Set(this); }

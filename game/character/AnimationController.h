@@ -393,11 +393,14 @@ public:
     void ResetCollisionNormal();
     void SetCollisionInvulStatus(bool status);
     void SetExplosionInvulStatus(bool status);
-    // Contacts with the static layers while flying (and, for the wall climb,
-    // FaceWall on every contact stay).
-    void OnCollisionEnter(const engine::Collision& collision) override;
-    void OnCollisionStay(const engine::Collision& collision) override;
-    void OnCollisionExit(const engine::Collision& collision) override;
+    // Contacts with the static layers while flying: the push of a new one,
+    // cleared when it ends (the collision callbacks call these, and FaceWall
+    // on every contact stay).
+    void FlightContactEnter(const engine::Collision& collision);
+    void FlightContactExit(const engine::Collision& collision);
+    void OnCollisionEnter(const engine::Collision& collision) override { FlightContactEnter(collision); }
+    void OnCollisionStay(const engine::Collision& collision) override { FaceWall(collision); }
+    void OnCollisionExit(const engine::Collision& collision) override { FlightContactExit(collision); }
     bool collInvulGranted_ = false;  // the invulnerabilities this flight gave the player
     bool expInvulGranted_ = false;
 

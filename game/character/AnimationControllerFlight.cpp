@@ -239,7 +239,7 @@ bool IsStaticLayer(const engine::Collision& c, int simple, int complex) {
 
 }  // namespace
 
-void AnimationController::OnCollisionEnter(const engine::Collision& collision) {
+void AnimationController::FlightContactEnter(const engine::Collision& collision) {
     if (!IsSuperFlying || !IsStaticLayer(collision, SimpleObjectsLH, ComplexObjectsLH)) return;
     Vec3 push = collision.impulse;
     if (push.sqrMagnitude() < 1e-12f)
@@ -247,11 +247,9 @@ void AnimationController::OnCollisionEnter(const engine::Collision& collision) {
     collisionNormal = push.normalized();
 }
 
-void AnimationController::OnCollisionExit(const engine::Collision& collision) {
+void AnimationController::FlightContactExit(const engine::Collision& collision) {
     if (!IsSuperFlying || !IsStaticLayer(collision, SimpleObjectsLH, ComplexObjectsLH)) return;
     collisionNormal = Vec3::zero();
 }
-
-void AnimationController::OnCollisionStay(const engine::Collision& collision) { FaceWall(collision); }
 
 }  // namespace Game::Character::CharacterController

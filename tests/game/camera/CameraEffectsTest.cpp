@@ -287,6 +287,24 @@ TEST_F(CameraEffectsTest, ManagerMakesEachKindOnceAndRunsOnlyPlayingOnes) {
     EXPECT_EQ(counted->updates, 3);
 }
 
+TEST_F(CameraEffectsTest, TheHerosCallsPlayAndStopTheirEffects) {
+    manager().PlayFireKick(4.f);
+    auto* kick = manager().Create<FireKick>();
+    EXPECT_TRUE(kick->Playing);
+    EXPECT_FLOAT_EQ(kick->KickAngle, 4.f);
+    manager().PlayFall(12.f);
+    EXPECT_TRUE(manager().Create<Fall>()->Playing);
+    EXPECT_FLOAT_EQ(manager().Create<Fall>()->ImpactVelocity, 12.f);
+    manager().PlayCameraShakeMild();
+    EXPECT_TRUE(manager().Create<CameraShakeMild>()->Playing);
+    auto* sprint = manager().Create<SprintShake>();
+    sprint->Play();
+    manager().StopSprintShake();
+    EXPECT_FALSE(sprint->Playing);
+    manager().StopSprintShake();  // stopping a stopped shake does nothing
+    EXPECT_FALSE(sprint->Playing);
+}
+
 TEST(SmoothRandomNoise, SeedRepeatsAndMovesSmoothly) {
     SmoothRandom::Seed(42);
     const Vec3 a = SmoothRandom::GetVector3At(3.f, 10.f);

@@ -35,6 +35,14 @@ protected:
     }
     float Yaw() { return PlayerCamera::NormalizeAngle(hero().transform().eulerAngles().y); }
     bool CapsuleOn() { return controller().coll->enabled(); }
+    // A jump in front of the lane's obstacle, then the steps up to the vault's ClimbStart.
+    void IntoClimbPhase(CourseLane lane) {
+        Stand(lane);
+        pilot().jump = true;
+        Step();
+        pilot().jump = false;
+        for (int i = 0; i < 100 && !controller().startClimbEvent; ++i) Step();
+    }
 };
 
 struct VaultCase {
@@ -107,11 +115,7 @@ TEST_F(VaultClimbTest, NoVaultInFlight) {
 }
 
 TEST_F(VaultClimbTest, AKnockDownMidVaultGivesBackGravityAndCapsule) {
-    Stand(CourseLane::Medium);
-    pilot().jump = true;
-    Step();
-    pilot().jump = false;
-    for (int i = 0; i < 100 && !controller().startClimbEvent; ++i) Step();
+    IntoClimbPhase(CourseLane::Medium);
     ASSERT_TRUE(controller().startClimbEvent);
     ASSERT_FALSE(CapsuleOn());
     controller().Reset();  // what a knock-down does
@@ -123,11 +127,7 @@ TEST_F(VaultClimbTest, AKnockDownMidVaultGivesBackGravityAndCapsule) {
 }
 
 TEST_F(VaultClimbTest, AVaultWhoseEndNeverComesEndsByItself) {
-    Stand(CourseLane::Low);
-    pilot().jump = true;
-    Step();
-    pilot().jump = false;
-    for (int i = 0; i < 100 && !controller().startClimbEvent; ++i) Step();
+    IntoClimbPhase(CourseLane::Low);
     ASSERT_TRUE(controller().startClimbEvent);
     hero().GetComponent<engine::Animator>()->speed = 0.f;  // frozen: no more events
     StepSeconds(AnimationController::kVaultTimeout);
