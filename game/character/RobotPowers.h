@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 
 class RobotPowers : public engine::Behaviour {
@@ -16,4 +17,7 @@ public:
     void Throw(int index) { calls.push_back("Throw " + std::to_string(index)); }
 
     std::vector<std::string> calls;
+
+    // The hero's swing sound, played while a swing flies (optional).
+    engine::Ref<engine::AudioSource> Swing;
 };

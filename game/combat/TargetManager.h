@@ -6,6 +6,7 @@
 #include "engine/core/Instance.h"
 #include "engine/math/Vector.h"
 #include "engine/render/Screen.h"
+#include "game/combat/TargetController.h"
 
 namespace Game::Combat {
 
@@ -18,7 +19,14 @@ public:
         return {float(engine::Screen::width()) * 0.5f, float(engine::Screen::height()) * 0.5f, 0.f};
     }
 
+    // Rope aim: the screen point the rope is shot through (the crosshair's
+    // start until the crosshair moves), and the camera's target finder,
+    // taken from the player camera's camera when the aim starts.
+    engine::Vec3 RopeAimPosition() const { return CrosshairStart(); }
+    engine::Ref<TargetController> mainTargetController;
+
 protected:
+    void Start() override;
     void Awake() override { engine::Instance<TargetManager>::Set(this); }
     void OnDestroy() override { engine::Instance<TargetManager>::Clear(this); }
 };
