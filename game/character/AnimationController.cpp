@@ -50,7 +50,20 @@ constexpr float kGlideProbeLift = 0.1f;  // m above the feet
 constexpr float kAirForwardNudge = 0.1f;  // m/s added forward each airborne step
 constexpr auto kUprightConstraints = static_cast<engine::RigidbodyConstraints>(80);  // local x and z frozen
 
+const int kPowerSkillHash = engine::StringToHash(kPowerSkill);
+
 bool IsAiming(const AnimationController::Input& in) { return in.AttackState && in.AttackState->Aim; }
+
+bool SameMaterial(const engine::PhysicMaterial& a, const engine::PhysicMaterial& b) {
+    return a.name == b.name && a.dynamicFriction == b.dynamicFriction && a.staticFriction == b.staticFriction &&
+           a.bounciness == b.bounciness && a.frictionCombine == b.frictionCombine && a.bounceCombine == b.bounceCombine;
+}
+
+// Physics settings are only written when they change: a write makes the
+// world rebuild the body's contacts or mass.
+void SetMaterial(engine::Collider& c, const engine::PhysicMaterial& m) {
+    if (!SameMaterial(c.sharedMaterial(), m)) c.SetSharedMaterial(m);
+}
 
 }  // namespace
 
@@ -310,10 +323,10 @@ void AnimationController::SetFriction() {
     engine::Collider* c = coll.get();
     if (!c) return;
     if (AnimOnGround && !IsSuperFlying && input.camMove.magnitude() < Epsilon) {
-        c->SetSharedMaterial(advancedSettings.highFrictionMaterial);
+        SetMaterial(*c, advancedSettings.highFrictionMaterial);
     } else {
-        c->SetSharedMaterial(advancedSettings.zeroFrictionMaterial);
-        rbody->SetConstraints(kUprightConstraints);
+        SetMaterial(*c, advancedSettings.zeroFrictionMaterial);
+        if (rbody->constraints() != kUprightConstraints) rbody->SetConstraints(kUprightConstraints);
     }
 }
 
@@ -587,7 +600,7 @@ bool AnimationController::PlayerIsSwiming() const {
 
 bool AnimationController::PowerSkillPlaying() const {
     const engine::Animator* anim = MainAnimator.get();
-    return anim && anim->GetBool(kPowerSkill);
+    return anim && anim->GetBool(kPowerSkillHash);
 }
 
 void AnimationController::SetGravity(bool on) {

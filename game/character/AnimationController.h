@@ -30,6 +30,10 @@
 //   swing stages set it to 1; nothing sets it back.
 // - `groundHeight` of the surface sensor keeps its last value when the ray
 //   finds no ground.
+// - Only the player's controller switches the player camera (glide, wall).
+// - A jump pushes forward by forward × jumpPower × jumpPowerForward: the
+//   default factor 0.25 gives 3 m/s, not the 144 m/s a factor of 12 would.
+// - Move also does nothing before Initialization found the rigid body.
 #pragma once
 
 #include <cmath>

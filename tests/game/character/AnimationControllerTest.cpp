@@ -364,4 +364,17 @@ TEST_F(AnimationControllerTest, ThePlayersSensorChecksDrowningEveryStep) {
     EXPECT_EQ(player->checkDrowningCalls - before, 10);
 }
 
+TEST_F(AnimationControllerTest, ASwimmerJumpsOutOfTheWater) {
+    Body b = MakeBody(true);
+    b.object->GetComponent<Player>()->IsSwiming = true;
+    b.controller->swimJumpMultiplier = 1.5f;
+    b.driver->record.jumpFly = true;
+    Step();
+    EXPECT_EQ(jumps, 1);
+    EXPECT_FLOAT_EQ(b.driver->after.y, 18.f);
+    EXPECT_NEAR(Vec3(b.driver->after.x, 0, b.driver->after.z).magnitude(), 18.f, 0.01f);
+    EXPECT_TRUE(b.animator()->GetBool("IsFlying"));
+    EXPECT_EQ(b.controller->CurAnimState(), AnimState::Jump);
+}
+
 }  // namespace

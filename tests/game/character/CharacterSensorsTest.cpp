@@ -13,6 +13,7 @@
 #include "engine/time/Time.h"
 #include "game/character/CharacterSensors.h"
 #include "game/character/HitEntity.h"
+#include "game/combat/TalkingObject.h"
 #include "tests/support/Headless.h"
 
 using namespace engine;
@@ -192,4 +193,31 @@ TEST_F(CharacterSensorsTest, AnNpcDeepUnderTheSurfaceDrownsEveryQuarterSecond) {
     Step(30);
     EXPECT_EQ(npc->calls.size(), before);
     EXPECT_FALSE(npc->IsInWater);
+}
+
+TEST_F(CharacterSensorsTest, ThePlayerPassingByGreetsOnlyNpcsThatMayGreet) {
+    using Game::Combat::TalkingObject;
+    auto npc = [](const char* name, float x, bool may) {
+        GameObject* n = GameObject::Create(name);
+        n->transform().SetPosition({x, 0, 0});
+        auto* talk = n->AddComponent<TalkingObject>();
+        talk->greetingAvaible = may;
+        GameObject* body = GameObject::Create("Body", &n->transform());
+        body->AddComponent<BoxCollider>()->SetIsTrigger(true);
+        return talk;
+    };
+    TalkingObject* friendly = npc("Walker", 0, true);
+    TalkingObject* busy = npc("Fighter", 5, false);
+    GameObject* player = GameObject::Create("Player");
+    player->transform().SetPosition({-5, 0, 0});
+    player->AddComponent<SphereCollider>()->SetRadius(0.5f);
+    player->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    player->AddComponent<Game::Character::CharacterSensor>();
+    for (float x : {0.f, 2.5f, 5.f}) {
+        player->transform().SetPosition({x, 0, 0});
+        Step(2);
+    }
+    ASSERT_EQ(friendly->saidPhrases.size(), 1u);
+    EXPECT_EQ(friendly->saidPhrases[0], TalkingObject::PhraseType::Greeting);
+    EXPECT_TRUE(busy->saidPhrases.empty());
 }
