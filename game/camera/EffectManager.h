@@ -12,6 +12,16 @@ public:
     // Runs the effects on the camera after the rig is placed (nothing yet).
     void PostUpdate() {}
 
+    // What the hero's step plays and stops, counted until the effects land.
+    void StopSprintShake() { ++sprintShakeStops; }
+    void PlayCameraShakeMild() { ++mildShakePlays; }
+    void PlayFall(float impactVelocity) {
+        lastFallImpactVelocity = impactVelocity;
+        ++fallPlays;
+    }
+    int sprintShakeStops = 0, mildShakePlays = 0, fallPlays = 0;
+    float lastFallImpactVelocity = 0.f;
+
 protected:
     void Awake() override { engine::Instance<EffectManager>::Set(this); }
     void OnDestroy() override { engine::Instance<EffectManager>::Clear(this); }

@@ -2,6 +2,8 @@
 // jumps face: the screen centre until the crosshair lands.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/Instance.h"
 #include "engine/math/Vector.h"
@@ -24,6 +26,15 @@ public:
     // taken from the player camera's camera when the aim starts.
     engine::Vec3 RopeAimPosition() const { return CrosshairStart(); }
     engine::Ref<TargetController> mainTargetController;
+
+    // The crosshair flags the hero's step and melee hand-off set, and what
+    // the gun ray hits (set by the scene; the aim itself lands later).
+    bool UseAutoAim = false;
+    bool MoveCrosshair = false;
+    bool ColorCrosshair = false;
+    bool HideCrosshair = false;
+    static inline uint32_t ShootingLayerMask = ~0u;
+    bool HasAutoAimTarget() const { return false; }
 
 protected:
     void Start() override;
