@@ -10,6 +10,7 @@
 #include "content/scenes/GameSceneManagers.h"
 #include "content/scenes/GameCamera.h"
 #include "content/scenes/GameControls.h"
+#include "content/scenes/GameRope.h"
 #include "content/templates/Humanoid.h"
 #include "content/templates/Props.h"
 #include "content/scenes/GameSound.h"
@@ -116,6 +117,7 @@ void BuildGameScene(engine::Scene& scene) {
 
     BuildGameControls();
     AddGameQwests(scene);
+    AddGameRope(scene);
 }
 
 }  // namespace content

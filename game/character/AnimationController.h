@@ -470,9 +470,8 @@ public:
     bool BubblethrowReady() const;
     // An instant snap move is under way.
     bool InstantMovePending() const;
-    // The instant snap's start and per-step move (empty until the snap lands).
-    float flyStartDelay = 0.f;  // s after the last snap
-    float startTime = 0.f;
+    // The instant snap's start and per-step move (empty until the snap lands);
+    // it shares the rope stage's `flyStartDelay` and `startTime`.
     void InstantMoveNow(bool /*status*/) {}
     void InstantMoveStep() {}
     // Refreshes the frying-pan counter (the frying-pan button).
