@@ -22,10 +22,12 @@
 #include "game/camera/PlayerCamera.h"
 #include "game/character/AnimationController.h"
 #include "game/character/FlyingUI.h"
+#include "game/character/Human.h"
 #include "game/character/Player.h"
 #include "game/character/RobotPowers.h"
 #include "game/character/Rope.h"
 #include "game/character/Swing.h"
+#include "game/combat/RagdollWakeUper.h"
 #include "game/combat/TargetController.h"
 #include "game/combat/TargetManager.h"
 #include "game/foundation/PointSoundManager.h"
@@ -78,6 +80,7 @@ constexpr float kGlideFromJump = 50.f;
 constexpr float kBodyPush = 6.f;            // pull multipliers for humans and small bodies
 constexpr float kVehiclePush = 1.5f, kVehicleLift = 1.f;
 constexpr int kMaxHipsWalk = 20;
+constexpr int kSmallDynamicLayer = 12;  // "SmallDynamic": ragdoll parts and small props
 
 Vec3 Horizontal(Vec3 v) { return {v.x, 0.f, v.z}; }
 
@@ -452,7 +455,7 @@ void AnimationController::Drag() {
     if (PullHuman(object)) return;
 
     if (auto* body = object.GetComponent<engine::Rigidbody>();
-        body && object.layer == engine::LayerMask::NameToLayer("SmallDynamic")) {
+        body && object.layer == kSmallDynamicLayer) {
         // A ragdoll part: pull the whole body by its hips.
         engine::Transform* top = &object.transform();
         for (int i = 0; i < kMaxHipsWalk && top->gameObject().name != kHips && top->parent(); ++i) top = top->parent();
@@ -671,17 +674,26 @@ void AnimationController::RopeContact(const engine::Collision& collision) {
 }
 
 // ---------------------------------------------------------------------------
-// Pull targets that wait for their owners (humans and NPCs falling as
-// ragdolls, ragdoll wake-up, vehicles' brakes and riders)
+// Pull targets: humans fall as ragdolls (NPC statuses and vehicles' brakes and
+// riders wait for their owners)
 // ---------------------------------------------------------------------------
 
 bool AnimationController::PullHuman(engine::GameObject& object) {
-    (void)object;
-    return false;
+    auto* human = object.GetComponentInParent<Game::Character::Human>();
+    if (!human) return false;
+    engine::GameObject* ragdoll = nullptr;
+    human->ReplaceOnRagdoll(true, ragdoll, false);
+    if (ragdoll)
+        if (auto* first = ragdoll->GetComponentInChildren<engine::Rigidbody>()) Push(first, kBodyPush, kBodyPush, Vec3::zero());
+    return true;
 }
 
-void AnimationController::PullRagdollSeam(engine::Transform& hips) { (void)hips; }
+void AnimationController::PullRagdollSeam(engine::Transform& hips) {
+    // A lying ragdoll stays down while it is pulled.
+    if (auto* wakeUp = hips.GetComponentInParent<Game::Combat::RagdollWakeUper>()) wakeUp->SetRagdollWakeUpStatus(false);
+}
 
+// Cars lose their brakes and motorbikes drop their riders when the vehicles land.
 void AnimationController::PullVehicleSeam(engine::Rigidbody& body) { (void)body; }
 
 }  // namespace Game::Character::CharacterController

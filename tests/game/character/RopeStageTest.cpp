@@ -308,6 +308,48 @@ TEST_F(RopeStageTest, ABenchTenMetresAwayIsReleasedTowardTheHero) {
     EXPECT_EQ(rope->state, RopeNamespace::State::dragDecreasing);
 }
 
+struct PullCase {
+    const char* name;
+    bool ownBody;       // the hit collider has a body of its own (a ragdoll part)
+    float along, lift;  // expected multipliers of the pull and of the lift
+};
+
+class RopePull : public RopeStageTest, public testing::WithParamInterface<PullCase> {};
+
+TEST_P(RopePull, PushesTheRightBodyTowardTheHero) {
+    const PullCase& c = GetParam();
+    driver->SetEnabled(false);
+    GameObject* top = Box("hips", {0, 1, 12}, {0.4f, 0.4f, 0.4f}, kDragLayer);
+    auto* topBody = top->AddComponent<Rigidbody>();
+    topBody->SetUseGravity(false);
+    GameObject* part = Box("Arm", {0.5f, 1, 12}, {0.2f, 0.2f, 0.2f}, kDragLayer);
+    part->transform().SetParent(&top->transform());
+    Rigidbody* partBody = nullptr;
+    if (c.ownBody) {
+        partBody = part->AddComponent<Rigidbody>();
+        partBody->SetUseGravity(false);
+    }
+    Step();
+    controller->target.collider = Ref<Collider>(part->GetComponent<Collider>());
+    controller->target.point = part->transform().position();
+    controller->ropeState = RopeState::DragStarting;
+    controller->startTime = -10.f;
+    const Vec3 from = body->position();
+    const float distance = Vec3::Distance(controller->target.point, from);
+    const Vec3 toHero = (from - controller->target.point).normalized();
+    controller->Drag();
+    Step();
+    const Vec3 expected = Vec3::up() * 5.f * c.lift + toHero * AnimationController::ForceScale(distance) * c.along;
+    const Vec3 v = topBody->velocity();
+    EXPECT_NEAR(v.x, expected.x, 0.05f) << c.name;
+    EXPECT_NEAR(v.y, expected.y, 0.05f) << c.name;
+    EXPECT_NEAR(v.z, expected.z, 0.05f) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, RopePull,
+                         testing::Values(PullCase{"a ragdoll part pulls its hips", true, 6.f, 6.f},
+                                         PullCase{"a collider of a body among its parents", false, 1.5f, 1.f}));
+
 TEST(RopeForceScale, RisesToTheMiddleAndNeverPushesAway) {
     EXPECT_FLOAT_EQ(AnimationController::ForceScale(50.f), 24.f);
     EXPECT_FLOAT_EQ(AnimationController::ForceScale(0.5f), 0.f);
