@@ -10,6 +10,7 @@
 #include "content/scenes/GameSceneManagers.h"
 #include "content/scenes/GameCamera.h"
 #include "content/scenes/GameControls.h"
+#include "content/scenes/GameHero.h"
 #include "content/scenes/GameRope.h"
 #include "content/templates/Humanoid.h"
 #include "content/templates/Props.h"
@@ -96,6 +97,8 @@ void BuildGameScene(engine::Scene& scene) {
         for (const PropPlacement& p : kStartProps)
             engine::Instantiate(p.templateName, {near->x0 + p.along, city::kGroundY + city::kPavementHeight, near->z0 + 1.2f},
                                 engine::Quat::Euler(0, p.yaw, 0), &root->transform());
+
+    if (near) AddGameHero(*near);
 
     // The navigation mesh, before the stash sends far sectors to sleep.
     city::PrepareCityNav(*root);

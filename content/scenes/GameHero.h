@@ -1,0 +1,18 @@
+// The hero in the "Game" scene: the player manager with the hero standing on
+// a pavement and its one ragdoll, the death manager, and the player camera
+// following the hero.
+#pragma once
+
+namespace content {
+
+namespace city {
+struct Area;
+}
+
+inline constexpr const char* kPlayerManagerObject = "PlayerManager";
+inline constexpr const char* kHeroObject = "Hero";
+
+// Puts the hero near the west end of `pavement`, facing along it.
+void AddGameHero(const city::Area& pavement);
+
+}  // namespace content
