@@ -12,6 +12,7 @@
 #include "game/character/PlayerDieManager.h"
 #include "game/character/PlayerInteractionsManager.h"
 #include "game/character/PlayerManager.h"
+#include "game/input/ButtonHandler.h"
 
 namespace content {
 
@@ -22,6 +23,7 @@ namespace {
 constexpr float kAlongPavement = 12.f;  // m from the pavement's west end, clear of the start props
 constexpr float kFromEdge = 4.f;        // m from its south edge
 constexpr float kHeroYaw = 90.f;        // degrees: facing east, along the pavement
+constexpr const char* kResetButton = "Reset";
 
 }  // namespace
 
@@ -43,6 +45,11 @@ void AddGameHero(const city::Area& pavement) {
         hero->GetComponent<Game::Character::CharacterController::AnimationController>());
     players->playerPosition = engine::Ref<engine::Transform>(&hero->transform());
     players->playerRagdollInstance = engine::Ref<GameObject>(ragdoll);
+
+    // The reset buttons stand the hero up also while it lies as a ragdoll,
+    // when its own step (which reads the reset input) does not run.
+    for (ButtonHandler* button : engine::FindObjectsOfType<ButtonHandler>(true))
+        if (button->Name == kResetButton) button->onDown.calls.Add(players->Player.get(), "Resurrect");
 
     if (GameObject* rig = GameObject::Find(kGameCameraObject))
         if (auto* camera = rig->GetComponent<PlayerCamera>()) {

@@ -98,8 +98,6 @@ void BuildGameScene(engine::Scene& scene) {
             engine::Instantiate(p.templateName, {near->x0 + p.along, city::kGroundY + city::kPavementHeight, near->z0 + 1.2f},
                                 engine::Quat::Euler(0, p.yaw, 0), &root->transform());
 
-    if (near) AddGameHero(*near);
-
     // The navigation mesh, before the stash sends far sectors to sleep.
     city::PrepareCityNav(*root);
 
@@ -119,6 +117,7 @@ void BuildGameScene(engine::Scene& scene) {
     traffic->SerializedMapForPedestrian = city::kSidewalkMapAsset;
 
     BuildGameControls();
+    if (near) AddGameHero(*near);
     AddGameQwests(scene);
     AddGameRope(scene);
 }

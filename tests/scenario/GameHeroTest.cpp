@@ -1,11 +1,15 @@
 // The hero in the "Game" scene, headless: it stands on the pavement with
 // the camera on it, walks on the move axis, runs faster sprinting, jumps and
-// lands, and the reset input stands a knocked-down hero up again.
+// lands, and the reset button stands a knocked-down hero up again.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "content/scenes/GameControls.h"
 #include "content/scenes/GameHero.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/ui/UiProbe.h"
 #include "game/camera/PlayerCamera.h"
 #include "game/character/AnimationController.h"
 #include "game/character/Player.h"
@@ -82,16 +86,21 @@ TEST_F(GameHeroTest, ItWalksRunsFasterSprintingJumpsAndLands) {
     EXPECT_TRUE(player().gameObject().activeSelf()) << "a landing knocked the hero down";
 }
 
-TEST_F(GameHeroTest, TheResetInputStandsAKnockedDownHeroUp) {
+TEST_F(GameHeroTest, TheResetButtonStandsAKnockedDownHeroUp) {
     player().ReplaceOnRagdoll(true, false);
     EXPECT_FALSE(player().gameObject().activeSelf());
     EXPECT_TRUE(PlayerManager::Instance().PlayerRagdoll()->activeSelf());
     Step(30);
-    player().Resurrect();  // the reset button's step, as its input would run it
+    player().Health.Setup(30.f, player().Health.Max);
+    GameObject* reset = UiProbe::Find(std::string(content::kOnFootPanelObject) + "/Reset");
+    ASSERT_NE(reset, nullptr);
+    UiProbe::Click(*reset);
     Step(30);
     EXPECT_TRUE(player().gameObject().activeSelf());
     EXPECT_FALSE(PlayerManager::Instance().PlayerRagdoll()->activeSelf());
     EXPECT_EQ(PlayerCamera::Instance()->target.get(), &player().transform());
+    EXPECT_FLOAT_EQ(player().Health.Current, player().Health.Max);
+    EXPECT_TRUE(body().AnimOnGround);
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ TEST(WindowControls, MouseDragsTheStickAndHoldsJumpAndTheScreenshotShowsThePanel
     if (const char* keep = std::getenv("HEROCITY_KEEP_SCREENSHOT"))
         std::filesystem::copy_file(png, keep, std::filesystem::copy_options::overwrite_existing);
 
-    // The stick's base (a light disc over the dark scene) shows at its place.
+    // The stick's base (a light disc over the scene) shows at its place.
     int w = 0, h = 0, channels = 0;
     unsigned char* data = stbi_load(png.c_str(), &w, &h, &channels, 3);
     ASSERT_NE(data, nullptr) << "the screenshot is not a readable PNG";
@@ -104,7 +104,7 @@ TEST(WindowControls, MouseDragsTheStickAndHoldsJumpAndTheScreenshotShowsThePanel
     float scale = float(h) / 1080.f;
     int cx = int(content::kMoveStickCentre.x * scale), cy = int(content::kMoveStickCentre.y * scale);
     float base = luma(cx + int(90.f * scale), cy);  // on the base disc, beside the thumb
-    float empty = luma(w / 2, h / 2 - int(60.f * scale));  // the middle of the screen, no control
+    float empty = luma(cx + int(220.f * scale), cy);  // beside the base, where the scene shows
     stbi_image_free(data);
     EXPECT_GT(base, empty + 10.f) << "base " << base << " background " << empty;
 }
