@@ -5,6 +5,7 @@
 #include "content/Layers.h"
 #include "content/anim/HeroClips.h"
 #include "content/templates/BodyPieces.h"
+#include "content/templates/HeroRope.h"
 #include "content/templates/Humanoid.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -116,6 +117,7 @@ void BuildHero(GameObject& root) {
     player->CharacterSensor =
         engine::Ref<Game::Character::CharacterSensor>(sensor->GetComponent<Game::Character::CharacterSensor>());
 
+    AddHeroRope(root);  // the swing, the rope and their tuning
     auto* powers = root.AddComponent<RobotPowers>();
     powers->waterStatic = engine::Ref<GameObject>(&WaterEffect(root, "WaterStatic", 8.f));
     powers->waterMoving = engine::Ref<GameObject>(&WaterEffect(root, "WaterMoving", 30.f));
