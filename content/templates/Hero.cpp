@@ -23,6 +23,7 @@
 #include "game/character/Player.h"
 #include "game/character/PlayerInitializer.h"
 #include "game/character/RobotPowers.h"
+#include "game/combat/Explosion.h"
 #include "game/combat/RagdollWakeUper.h"
 
 namespace content {
@@ -36,6 +37,10 @@ constexpr const char* kHeroAnimator = "anim/Hero";
 constexpr float kRagdollMass = 70.f;          // kg, as the body
 constexpr float kSensorRadius = 0.5f;         // m, the character-sensor trigger
 constexpr float kRagdollDestroyTime = 0.f;    // the hero's ragdoll stays until it wakes
+constexpr float kLandingBlastDamage = 40.f;   // at the centre
+constexpr float kLandingBlastRange = 6.f;     // m
+constexpr float kSmashBlastDamage = 60.f;
+constexpr float kSmashBlastRange = 4.f;       // m
 constexpr int kIgnoreRaycastLayer = 2;        // the engine's
 constexpr int kUiLayer = 5;                   // the engine's
 
@@ -84,7 +89,8 @@ void TunePlayer(Game::Character::Player& p, GameObject& root) {
     p.StaminaPerFlySprint = 0.4f;
     p.StaminaPerSwim = 0.4f;
     p.StaminaPerJump = 5.f;
-    p.UseSuperLandingExplosion = false;
+    p.UseSuperLandingExplosion = true;
+    p.LandingExplosionPrefab = engine::Ref<GameObject>(engine::Templates::Prototype(kLandingExplosionTemplate));
     p.TriggerSpeed = 5.f;
     // A drowning player takes the damage twice per step (its own check and
     // its surface sensor's): 10 per second in all.
@@ -117,16 +123,31 @@ void BuildHero(GameObject& root) {
     player->CharacterSensor =
         engine::Ref<Game::Character::CharacterSensor>(sensor->GetComponent<Game::Character::CharacterSensor>());
 
-    AddHeroRope(root);  // the swing, the rope and their tuning
+    player->WaterEffect = engine::Ref<engine::ParticleSystem>(
+        WaterEffect(root, "WaterSplash", 20.f).GetComponent<engine::ParticleSystem>());
     auto* powers = root.AddComponent<RobotPowers>();
     powers->waterStatic = engine::Ref<GameObject>(&WaterEffect(root, "WaterStatic", 8.f));
     powers->waterMoving = engine::Ref<GameObject>(&WaterEffect(root, "WaterMoving", 30.f));
+    AddHeroRope(root);  // the swing, the rope and their tuning
 }
 
 void BuildHeroRagdoll(GameObject& root) {
     root.layer = kRagdollLayer;
     AddBodyPieces(engine::Skeleton::BuildHumanoid(root.transform()), HeroLook());
     engine::Ragdoll::Build(root, kRagdollMass, kRagdollLayer);
+}
+
+// A blast: the explosion and a burst of dust.
+void BuildBlast(GameObject& root, float damage, float range) {
+    auto* blast = root.AddComponent<Game::Weapons::Explosion>();
+    blast->MaxDamage = damage;
+    blast->ExplosionRange = range;
+    auto* dust = root.AddComponent<engine::ParticleSystem>();
+    dust->main.startLifetime = 0.8f;
+    dust->main.startSpeed = range;
+    dust->main.startSize = 0.4f;
+    dust->main.simulationSpace = engine::ParticleSystemSimulationSpace::World;
+    dust->emission.rateOverTime = 0.f;
 }
 
 }  // namespace
@@ -138,6 +159,10 @@ void RegisterHeroTemplates() {
         root.AddComponent<Game::Combat::RagdollWakeUper>();
     });
     engine::Templates::Register(kHeroRagdollTemplate, BuildHeroRagdoll);
+    engine::Templates::Register(kLandingExplosionTemplate,
+                                [](GameObject& root) { BuildBlast(root, kLandingBlastDamage, kLandingBlastRange); });
+    engine::Templates::Register(kSmashExplosionTemplate,
+                                [](GameObject& root) { BuildBlast(root, kSmashBlastDamage, kSmashBlastRange); });
     engine::Templates::Register(kHeroTemplate, BuildHero);
 }
 

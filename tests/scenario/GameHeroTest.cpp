@@ -7,6 +7,7 @@
 
 #include "content/scenes/GameControls.h"
 #include "content/scenes/GameHero.h"
+#include "content/templates/Hero.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/UiProbe.h"
@@ -14,6 +15,7 @@
 #include "game/character/AnimationController.h"
 #include "game/character/Player.h"
 #include "game/character/PlayerManager.h"
+#include "game/foundation/PoolManager.h"
 #include "tests/scenario/GameSceneFixture.h"
 
 using namespace engine;
@@ -84,6 +86,10 @@ TEST_F(GameHeroTest, ItWalksRunsFasterSprintingJumpsAndLands) {
     EXPECT_TRUE(body().AnimOnGround) << "never landed";
     EXPECT_NEAR(Position().y, ground, 0.2f);
     EXPECT_TRUE(player().gameObject().activeSelf()) << "a landing knocked the hero down";
+    // It came down as a superhero: the landing blast went off (and back to its pool).
+    auto& pools = Game::GlobalComponent::PoolManager::Instance();
+    ASSERT_TRUE(pools.HasPool(content::kLandingExplosionTemplate));
+    EXPECT_EQ(pools.ConfigOf(content::kLandingExplosionTemplate)->ItemsInUse, 0);
 }
 
 TEST_F(GameHeroTest, TheResetButtonStandsAKnockedDownHeroUp) {
