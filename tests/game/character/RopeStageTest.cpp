@@ -418,11 +418,12 @@ TEST_F(RopeStageTest, TheThirdPumpReleasesWithForwardTimesSpeed) {
     controller->SwingFlying();
     EXPECT_EQ(controller->swingState, SwingState::Default);
     EXPECT_FALSE(controller->ropeIsActive);
+    // The impulse of forward x speed reaches the body in the next step, by
+    // when StopSwing has given the hero its own mass back.
+    const float mass = body->mass();
+    ASSERT_GT(mass, 1.f);
     Step();
-    // The impulse of forward x speed, at the swing's 1 kg until StopSwing
-    // gave the mass back: the push is speed x 1 kg spread over the hero.
-    const float along = Vec3::Dot(body->velocity(), forward);
-    EXPECT_GT(along, speed + speed / 75.f - 1.f);
+    EXPECT_NEAR(Vec3::Dot(body->velocity(), forward), speed + speed / mass, 0.03f);
     EXPECT_EQ(swing->joint.get(), nullptr);
 }
 
