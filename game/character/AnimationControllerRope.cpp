@@ -373,14 +373,8 @@ void AnimationController::RopeFlying() {
         RopeFlyReshoot();
         return;
     }
-    if (input.swing && RopeCooledDown()) {
-        fallToGlideSpeed = kGlideFromStage;
-        swinging = true;
-        SwingFlyCancel();
-        swingState = SwingShootState::Default;
-        ropeIsActive = true;
-        BeginSwingFlyStage();
-    }
+    // The swing input turns the zip into a swing.
+    if (input.swing && RopeCooledDown()) SwingFlyReshoot();
 }
 
 void AnimationController::ArriveAtWall() {

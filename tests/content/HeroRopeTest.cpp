@@ -26,6 +26,7 @@
 #include "game/combat/TargetController.h"
 #include "game/combat/TargetManager.h"
 #include "tests/game/camera/CameraRigSupport.h"
+#include "tests/game/character/StageDriver.h"
 
 using namespace engine;
 using Game::Character::CharacterController::AnimationController;
@@ -33,21 +34,14 @@ using Game::Character::CharacterController::AnimState;
 
 namespace {
 
-class HeroDriver : public Behaviour {
-public:
-    AnimationController* controller = nullptr;
-    AnimationController::Input record;
-
-protected:
-    void FixedUpdate() override { controller->Move(record); }
-};
+using HeroDriver = ropetest::StageDriver;
 
 class HeroRopeTest : public cameratest::CameraRigTest {
 protected:
     void SetUp() override {
         frameDelta = 1.0 / 60.0;
         CameraRigTest::SetUp();
-        engine::ExecutionOrder<HeroDriver>(-10);
+        HeroDriver::RunBeforeTheController();
         content::ApplyLayers();
         GameObject* ground = GameObject::Create("Street");
         ground->layer = content::Layer::kTerrain;

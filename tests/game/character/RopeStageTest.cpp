@@ -24,6 +24,7 @@
 #include "game/combat/TargetManager.h"
 #include "game/foundation/PseudoDynamicObject.h"
 #include "tests/game/camera/CameraRigSupport.h"
+#include "tests/game/character/StageDriver.h"
 
 using namespace engine;
 using Game::Character::Swing;
@@ -41,22 +42,14 @@ constexpr int kDragLayer = 12;
 constexpr int kHeroLayer = 13;
 constexpr uint32_t Bit(int layer) { return 1u << layer; }
 
-class StageDriver : public Behaviour {
-public:
-    AnimationController* controller = nullptr;
-    AnimationController::Input record;
-
-protected:
-    void FixedUpdate() override { controller->Move(record); }
-};
+using ropetest::StageDriver;
 
 class RopeStageTest : public cameratest::CameraRigTest {
 public:
     void SetUp() override {
         frameDelta = 0.01;
         CameraRigTest::SetUp();
-        // Before the controller's own step, as the player's step runs.
-        engine::ExecutionOrder<StageDriver>(-10);
+        StageDriver::RunBeforeTheController();
         Time::SetFixedDeltaTime(0.01f);
         GameObject* ground = GameObject::Create("Ground");
         ground->layer = 8;
@@ -425,6 +418,21 @@ TEST_F(RopeStageTest, TheThirdPumpReleasesWithForwardTimesSpeed) {
     Step();
     EXPECT_NEAR(Vec3::Dot(body->velocity(), forward), speed + speed / mass, 0.03f);
     EXPECT_EQ(swing->joint.get(), nullptr);
+}
+
+TEST_F(RopeStageTest, ResurrectionPutsTheRopeAwayAndLetsGoOfTheSwing) {
+    const float mass = body->mass();
+    driver->record.swing = true;
+    StepUntilTrue([&] { return controller->swingState == SwingState::Flying; }, 2.f);
+    ASSERT_NE(swing->joint.get(), nullptr);
+    rope->ShootTarget(body->position() + Vec3{0, 10, 10}, 0.2f, 0.2f, false, false);
+    driver->record.swing = false;
+    auto* player = hero().GetComponent<Game::Character::Player>();
+    player->animController = Ref<AnimationController>(controller);
+    player->Resurrect();
+    EXPECT_EQ(swing->joint.get(), nullptr);
+    EXPECT_FLOAT_EQ(body->mass(), mass);
+    EXPECT_FALSE(rope->RopeEnabled());
 }
 
 TEST_F(RopeStageTest, ASlowdownPassAtTimeScaleZeroLeavesTheSpeedAndAtOneStopsTheBody) {
