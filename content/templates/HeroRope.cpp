@@ -2,12 +2,15 @@
 
 #include "content/Layers.h"
 #include "engine/anim/Skeleton.h"
+#include "engine/audio/AudioClips.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/math/AnimationCurve.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "game/character/AnimationController.h"
+#include "game/character/RobotPowers.h"
 #include "game/character/Rope.h"
 #include "game/character/Swing.h"
 
@@ -29,6 +32,8 @@ constexpr float kExtendCableSpeed = 2.f;
 // At the swing's 1 kg: 24 m/s forward at take-off, 12 m/s per pump.
 constexpr float kSwingStartForce = 6.f;
 constexpr float kStaminaCost = 10.f;
+constexpr float kSwingSoundVolume = 0.6f;
+constexpr const char* kSwingSoundClip = "Audio/swing_wind";
 
 GameObject& Hook(GameObject& hero, engine::HumanBone bone) {
     engine::Transform* hand = nullptr;
@@ -95,6 +100,15 @@ void AddHeroRope(GameObject& hero) {
     // The wave is strongest in the middle of the rope and still at its ends.
     swing->affectCurve = engine::AnimationCurve({{0.f, 0.f, 0.f, 4.f}, {0.5f, 1.f, 0.f, 0.f}, {1.f, 0.f, -4.f, 0.f}});
 
+    // A rush of wind as a swing takes off (once: nothing stops it but a give-up).
+    if (auto* powers = hero.GetComponent<RobotPowers>()) {
+        GameObject* sound = GameObject::Create("SwingSound", &hero.transform());
+        auto* source = sound->AddComponent<engine::AudioSource>();
+        source->SetClip(engine::AudioClips::Load(kSwingSoundClip));
+        source->SetVolume(kSwingSoundVolume);
+        source->playOnAwake = false;
+        powers->Swing = engine::Ref<engine::AudioSource>(source);
+    }
     if (auto* controller = hero.GetComponent<AnimationController>()) {
         controller->useRope = true;  // the rope ability takes it over
         controller->rope = engine::Ref<RopeNamespace::Rope>(rope);

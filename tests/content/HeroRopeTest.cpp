@@ -13,6 +13,7 @@
 #include "content/templates/Humanoid.h"
 #include "content/templates/Props.h"
 #include "engine/anim/Skeleton.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
@@ -21,6 +22,7 @@
 #include "engine/time/Time.h"
 #include "game/character/AnimationController.h"
 #include "game/character/Player.h"
+#include "game/character/RobotPowers.h"
 #include "game/character/Rope.h"
 #include "game/character/Swing.h"
 #include "game/combat/TargetController.h"
@@ -52,6 +54,7 @@ protected:
         h.AddComponent<Game::Character::Player>();
         content::BuildHumanoidBody(h, {.playerSensor = true, .layer = content::Layer::kPlayer});
         Skeleton::BuildHumanoid(h.transform());
+        h.AddComponent<RobotPowers>();
         content::AddHeroRope(h);
         controller = h.GetComponent<AnimationController>();
         body = h.GetComponent<Rigidbody>();
@@ -81,13 +84,16 @@ TEST_F(HeroRopeTest, HoldingTheSwingLiftsTheHeroAndTheReleaseCarriesItAway) {
     const Vec3 start = body->position();
     driver->record.swing = true;
     float top = start.y;
-    bool flew = false, drawn = false;
+    bool flew = false, drawn = false, heardWind = false;
+    AudioSource* wind = hero().GetComponent<RobotPowers>()->Swing.get();
+    ASSERT_NE(wind, nullptr);
     const float until = Time::time() + 3.f;
     while (Time::time() < until) {
         Step();
         top = std::max(top, body->position().y);
         flew = flew || controller->swingState == AnimationController::SwingShootState::Flying;
         drawn = drawn || controller->swing->lineRenderer->positionCount() > 0;
+        heardWind = heardWind || wind->isPlaying();
         if (getenv("SWING_TRACE"))
             printf("%.2f swing %d pos %.1f %.1f %.1f v %.1f %.1f %.1f\n", Time::time(), int(controller->swingState),
                    body->position().x, body->position().y, body->position().z, body->velocity().x,
@@ -97,6 +103,7 @@ TEST_F(HeroRopeTest, HoldingTheSwingLiftsTheHeroAndTheReleaseCarriesItAway) {
     StepSeconds(4.0);
     EXPECT_TRUE(flew);
     EXPECT_TRUE(drawn);
+    EXPECT_TRUE(heardWind);
     EXPECT_GT(top - start.y, 3.f);
     const Vec3 end = body->position();
     EXPECT_LT(end.y, start.y + 0.5f) << "landed";
