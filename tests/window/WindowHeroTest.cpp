@@ -5,8 +5,6 @@
 // Runs in a child process, like the other window tests.
 #include <gtest/gtest.h>
 
-#include <stb_image.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -22,9 +20,8 @@
 #include "game/character/AnimationController.h"
 #include "game/character/Player.h"
 #include "game/character/PlayerManager.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/TempFolder.h"
 #include "tests/window/WindowInput.h"
+#include "tests/window/WindowShot.h"
 
 using namespace engine;
 
@@ -145,25 +142,19 @@ int PlayHero(const std::string& png) {
 }  // namespace
 
 TEST(WindowHero, KeysAndTheStickMoveTheHeroAndTheCameraKeepsItInFrame) {
-    test::TempFolder folder("herocity-hero");
-    std::string png = (folder / "hero.png").string();
-    test::ChildResult r = test::RunInChild([&] { return PlayHero(png); }, kTimeout);
+    windowtest::WindowShot shot("herocity-hero", "hero.png", PlayHero, kTimeout);
+    const test::ChildResult& r = shot.result;
     ASSERT_TRUE(r.finished && r.exited) << "the windowed run " << r.Describe();
     if (r.exitCode == windowtest::kNoDisplay) GTEST_SKIP() << "no display available (run under xvfb-run)";
     ASSERT_EQ(r.exitCode, 0) << "see the lines above";
-    if (const char* keep = std::getenv("HEROCITY_KEEP_SCREENSHOT"))
-        std::filesystem::copy_file(png, keep, std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(shot.loaded()) << "the screenshot is not a readable PNG";
 
     // The hero's red suit shows in the middle third of the picture.
-    int w = 0, h = 0, channels = 0;
-    unsigned char* data = stbi_load(png.c_str(), &w, &h, &channels, 3);
-    ASSERT_NE(data, nullptr) << "the screenshot is not a readable PNG";
     int suit = 0;
-    for (int y = h / 6; y < h * 5 / 6; ++y)
-        for (int x = w / 3; x < w * 2 / 3; ++x) {
-            const unsigned char* p = data + (size_t(y) * w + x) * 3;
+    for (int y = shot.height / 6; y < shot.height * 5 / 6; ++y)
+        for (int x = shot.width / 3; x < shot.width * 2 / 3; ++x) {
+            const unsigned char* p = shot.At(x, y);
             if (p[0] > 140 && p[1] < 70 && p[2] < 70) ++suit;
         }
-    stbi_image_free(data);
     EXPECT_GT(suit, 150) << "red suit pixels in the middle of the picture";
 }
