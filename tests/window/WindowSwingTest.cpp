@@ -5,12 +5,8 @@
 // process, like the other window tests.
 #include <gtest/gtest.h>
 
-#include <stb_image.h>
-
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "content/scenes/BuildList.h"
@@ -22,9 +18,8 @@
 #include "game/character/Player.h"
 #include "game/character/PlayerManager.h"
 #include "game/character/Swing.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/TempFolder.h"
 #include "tests/window/WindowInput.h"
+#include "tests/window/WindowShot.h"
 
 using namespace engine;
 using Game::Character::CharacterController::AnimationController;
@@ -96,35 +91,30 @@ int PlaySwing(const std::string& png, SwingReport& report) {
 }  // namespace
 
 TEST(WindowSwing, HoldingTheSwingKeySwingsTheHeroAcrossTheStreet) {
-    test::TempFolder folder("herocity-swing");
-    std::string png = (folder / "swing.png").string();
-    test::ChildResult r = test::RunInChild(
-        [&] {
+    windowtest::WindowShot shot(
+        "herocity-swing", "swing.png",
+        [](const std::string& png) {
             SwingReport report;
             return PlaySwing(png, report);
         },
         kTimeout);
+    const test::ChildResult& r = shot.result;
     ASSERT_TRUE(r.finished && r.exited) << "the windowed run " << r.Describe();
     if (r.exitCode == windowtest::kNoDisplay) GTEST_SKIP() << "no display available (run under xvfb-run)";
     ASSERT_EQ(r.exitCode, 0) << "see the lines above";
-    if (const char* keep = std::getenv("HEROCITY_KEEP_SCREENSHOT"))
-        std::filesystem::copy_file(png, keep, std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(shot.loaded()) << "the screenshot is not a readable PNG";
 
-    // The picture is not blank: the sky, the street and the hero give
-    // several clearly different colours.
-    int w = 0, h = 0, channels = 0;
-    unsigned char* data = stbi_load(png.c_str(), &w, &h, &channels, 3);
-    ASSERT_NE(data, nullptr) << "the screenshot is not a readable PNG";
+    // Not blank: the hero's red suit, and clearly light and dark parts (sky,
+    // street, walls).
     int suit = 0, bright = 0, dark = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const unsigned char* p = data + (size_t(y) * w + x) * 3;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            const unsigned char* p = shot.At(x, y);
             if (p[0] > 140 && p[1] < 70 && p[2] < 70) ++suit;
             const int sum = p[0] + p[1] + p[2];
             if (sum > 600) ++bright;
             if (sum < 200) ++dark;
         }
-    stbi_image_free(data);
     EXPECT_GT(suit, 50) << "the hero's red suit";
-    EXPECT_GT(bright + dark, w * h / 50) << "a picture with contrast, not one flat colour";
+    EXPECT_GT(bright + dark, shot.width * shot.height / 50) << "a picture with contrast, not one flat colour";
 }
