@@ -1,6 +1,26 @@
 // The body controller's rope and swing stages, step 10 of Move for the
 // player: the zip to a wall, the pull of a movable thing, the swing from a
 // high anchor, and the jump-fly and dodge inputs that share the stage.
+//
+// Rules kept here:
+// - The rope's reach is `maxRopeXZDistance` measured across the ground; a
+//   shot near straight up or down is capped at kMaxRopeLength (the plain
+//   formula is infinite there).
+// - The pull's speed, ForceScale, never drops below 0: at the edges of its
+//   range (under about 1 m, over about 99 m) a pull does nothing instead of
+//   pushing the thing away.
+// - A swing given up before take-off puts the hero in WallClimb only against
+//   a wall (only the wall-climb check leaves WallClimb); in the open it takes
+//   the default state.
+// - The slowdown after a release makes one pass a frame: at time scale 0 (a
+//   held pause) a pass leaves the speed as it is and the frame goes on.
+// - Only a new contact with something on a wall layer ends a flight: a
+//   climbable face finishes it where it was touched (the engine's contact
+//   normal points from the wall to the hero, so the hero ends half a metre
+//   out), anything else cancels it. The ground cancels a zip through the
+//   stage's own ground check.
+// - Humans fall as ragdolls when pulled; NPC statuses and vehicles' brakes
+//   and riders wait for their owners, so such a pull acts on the body alone.
 #include <algorithm>
 #include <cmath>
 

@@ -270,6 +270,53 @@ TEST_F(RopeStageTest, GroundContactCancelsAZip) {
     EXPECT_FALSE(rope->RopeEnabled());
 }
 
+struct ContactCase {
+    const char* name;
+    int layer;
+    Vec3 wallSize;      // a thin wall ahead (a climbable face) or a slab below
+    Vec3 wallCentre;
+    AnimState expected;
+    RopeState stage;
+};
+
+class RopeContactArrival : public RopeStageTest, public testing::WithParamInterface<ContactCase> {};
+
+TEST_P(RopeContactArrival, AWallEndsTheZipWhereItIsTouched) {
+    const ContactCase& c = GetParam();
+    driver->SetEnabled(false);
+    body->SetUseGravity(false);
+    body->SetPosition({0, 10, 0});
+    Step();
+    Box("Touched", c.wallCentre, c.wallSize, c.layer);
+    controller->ropeIsActive = true;
+    controller->ropeState = RopeState::Flying;
+    controller->target.point = {0, 500, 500};  // far: only a contact ends the flight
+    controller->target.normal = Vec3::back();
+    controller->AnimOnGround = false;
+    const Vec3 toward = (c.wallCentre - body->position()).normalized();
+    for (int i = 0; i < 200 && controller->ropeState == RopeState::Flying; ++i) {
+        body->SetVelocity(toward * 4.f);
+        Step();
+    }
+    EXPECT_EQ(controller->ropeState, c.stage) << c.name;
+    EXPECT_EQ(controller->animState, c.expected) << c.name;
+    if (c.expected == AnimState::WallClimb) {
+        // Half a metre out from the face the hero touched, facing it.
+        EXPECT_NEAR(body->position().z, c.wallCentre.z - c.wallSize.z / 2.f - 0.5f, 0.35f) << c.name;
+        EXPECT_GT(Vec3::Dot(body->transform().forward(), Vec3::forward()), 0.99f) << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contacts, RopeContactArrival,
+    testing::Values(ContactCase{"a climbable wall", kWallLayer, {10, 30, 1}, {0, 10, 3}, AnimState::WallClimb,
+                                RopeState::Default},
+                    ContactCase{"a slab of the wall layer below: no climb angle", kWallLayer, {10, 1, 10}, {0, 7, 0},
+                                AnimState::Move, RopeState::Default},
+                    ContactCase{"a wall of another layer", kDragLayer, {10, 30, 1}, {0, 10, 3}, AnimState::Move,
+                                RopeState::Flying}),
+    [](const testing::TestParamInfo<ContactCase>& info) { return "Case" + std::to_string(info.index); });
+
 // --- the pull ---------------------------------------------------------------
 
 TEST_F(RopeStageTest, ABenchTenMetresAwayIsReleasedTowardTheHero) {
