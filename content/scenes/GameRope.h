@@ -1,4 +1,4 @@
-// The rope powers' part of the "Game" scene: the camera's target finder (its
+// What the rope powers add to the "Game" scene: the camera's target finder (its
 // target lets the rope fly), the aim that reads it when the scene has none,
 // and the swing's speed read-out on the HUD. BuildRopeCourse makes a small
 // course to try the rope on: a tall zip wall and two pullable benches.

@@ -306,7 +306,8 @@ void AnimationController::ShootRope() {
             if (!IsSuperFlying && LayerInLayerMask(layer, WallsLayerMask) && IsClimbAngle(hit.normal) &&
                 EnableClimbWalls) {
                 target.point = target.point - targetOffset;
-                if (auto* r = rope.get()) r->ShootTarget(hit.point, ropeExpandTime, ropeStraighteningTime, false, false);
+                if (auto* r = rope.get())
+                    r->ShootTarget(hit.point, ropeExpandTime, ropeStraighteningTime, false, false);
                 BeginRopeFlyStage();
                 PlayRopeShootSound();
                 return;
@@ -322,7 +323,8 @@ void AnimationController::ShootRope() {
             }
         }
         PlayRopeShootSound();
-        if (auto* r = rope.get()) r->ShootFail(ray.direction, length, ropeExpandTime, ropeStraighteningTime, false, false);
+        if (auto* r = rope.get())
+            r->ShootFail(ray.direction, length, ropeExpandTime, ropeStraighteningTime, false, false);
         if (IsSuperFlying)
             if (auto* anim = MainAnimator.get()) anim->SetTrigger(kRopeFail);
     }
@@ -470,7 +472,7 @@ void AnimationController::Drag() {
 
     if (auto* body = object.GetComponent<engine::Rigidbody>();
         body && object.layer == kSmallDynamicLayer) {
-        // A ragdoll part: pull the whole body by its hips.
+        // A piece of a ragdoll: pull the whole body by its hips.
         engine::Transform* top = &object.transform();
         for (int i = 0; i < kMaxHipsWalk && top->gameObject().name != kHips && top->parent(); ++i) top = top->parent();
         Vec3 offset = top->position() - body->position();
@@ -698,13 +700,15 @@ bool AnimationController::PullHuman(engine::GameObject& object) {
     engine::GameObject* ragdoll = nullptr;
     human->ReplaceOnRagdoll(true, ragdoll, false);
     if (ragdoll)
-        if (auto* first = ragdoll->GetComponentInChildren<engine::Rigidbody>()) Push(first, kBodyPush, kBodyPush, Vec3::zero());
+        if (auto* first = ragdoll->GetComponentInChildren<engine::Rigidbody>())
+            Push(first, kBodyPush, kBodyPush, Vec3::zero());
     return true;
 }
 
 void AnimationController::PullRagdollSeam(engine::Transform& hips) {
     // A lying ragdoll stays down while it is pulled.
-    if (auto* wakeUp = hips.GetComponentInParent<Game::Combat::RagdollWakeUper>()) wakeUp->SetRagdollWakeUpStatus(false);
+    if (auto* wakeUp = hips.GetComponentInParent<Game::Combat::RagdollWakeUper>())
+        wakeUp->SetRagdollWakeUpStatus(false);
 }
 
 // Cars lose their brakes and motorbikes drop their riders when the vehicles land.

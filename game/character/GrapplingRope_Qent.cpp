@@ -28,8 +28,8 @@ void DrawWavyRope(engine::LineRenderer& line, const WavyRopeStyle& style, const 
     }
     Spring_Qent::Advance(style.strength, style.damper, spring.target, spring.velocity, spring.value, deltaTime);
     const engine::Vec3 toAnchor = anchor - start;
-    const engine::Vec3 up =
-        toAnchor.sqrMagnitude() > 1e-10f ? engine::Quat::LookRotation(toAnchor) * engine::Vec3::up() : engine::Vec3::up();
+    engine::Vec3 up = engine::Vec3::up();
+    if (toAnchor.sqrMagnitude() > 1e-10f) up = engine::Quat::LookRotation(toAnchor) * engine::Vec3::up();
     currentEnd = engine::Vec3::Lerp(currentEnd, anchor, deltaTime * kEndSpeed);
     std::vector<engine::Vec3> points(size_t(quality) + 1);
     for (int i = 0; i <= quality; ++i) {

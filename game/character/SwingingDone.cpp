@@ -57,7 +57,8 @@ void SwingingDone::LateUpdate() {
     engine::LineRenderer* line = lr.get();
     engine::Transform* tip = gunTip.get();
     if (!joint.get() || !line || !tip) return;
-    currentGrapplePosition = engine::Vec3::Lerp(currentGrapplePosition, swingPoint, engine::Time::deltaTime() * kEndSpeed);
+    const float step = engine::Time::deltaTime() * kEndSpeed;
+    currentGrapplePosition = engine::Vec3::Lerp(currentGrapplePosition, swingPoint, step);
     line->SetPositions({tip->position(), currentGrapplePosition});
 }
 

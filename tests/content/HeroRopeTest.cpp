@@ -119,9 +119,9 @@ TEST_F(HeroRopeTest, TheCourseWallTakesAZipAndItsBenchesAreRopeTargets) {
     for (int i = 0; i < course->transform().childCount(); ++i)
         if (course->transform().GetChild(i)->gameObject().tag == content::kRopeTargetTag) ++benches;
     EXPECT_EQ(benches, 2);
-    GameObject* wall = course->transform().Find("ZipWall") ? &course->transform().Find("ZipWall")->gameObject() : nullptr;
+    Transform* wall = course->transform().Find("ZipWall");
     ASSERT_NE(wall, nullptr);
-    EXPECT_TRUE(AnimationController::LayerInLayerMask(wall->layer, content::RopeWallsMask()));
+    EXPECT_TRUE(AnimationController::LayerInLayerMask(wall->gameObject().layer, content::RopeWallsMask()));
 }
 
 }  // namespace

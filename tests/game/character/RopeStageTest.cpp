@@ -350,7 +350,7 @@ TEST_F(RopeStageTest, ABenchTenMetresAwayIsReleasedTowardTheHero) {
 
 struct PullCase {
     const char* name;
-    bool ownBody;       // the hit collider has a body of its own (a ragdoll part)
+    bool ownBody;       // the hit collider has a body of its own (a ragdoll piece)
     float along, lift;  // expected multipliers of the pull and of the lift
 };
 
@@ -362,16 +362,16 @@ TEST_P(RopePull, PushesTheRightBodyTowardTheHero) {
     GameObject* top = Box("hips", {0, 1, 12}, {0.4f, 0.4f, 0.4f}, kDragLayer);
     auto* topBody = top->AddComponent<Rigidbody>();
     topBody->SetUseGravity(false);
-    GameObject* part = Box("Arm", {0.5f, 1, 12}, {0.2f, 0.2f, 0.2f}, kDragLayer);
-    part->transform().SetParent(&top->transform());
-    Rigidbody* partBody = nullptr;
+    GameObject* piece = Box("Arm", {0.5f, 1, 12}, {0.2f, 0.2f, 0.2f}, kDragLayer);
+    piece->transform().SetParent(&top->transform());
+    Rigidbody* pieceBody = nullptr;
     if (c.ownBody) {
-        partBody = part->AddComponent<Rigidbody>();
-        partBody->SetUseGravity(false);
+        pieceBody = piece->AddComponent<Rigidbody>();
+        pieceBody->SetUseGravity(false);
     }
     Step();
-    controller->target.collider = Ref<Collider>(part->GetComponent<Collider>());
-    controller->target.point = part->transform().position();
+    controller->target.collider = Ref<Collider>(piece->GetComponent<Collider>());
+    controller->target.point = piece->transform().position();
     controller->ropeState = RopeState::DragStarting;
     controller->startTime = -10.f;
     const Vec3 from = body->position();
@@ -387,7 +387,7 @@ TEST_P(RopePull, PushesTheRightBodyTowardTheHero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bodies, RopePull,
-                         testing::Values(PullCase{"a ragdoll part pulls its hips", true, 6.f, 6.f},
+                         testing::Values(PullCase{"a ragdoll piece pulls its hips", true, 6.f, 6.f},
                                          PullCase{"a collider of a body among its parents", false, 1.5f, 1.f}));
 
 TEST(RopeForceScale, RisesToTheMiddleAndNeverPushesAway) {
