@@ -147,6 +147,20 @@ TEST_F(SwingTest, NothingPushesBeforeARelease) {
     EXPECT_FLOAT_EQ(body->mass(), 75.f);
 }
 
+TEST_F(SwingTest, ASecondStartWhileSwingingKeepsOneJointAndTheHerosMass) {
+    Swing* swing = MakeHero(75.f);
+    Step();
+    swing->StartSwing();
+    Step();
+    swing->StartSwing();
+    Step();
+    EXPECT_EQ(engine::Physics::jointCount(), 1);
+    swing->StopSwing();
+    EXPECT_FLOAT_EQ(body->mass(), 75.f);
+    Step();
+    EXPECT_EQ(engine::Physics::jointCount(), 0);
+}
+
 TEST_F(SwingTest, TheWavyRopeRingsDownWithinASecond) {
     Swing* swing = MakeHero(75.f, true);
     Step();
