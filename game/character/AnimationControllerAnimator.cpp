@@ -178,9 +178,9 @@ void AnimationController::UpdateAnimator() {
     }
     anim->SetBool(OnGroundHash, AnimOnGround);
     if (!AnimOnGround && !swimming) anim->SetFloat(JumpHash, velocity.y);
-    if (pendingClimbTrigger != 0) {
-        anim->SetTrigger(pendingClimbTrigger);
-        pendingClimbTrigger = 0;
+    if (climbTrigger) {
+        anim->SetTrigger(climbTriggerHash);
+        climbTrigger = false;
     }
 
     // 15.-16.

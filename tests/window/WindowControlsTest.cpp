@@ -93,7 +93,9 @@ TEST(WindowControls, MouseDragsTheStickAndHoldsJumpAndTheScreenshotShowsThePanel
     // in the reference layout of 1920 x 1080.
     float scale = float(shot.height) / 1080.f;
     int cx = int(content::kMoveStickCentre.x * scale), cy = int(content::kMoveStickCentre.y * scale);
-    float base = shot.Luma(cx + int(90.f * scale), cy);     // on the base disc, beside the thumb
-    float empty = shot.Luma(cx + int(220.f * scale), cy);  // beside the base, where the scene shows
+    float base = shot.Luma(cx + int(90.f * scale), cy);  // on the base disc, beside the thumb
+    // Beside the base, inside the stick's nearly clear zone: the same scene
+    // without the disc over it (the hero's view fills the screen's middle).
+    float empty = shot.Luma(cx - int(160.f * scale), cy);
     EXPECT_GT(base, empty + 10.f) << "base " << base << " background " << empty;
 }

@@ -360,6 +360,7 @@ TEST_F(AnimationControllerTest, ResetReturnsTheBodyToItsNeutralState) {
 TEST_F(AnimationControllerTest, ThePlayersSensorChecksDrowningEveryStep) {
     Body b = MakeBody(true);
     Player* player = b.object->GetComponent<Player>();
+    player->SetEnabled(false);  // only the sensor's checks: the player's own step checks too
     const int before = player->checkDrowningCalls;
     Step(10);
     EXPECT_EQ(player->checkDrowningCalls - before, 10);
@@ -367,6 +368,7 @@ TEST_F(AnimationControllerTest, ThePlayersSensorChecksDrowningEveryStep) {
 
 TEST_F(AnimationControllerTest, ASwimmerJumpsOutOfTheWater) {
     Body b = MakeBody(true);
+    b.object->GetComponent<Player>()->SetEnabled(false);  // its own step would work swimming out anew
     b.object->GetComponent<Player>()->IsSwiming = true;
     b.controller->swimJumpMultiplier = 1.5f;
     b.driver->record.jumpFly = true;
