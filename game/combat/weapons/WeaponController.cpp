@@ -235,7 +235,12 @@ void WeaponController::UpdatePlayerStats() {
         return;
     }
     if (p->IsTransformer()) return;
-    meleeWeaponDamageMultipler = p->stats.GetPlayerStat(Character::Stats::StatsList::MeleeWeaponDamage);
+    const float stat = p->stats.GetPlayerStat(Character::Stats::StatsList::MeleeWeaponDamage);
+    if (stat <= 0.f) {
+        engine::Log::Warning("WeaponController on '{}': the player has no MeleeWeaponDamage stat; melee hits are not scaled",
+                             gameObject().name);
+    }
+    meleeWeaponDamageMultipler = stat > 0.f ? stat : 1.f;
     if (WeaponSet.Slots.size() > 1) {
         if (auto* melee = dynamic_cast<MeleeWeapon*>(WeaponSet.Slots[1].WeaponInstance.get())) melee->UpdateStats(p);
     }
