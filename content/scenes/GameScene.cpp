@@ -12,6 +12,7 @@
 #include "content/scenes/GameControls.h"
 #include "content/templates/Props.h"
 #include "content/scenes/GameSound.h"
+#include "content/scenes/GameWeapons.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
@@ -104,6 +105,7 @@ void BuildGameScene(engine::Scene& scene) {
     stashObject->AddComponent<Game::GlobalComponent::StashHelper>()->UpdateObjects();
     BuildGameSound(scene);
     AddCombatContent(scene);
+    AddGameWeapons(scene);
 
     auto* traffic = engine::GameObject::Create(kTrafficManagerObject)->AddComponent<Game::Traffic::TrafficManager>();
     traffic->OffsetFromCrossRoadPoint = kOffsetFromCrossRoadPoint;

@@ -14,6 +14,7 @@
 #include "engine/core/Event.h"
 #include "engine/math/Vector.h"
 #include "game/character/DamageType.h"
+#include "game/character/HitEntity.h"
 #include "game/combat/weapons/WeaponTypes.h"
 #include "game/ui/WeaponNameList.h"
 
