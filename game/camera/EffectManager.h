@@ -2,6 +2,8 @@
 // hook the player camera runs after every update: the effects come later.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Instance.h"
 
@@ -11,6 +13,12 @@ public:
     static EffectManager* Instance() { return engine::Instance<EffectManager>::TryGet(); }
     // Runs the effects on the camera after the rig is placed (nothing yet).
     void PostUpdate() {}
+
+    // Seam for the guns (combat): the fire kick of a player's shot. The
+    // camera effects bring Create(FireKick); so far each kick's angle
+    // (degrees) is recorded.
+    void PlayFireKick(float kickAngle) { fireKicks.push_back(kickAngle); }
+    std::vector<float> fireKicks;
 
 protected:
     void Awake() override { engine::Instance<EffectManager>::Set(this); }

@@ -28,6 +28,12 @@ public:
     // Health maximum and regeneration, fly-sprint cost and defences from the
     // stats (health full when resetCurrent), then the stamina.
     void UpdateStats(bool resetCurrent);
+
+    // Seams for the hero's weapons (combat): the transformer form comes with
+    // the robot powers; the weapon controller re-reads the melee stat on the event.
+    bool IsTransformer() const { return transformerForm; }
+    bool transformerForm = false;
+    engine::Event<> StatsUpdatedEvent;  // raised after every UpdateStats
 };
 
 }  // namespace Game::Character
