@@ -20,6 +20,16 @@ public:
     void PlayFireKick(float kickAngle) { fireKicks.push_back(kickAngle); }
     std::vector<float> fireKicks;
 
+    // What the hero's step plays and stops, counted until the effects land.
+    void StopSprintShake() { ++sprintShakeStops; }
+    void PlayCameraShakeMild() { ++mildShakePlays; }
+    void PlayFall(float impactVelocity) {
+        lastFallImpactVelocity = impactVelocity;
+        ++fallPlays;
+    }
+    int sprintShakeStops = 0, mildShakePlays = 0, fallPlays = 0;
+    float lastFallImpactVelocity = 0.f;
+
 protected:
     void Awake() override { engine::Instance<EffectManager>::Set(this); }
     void OnDestroy() override { engine::Instance<EffectManager>::Clear(this); }

@@ -119,6 +119,7 @@ bool EntityManager::EntityWasKilled(HitEntity* entity) const {
 }
 
 void EntityManager::OverallAlarm(HitEntity* disturber, HitEntity* victim, engine::Vec3 position, float range) {
+    ++overallAlarms;
     if (!disturber) return;
     const float now = engine::Time::time();
     const engine::Ref<HitEntity> key(disturber);
