@@ -13,6 +13,7 @@
 #include "content/templates/Humanoid.h"
 #include "content/templates/Props.h"
 #include "content/scenes/GameSound.h"
+#include "content/scenes/GameTrafficMixes.h"
 #include "content/scenes/GameVehicles.h"
 #include "content/scenes/GameWeapons.h"
 #include "engine/core/GameObject.h"
@@ -119,6 +120,7 @@ void BuildGameScene(engine::Scene& scene) {
 
     BuildGameControls();
     AddGameVehicles(scene, layout);
+    AddGameTrafficMixes(scene);
     AddGameQwests(scene);
 }
 
