@@ -33,7 +33,7 @@ const engine::Color kDangerColour{0.85f, 0.1f, 0.05f, 0.35f};
 bool gDriveOnLoad = false;
 
 // The two curb spots of a road nearest `start`: one on each side, each
-// facing the way the traffic on that side drives (on the right).
+// with the road on its right, so a car pulling out turns right into it.
 struct Curb {
     ParkingSpot spots[2];
     float distance;
@@ -45,13 +45,13 @@ Curb CurbOf(const city::Road& road, Vec3 start) {
     Curb c{};
     if (road.alongX) {
         const float x = std::clamp(start.x, a.x0 + kStreetEndMargin, a.x1 - kStreetEndMargin);
-        // heading +x its right is -z; heading -x its right is +z
-        c.spots[0] = {{x, y, a.z0 + kCurbOffset}, engine::Quat::Euler(0.f, 90.f, 0.f)};
-        c.spots[1] = {{x + kCarGap, y, a.z1 - kCurbOffset}, engine::Quat::Euler(0.f, -90.f, 0.f)};
+        // heading -x its right is +z; heading +x its right is -z
+        c.spots[0] = {{x, y, a.z0 + kCurbOffset}, engine::Quat::Euler(0.f, -90.f, 0.f)};
+        c.spots[1] = {{x + kCarGap, y, a.z1 - kCurbOffset}, engine::Quat::Euler(0.f, 90.f, 0.f)};
     } else {
         const float z = std::clamp(start.z, a.z0 + kStreetEndMargin, a.z1 - kStreetEndMargin);
-        c.spots[0] = {{a.x1 - kCurbOffset, y, z}, engine::Quat::identity()};
-        c.spots[1] = {{a.x0 + kCurbOffset, y, z + kCarGap}, engine::Quat::Euler(0.f, 180.f, 0.f)};
+        c.spots[0] = {{a.x1 - kCurbOffset, y, z}, engine::Quat::Euler(0.f, 180.f, 0.f)};
+        c.spots[1] = {{a.x0 + kCurbOffset, y, z + kCarGap}, engine::Quat::identity()};
     }
     const Vec3 mid = c.spots[0].position;
     c.distance = engine::Vec2{mid.x - start.x, mid.z - start.z}.magnitude();

@@ -20,7 +20,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
-#include "game/character/WaterSensor.h"
+#include "game/character/CharacterSensors.h"
 #include "game/vehicles/CarController.h"
 #include "game/vehicles/DrivableCar.h"
 #include "game/vehicles/VehicleParts.h"

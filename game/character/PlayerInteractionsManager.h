@@ -1,15 +1,10 @@
-// The scene's manager of the player's getting into and out of vehicles. So
-// far the part the vehicles read: the current player, the vehicle the player
-// drives or last drove, and whether the player sits in one. Choosing the
-// vehicle in reach, the entry and exit sequences and the buttons come with
-// the character's vehicle interactions.
-//
-// Instance is the first manager created; without one it is looked up in the
-// scene on first use (it may be absent: callers test for null).
+// The scene's manager of the player getting into and out of vehicles. So far
+// only the single instance the player keeps; the vehicle hand-over lands with
+// the vehicles. Set when created, and looked up in the scene on first use.
 #pragma once
 
 #include "engine/core/Component.h"
-#include "game/character/Player.h"
+#include "engine/core/Instance.h"
 
 namespace Game::Vehicle {
 class DrivableVehicle;
@@ -17,13 +12,16 @@ class DrivableVehicle;
 
 namespace Game::Character {
 
+class Player;
+
 class PlayerInteractionsManager : public engine::Behaviour {
 public:
-    engine::Ref<Vehicle::DrivableVehicle> LastDrivableVehicle;  // driven now or last
+    static PlayerInteractionsManager* Instance() { return engine::Instance<PlayerInteractionsManager>::Find(); }
+
+    // What the vehicles read: the current player, the vehicle the player
+    // drives or last drove, and whether the player sits in one.
+    engine::Ref<Vehicle::DrivableVehicle> LastDrivableVehicle;
     bool inVehicle = false;
-
-    static PlayerInteractionsManager* Instance();
-
     // PlayerManager's current player, or null.
     static Character::Player* Player();
     // A vehicle is set and has a driving controller.
@@ -35,8 +33,8 @@ public:
     int resetGetInOutButtonsCalls = 0;
 
 protected:
-    void Awake() override;
-    void OnDestroy() override;
+    void Awake() override { engine::Instance<PlayerInteractionsManager>::Set(this); }
+    void OnDestroy() override { engine::Instance<PlayerInteractionsManager>::Clear(this); }
 };
 
 }  // namespace Game::Character

@@ -14,7 +14,7 @@
 #include "game/character/Player.h"
 #include "game/character/PlayerInteractionsManager.h"
 #include "game/character/PlayerManager.h"
-#include "game/character/WaterSensor.h"
+#include "game/character/CharacterSensors.h"
 #include "game/combat/DriverStatus.h"
 #include "game/foundation/PoolManager.h"
 #include "game/foundation/SectorManager.h"
@@ -37,6 +37,11 @@ using Qwest = GlobalComponent::Qwest::GameEventManager;
 namespace {
 
 PoolManager* Pools() { return engine::Instance<PoolManager>::Find(); }
+
+// Back to its pool; an object no pool knows is destroyed.
+void ReturnOrDestroy(GameObject& obj) {
+    if (PoolManager* pools = Pools(); !pools || !pools->ReturnToPool(&obj)) engine::Object::Destroy(&obj);
+}
 
 // The game events go to the dispatcher when the scene has one.
 template <class F>
@@ -117,8 +122,7 @@ void DrivableVehicle::DeInit() {
         slot->reset();
         if (!c) continue;
         c->ReleaseNow();
-        if (PoolManager* pools = Pools(); !pools || !pools->ReturnToPool(&c->gameObject()))
-            engine::Object::Destroy(&c->gameObject());
+        ReturnOrDestroy(c->gameObject());
     }
     RemoveObstacle();
     if (Character::WaterSensor* sensor = WaterSensor.get()) sensor->Reset();
@@ -180,7 +184,7 @@ Vec3 DrivableVehicle::GetExitPosition(bool toLeft) const {
     const auto& exits = VehiclePoints.EnterFromPositions;
     engine::Transform* t = index < exits.size() ? exits[index].get() : nullptr;
     if (!t) {
-        engine::Log::Warning("{}: no exit point {}", gameObject().name, index);
+        engine::Log::Warning("{0}: no exit point {1}", gameObject().name, index);
         return transform().position();
     }
     return t->position();
@@ -191,6 +195,11 @@ Vec3 DrivableVehicle::GetExitPosition(bool toLeft) const {
 
 void DrivableVehicle::Drive(Character::Player* driver) {
     if (!VehicleControllerPrefab.get() || controller.get()) return;
+    PoolManager* pools = Pools();
+    if (!pools) {
+        engine::Log::Error("{0}: no pool manager to take a driving controller from", gameObject().name);
+        return;
+    }
     ChangeSubstrate(false);
     const bool known = vehStatus.get() != nullptr;
     VehicleStatus* status = GetVehicleStatus();
@@ -201,15 +210,10 @@ void DrivableVehicle::Drive(Character::Player* driver) {
     }
     if (engine::Rigidbody* rb = MainRigidbody()) rb->SetVelocity(Vec3::zero());
 
-    PoolManager* pools = Pools();
-    if (!pools) {
-        engine::Log::Error("{}: no pool manager to take a driving controller from", gameObject().name);
-        return;
-    }
     GameObject* obj = pools->GetFromPool(VehicleControllerPrefab.get());
     VehicleController* c = obj ? obj->GetComponent<VehicleController>() : nullptr;
     if (!c) {
-        engine::Log::Error("{}: the controller template carries no VehicleController", gameObject().name);
+        engine::Log::Error("{0}: the controller template carries no VehicleController", gameObject().name);
         if (obj) pools->ReturnToPool(obj);
         return;
     }
@@ -248,8 +252,7 @@ void DrivableVehicle::FinishGetOut(uint64_t exitSerial) {
     ChangeSubstrate(true);
     if (VehicleController* old = oldController.get()) {
         oldController.reset();
-        if (PoolManager* pools = Pools(); !pools || !pools->ReturnToPool(&old->gameObject()))
-            engine::Object::Destroy(&old->gameObject());
+        ReturnOrDestroy(old->gameObject());
     }
     RaiseEvent([this](auto& e) { e.GetOutVehicleEvent(this); });
 }
@@ -358,7 +361,7 @@ bool DrivableVehicle::IsDoorBlockedOffset(uint32_t blockedLayerMask, engine::Tra
     bool upFree = true;
     if (!horizontalCheckOnly) {
         Character::Player* player = Character::PlayerInteractionsManager::Player();
-        auto* capsule = player ? player->GetComponent<engine::CapsuleCollider>() : nullptr;
+        auto* capsule = player ? player->GetComponentInChildren<engine::CapsuleCollider>() : nullptr;
         if (capsule) {
             const engine::Transform& ct = capsule->transform();
             const Vec3 b = ct.position() + capsule->center() + ct.up() * capsule->height() * 0.5f;
@@ -473,8 +476,7 @@ void DrivableVehicle::DestroyVehicle() {
         traffic->DestroyVehicle();
         return;
     }
-    PoolManager* pools = Pools();
-    if (!pools || !pools->ReturnToPool(&gameObject())) engine::Object::Destroy(&gameObject());
+    ReturnOrDestroy(gameObject());
 }
 
 }  // namespace Game::Vehicle

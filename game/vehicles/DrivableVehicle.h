@@ -27,6 +27,10 @@
 //   running: its delayed release is cancelled, so a vehicle back in its pool
 //   gets no late substrate switch and no late GetOutVehicleEvent.
 // - With Tuning and an empty BodyMaterials the body is left uncoloured.
+// - The exit check's rays pass through triggers; without a player capsule the
+//   way up counts as free.
+// - The navigation obstacle sits on the source box's object, with its size
+//   and centre; a vehicle without a source box gets none.
 #pragma once
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include "game/camera/PlayerCamera.h"
 #include "game/character/Player.h"
 #include "game/character/PlayerInteractionsManager.h"
-#include "game/character/WaterSensor.h"
+#include "game/character/CharacterSensors.h"
 #include "game/foundation/PoolManager.h"
 #include "game/input/Controls.h"
 #include "game/ui/DangerIndicator.h"

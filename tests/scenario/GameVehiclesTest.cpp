@@ -41,6 +41,14 @@ TEST_F(GameVehiclesTest, DriveStartsAtTheWheelAndTheKeysDriveForwardAndRight) {
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(camera->target.get(), &car->transform());
 
+    auto* panels = GameObject::Find(content::kGameControlsObject)->GetComponent<ControlsPanelManager>();
+    ASSERT_NE(panels->activePanel.get(), nullptr);
+    EXPECT_EQ(panels->activePanel.get()->GetPanelType(), ControlsType::Car);
+    // The others rest on their substrate boxes, level and still.
+    std::vector<std::pair<DrivableVehicle*, Vec3>> parkedAt;
+    for (auto& ref : parked->cars)
+        if (ref.get() && ref.get() != car) parkedAt.emplace_back(ref.get(), ref.get()->transform().position());
+
     const Vec3 start = car->transform().position();
     const Vec3 forward = car->transform().forward();
     const float yaw0 = car->transform().eulerAngles().y;
@@ -48,15 +56,18 @@ TEST_F(GameVehiclesTest, DriveStartsAtTheWheelAndTheKeysDriveForwardAndRight) {
     script().KeyDown(f, KeyCode::W);
     StepSeconds(3.0);
     const Vec3 moved = car->transform().position() - start;
-    std::printf("after W: moved %.2f along, speed %.1f km/h gear %d\n", Vec3::Dot(moved, forward), car->Speed(),
-                controller->currGear);
     EXPECT_GT(Vec3::Dot(moved, forward), 5.f);
+    EXPECT_GT(car->Speed(), 20.f);
+    EXPECT_GE(controller->currGear, 1);
     f = Next();
     script().KeyDown(f, KeyCode::D);
     StepSeconds(1.5);
     const float turned = Mathf::DeltaAngle(yaw0, car->transform().eulerAngles().y);
-    std::printf("after D: turned %.1f degrees, speed %.1f km/h\n", turned, car->Speed());
     EXPECT_GT(turned, 10.f) << "turns right";
+    for (auto& [other, at] : parkedAt) {
+        EXPECT_LT(Vec3::Distance(other->transform().position(), at), 0.05f) << other->gameObject().name;
+        EXPECT_GT(other->transform().up().y, 0.999f);
+    }
     EXPECT_EQ(Log::CountContaining("Exception", LogLevel::Error), 0);
 }
 

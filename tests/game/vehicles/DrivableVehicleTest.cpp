@@ -219,6 +219,17 @@ TEST_F(DrivableVehicleTest, DriveTwiceAttachesOneControllerAndGetOutWaitsForTheD
     EXPECT_EQ(car.GetVehicleStatus()->Faction, Faction::NoneFaction);
 }
 
+TEST_F(DrivableVehicleTest, WithoutTheAnimatedExitTheControllerGoesAtOnce) {
+    auto events = RecordEvents();
+    CountingCar& car = TakeCar();
+    car.Drive(nullptr);
+    car.AnimateGetInOut = false;  // the character's crash exit
+    car.GetOut();
+    EXPECT_EQ(events->getOut, 1);
+    EXPECT_EQ(car.oldController.get(), nullptr);
+    EXPECT_TRUE(car.VehicleSubstrateColider.get()->activeSelf());
+}
+
 TEST_F(DrivableVehicleTest, ACarPooledDuringItsDoorTimedExitGetsNoLateExit) {
     auto events = RecordEvents();
     CountingCar& car = TakeCar();

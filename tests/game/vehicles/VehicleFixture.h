@@ -19,7 +19,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
-#include "game/character/WaterSensor.h"
+#include "game/character/CharacterSensors.h"
 #include "game/foundation/PoolManager.h"
 #include "game/missions/GameEventManager.h"
 #include "game/vehicles/CarController.h"

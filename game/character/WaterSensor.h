@@ -1,4 +1,0 @@
-// The water sensor lives with the character sensors.
-#pragma once
-
-#include "game/character/CharacterSensors.h"
