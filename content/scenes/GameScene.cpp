@@ -10,6 +10,7 @@
 #include "content/scenes/GameSceneManagers.h"
 #include "content/scenes/GameCamera.h"
 #include "content/scenes/GameControls.h"
+#include "content/scenes/GameHero.h"
 #include "content/templates/Humanoid.h"
 #include "content/templates/Props.h"
 #include "content/scenes/GameSound.h"
@@ -121,6 +122,7 @@ void BuildGameScene(engine::Scene& scene) {
     BuildGameControls();
     AddGameVehicles(scene, layout);
     AddGameTrafficMixes(scene);
+    if (near) AddGameHero(*near);
     AddGameQwests(scene);
 }
 

@@ -59,6 +59,8 @@ class Transform;
 class ReceiverTable;
 }  // namespace engine
 
+class RobotPowers;
+
 namespace Game::Character {
 class Player;
 class Swing;
@@ -320,6 +322,8 @@ public:
     int ReShootRopeHash = 0, ReSwingHash = 0, CloakForwardHash = 0, CloakStrafeHash = 0;  // unused, stay 0
     engine::Ref<engine::GameObject> SmashPrefab;  // template; a hero with one smashes instead of punching
     bool meleePerformed = false;  // "DoMelee" was raised and is to be cleared once
+    engine::Ref<RobotPowers> robotPowers;  // the hero's water effects, looked up once
+    bool robotPowersLooked = false;
     int pendingClimbTrigger = 0;  // a vault start's trigger hash, fired by the next feed (0: none)
     static constexpr float kRobotProbeLength = 4.f;  // m
     static constexpr float kForwardDamp = 0.1f;      // s

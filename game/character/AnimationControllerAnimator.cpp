@@ -131,7 +131,11 @@ void AnimationController::UpdateAnimator() {
     }
     anim->SetBool(IsOnWaterHash, swimming);
     if (hero) {
-        if (RobotPowers* powers = hero->GetComponentInChildren<RobotPowers>(true)) {
+        if (!robotPowersLooked) {
+            robotPowers = engine::Ref<RobotPowers>(hero->GetComponentInChildren<RobotPowers>(true));
+            robotPowersLooked = true;
+        }
+        if (RobotPowers* powers = robotPowers.get()) {
             const bool still = input.inputMove.x == 0.f && input.inputMove.y == 0.f;
             const bool moving = input.inputMove.x != 0.f && input.inputMove.y != 0.f;
             ShowOnly(powers->waterStatic, swimming && still);

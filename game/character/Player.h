@@ -18,11 +18,20 @@
 // - HealthRefill and StaminaRefill write the base time scale 1, which a
 //   held pause request (a modal panel) still overrides.
 //
+// Kept as the game has it: the world rotation of the model's "metarig" is
+// reset every step (the hero's clips hold it at rest, so the animator puts
+// it back before the frame is drawn).
+//
 // Decisions:
 // - Until the hero set-up of the player manager lands, the hero's
 //   initializer runs at its start (see PlayerInitializer).
 // - The stamina bar's blink comes with the HUD's stat bars; the warning
 //   sound plays meanwhile.
+// - The walk to a car door comes with the vehicle transitions: the stick
+//   always moves relative to the camera, and the navigation agent (set by
+//   the scene) only stays off.
+// - Jumps are charged once per controller, however often Initialization
+//   runs (a hero switch runs it again).
 #pragma once
 
 #include <optional>
