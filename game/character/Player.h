@@ -4,6 +4,9 @@
 // the hero's own step.
 #pragma once
 
+#include <cstdint>
+
+#include "engine/time/Time.h"
 #include "game/character/HitEntity.h"
 #include "game/character/StatsManager.h"
 
@@ -20,6 +23,20 @@ public:
     // Health maximum and regeneration, fly-sprint cost and defences from the
     // stats (health full when resetCurrent), then the stamina.
     void UpdateStats(bool resetCurrent);
+
+    // ---- the HUD's refill rewards ----
+    // Health or stamina back to full; the plain time scale 1.
+    void HealthRefill() {
+        Health.Setup();
+        engine::Time::SetTimeScale(1.f);
+    }
+    void StaminaRefill() {
+        stats.stamina.Setup();
+        engine::Time::SetTimeScale(1.f);
+    }
+    // Gives the current weapon ammunition; counted until the weapons land.
+    void AddAmmoForCurrentWeapon() { ++ammoRefills; }
+    int32_t ammoRefills = 0;
 };
 
 }  // namespace Game::Character
