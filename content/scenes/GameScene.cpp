@@ -10,6 +10,7 @@
 #include "content/scenes/GameSceneManagers.h"
 #include "content/scenes/GameCamera.h"
 #include "content/scenes/GameControls.h"
+#include "content/scenes/GameHud.h"
 #include "content/templates/Props.h"
 #include "content/scenes/GameSound.h"
 #include "engine/core/GameObject.h"
@@ -113,6 +114,7 @@ void BuildGameScene(engine::Scene& scene) {
     traffic->SerializedMapForPedestrian = city::kSidewalkMapAsset;
 
     BuildGameControls();
+    BuildGameHud();
     AddGameQwests(scene);
 }
 

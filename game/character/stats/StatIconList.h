@@ -7,6 +7,7 @@
 
 #include "engine/ui/Image.h"
 #include "game/character/StatsList.h"
+#include "game/foundation/BaseListScriptable.h"
 
 namespace Game::Character::Stats {
 
@@ -16,14 +17,13 @@ struct StatIcon {
     std::string statShowName;
 };
 
-class StatIconList {
+class StatIconList : public BaseListScriptable<StatIcon> {
 public:
-    std::vector<StatIcon> Items;
-
     // The first record of `type`, or an empty record (no icon, type 0, no name).
     StatIcon GetDefinition(StatsList type) const {
-        for (const StatIcon& i : Items)
-            if (i.statType == type) return i;
+        if (m_Details)
+            for (const StatIcon& i : *m_Details)
+                if (i.statType == type) return i;
         return {};
     }
 };
