@@ -1,6 +1,7 @@
 #include "game/character/stats/StatText.h"
 
 #include "engine/core/Format.h"
+#include "engine/core/GameObject.h"
 
 namespace Game::Character::Stats {
 
