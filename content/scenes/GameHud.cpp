@@ -131,12 +131,24 @@ Game::Character::Stats::StatBar& MakeBar(RectTransform& parent, const char* name
     s.SetInteractable(false);
     s.GetComponent<Image>()->color = kBarBackColour;
     if (Transform* handle = rt.transform().Find("Handle Slide Area")) handle->gameObject().SetActive(false);
+    // The fill is a filled image the slider drives by value: a change of the
+    // stat redraws the bar and lays nothing out.
+    Image* fill = s.fillRect.get() ? s.fillRect.get()->GetComponent<Image>() : nullptr;
+    s.fillRect = {};
+    if (fill) {
+        fill->type = Image::Type::Filled;
+        fill->fillMethod = Image::FillMethod::Horizontal;
+        fill->fillOrigin = Image::Left;
+        fill->SetFillAmount(s.value());
+        s.onValueChanged.calls.Add(fill, "SetFillAmount");
+    }
     rt.gameObject().ForEachInTree([](GameObject& g) {
         if (auto* img = g.GetComponent<Image>()) img->raycastTarget = false;
     });
     auto* bar = rt.gameObject().AddComponent<Game::Character::Stats::StatBar>();
     bar->DoSetColor = true;
     bar->BarColor = colour;
+    if (fill) bar->fillImage = Ref<Image>(fill);
     bar->DoBlink = true;
     return *bar;
 }

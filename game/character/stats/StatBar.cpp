@@ -47,11 +47,11 @@ void StatBar::Awake() {
         SetEnabled(false);
         return;
     }
-    if (DoSetColor)
-        if (engine::RectTransform* fill = s->fillRect.get()) {
+    if (!fillImage.get())
+        if (engine::RectTransform* fill = s->fillRect.get())
             fillImage = engine::Ref<engine::Image>(fill->GetComponent<engine::Image>());
-            if (engine::Image* img = fillImage.get()) img->color = BarColor;
-        }
+    if (DoSetColor)
+        if (engine::Image* img = fillImage.get()) img->color = BarColor;
     if (!BlinkingAnimator.get()) BlinkingAnimator = engine::Ref<engine::Animator>(GetComponentInChildren<engine::Animator>(true));
     if (engine::Animator* a = BlinkingAnimator.get())
         blinkingImage = engine::Ref<engine::Image>(a->GetComponent<engine::Image>());

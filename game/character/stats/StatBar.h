@@ -35,7 +35,7 @@ public:
     float fillAmountPercent = 1.f;
     bool DoBlink = true;
     engine::Ref<engine::Animator> BlinkingAnimator;  // the first among the children when not set
-    engine::Ref<engine::Image> fillImage;
+    engine::Ref<engine::Image> fillImage;  // the slider's fill rectangle's image when not set
     engine::Ref<engine::Image> blinkingImage;
     bool delayedBlink = false;
     float dx = 0.f;
