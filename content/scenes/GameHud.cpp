@@ -43,8 +43,8 @@ constexpr Color kBarBackColour{0.f, 0.f, 0.f, 0.55f};
 
 constexpr Vec2 kStaminaBarAt{170.f, -86.f};
 constexpr Vec2 kStaminaBarSize{460.f, 26.f};
-constexpr Vec2 kMoneyAt{-170.f, -40.f};  // from the top centre
-constexpr Vec2 kGemsAt{170.f, -40.f};
+constexpr Vec2 kMoneyAt{-100.f, -40.f};  // from the top centre
+constexpr Vec2 kGemsAt{150.f, -40.f};
 constexpr Vec2 kCounterSize{230.f, 56.f};
 constexpr Vec2 kDialogSize{900.f, 520.f};
 constexpr Vec2 kWideButton{260.f, 90.f};
@@ -231,10 +231,12 @@ void BuildHeroPanels(RectTransform& hud, UIGame& ui) {
     Button& offer = MakeButton(hud, "CharacterButton", {1.f, 0.5f}, {-140.f, 120.f}, {200.f, 90.f}, "Hero", nullptr,
                                "", kCashColour);
     ui.characterButton = Ref<Game::UI::CharacterButton>(offer.gameObject().AddComponent<Game::UI::CharacterButton>());
+    offer.gameObject().SetActive(false);  // shown by its offer
     RectTransform& timer = ui::CreateRect("CharacterTimer", hud, {1.f, 0.5f}, {-140.f, 0.f}, {200.f, 90.f});
     auto* timed = timer.gameObject().AddComponent<Game::UI::CharacterButtonTimer>();
     timed->timerUnlockCounterText = Ref<Text>(&ui::CreateText("Counter", timer, {0.5f, 0.5f}, {}, {200.f, 40.f}, "", 26));
     ui.characterTimer = Ref<GameObject>(&timer.gameObject());
+    timer.gameObject().SetActive(false);
 
     RectTransform& two = MakeDialog(hud, "TwoCharacterPanel", "Choose your hero");
     ui.RewardCurrent = Ref<Image>(&ui::CreateImage("Current", two, {0.5f, 0.5f}, {-200.f, 20.f}, {220.f, 220.f}));
@@ -351,9 +353,9 @@ GameObject& BuildGameHud() {
     RectTransform& gems = MakeCounter(hud, "Gems", kGemsAt, kGemColour, PlayerInfoType::Gems);
     MakeButton(money, "CashAd", {1.f, 0.5f}, {30.f, 0.f}, {56.f, 56.f}, "+", &ui, "GameCashReward", kCashColour);
     MakeButton(gems, "GemsAd", {1.f, 0.5f}, {30.f, 0.f}, {56.f, 56.f}, "+", &ui, "GameDiamondReward", kGemColour);
-    RectTransform& level = ui::CreateRect("LevelUp", hud, {0.f, 1.f}, {740.f, -56.f}, {90.f, 90.f});
-    ui::CreateImage("Badge", level, {0.5f, 0.5f}, {}, {90.f, 90.f}, kBadgeColour);
-    ui::CreateText("Text", level, {0.5f, 0.5f}, {}, {90.f, 90.f}, "UP", 30);
+    RectTransform& level = ui::CreateRect("LevelUp", hud, {0.f, 1.f}, {645.f, -40.f}, {80.f, 80.f});
+    ui::CreateImage("Badge", level, {0.5f, 0.5f}, {}, {80.f, 80.f}, kBadgeColour);
+    ui::CreateText("Text", level, {0.5f, 0.5f}, {}, {80.f, 80.f}, "UP", 30);
     level.gameObject().AddComponent<Game::UI::LevelUpedButton>();
 
     // The bars on the hero's stats, with their offers.
@@ -392,7 +394,7 @@ GameObject& BuildGameHud() {
         stars->Stars.emplace_back(&ui::CreateImage("Star" + std::to_string(i), Rect(*ui.WinPanel.get()), {0.5f, 0.5f},
                                                    {-120.f + 120.f * i, 40.f}, {90.f, 90.f}, kCashColour)
                                        .gameObject());
-    MakeButton(hud, "Pause", {0.f, 1.f}, {660.f, -56.f}, {90.f, 90.f}, "II", &ui, "Pause");
+    MakeButton(hud, "Pause", {0.f, 1.f}, {40.f, -160.f}, {90.f, 90.f}, "II", &ui, "Pause");
 
     // Reward animations, the ad button, the skip button, the arena buttons.
     ui.CashAnimation = Ref<GameObject>(&Hidden(ui::CreateImage("CashAnimation", hud, {0.5f, 1.f}, {-170.f, -110.f},
