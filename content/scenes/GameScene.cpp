@@ -11,6 +11,7 @@
 #include "content/scenes/GameCamera.h"
 #include "content/scenes/GameControls.h"
 #include "content/scenes/GameHud.h"
+#include "content/templates/Humanoid.h"
 #include "content/templates/Props.h"
 #include "content/scenes/GameSound.h"
 #include "engine/core/GameObject.h"
@@ -64,6 +65,7 @@ void CityFog() {
 }  // namespace
 
 void BuildGameScene(engine::Scene& scene) {
+    RegisterHumanoidTemplates();
     AddGameSceneManagers(scene);
 
     engine::GameObject* pools = engine::GameObject::Create(kPoolManagerObject);
