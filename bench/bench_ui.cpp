@@ -64,23 +64,21 @@ void BM_UiDrawList(benchmark::State& state) {
 }
 BENCHMARK(BM_UiDrawList)->Arg(15)->Unit(benchmark::kMicrosecond);
 
-// A HUD and whole UI frames as the game runs them: the pointer pass, then the
-// draw list (which lays out first); the counters say what the retained UI
-// really did per frame while the benchmark ran.
-class HudFrames {
+// Whole UI frames as the game runs them: the pointer pass, then the draw
+// list (which lays out first); the counters say what the retained UI really
+// did per frame while the benchmark ran.
+class UiFrames {
 public:
-    explicit HudFrames(benchmark::State& state) : es_(Built(static_cast<int>(state.range(0)))) {}
-
     void Frame(std::vector<UiPointer>& pointers) {
-        es_.ProcessPointers(pointers, true);
-        es_.BuildDrawList(list_);
+        es().ProcessPointers(pointers, true);
+        es().BuildDrawList(list_);
         benchmark::DoNotOptimize(list_.batches.data());
     }
     // The frames before this are the set-up's (the first lays out, the
     // second checks that the layout settled).
-    void StartCounting() { start_ = es_.counters(); }
-    void Report(benchmark::State& state, const char* label) const {
-        const UiCounters& now = es_.counters();
+    void StartCounting() { start_ = es().counters(); }
+    void Report(benchmark::State& state, const char* label) {
+        const UiCounters& now = es().counters();
         auto perFrame = [](uint64_t n) {
             return benchmark::Counter(static_cast<double>(n), benchmark::Counter::kAvgIterations);
         };
@@ -90,16 +88,19 @@ public:
         state.SetLabel(label);
     }
 
-private:
-    static EventSystem& Built(int panels) {
-        BuildHud(panels);
-        return EventSystem::Require();
-    }
+protected:
+    Engine engine_;  // first: the UI is built in it
 
-    Engine engine_;  // first: the HUD is built in it
-    EventSystem& es_;
+private:
+    static EventSystem& es() { return EventSystem::Require(); }
     UiDrawList list_;
     UiCounters start_;
+};
+
+// The rows of buttons of BuildHud.
+class HudFrames : public UiFrames {
+public:
+    explicit HudFrames(benchmark::State& state) { BuildHud(static_cast<int>(state.range(0))); }
 };
 
 // Nothing changes from frame to frame.
@@ -151,7 +152,7 @@ BENCHMARK(BM_UiFrameFingerMoving)->Arg(15)->Unit(benchmark::kMicrosecond);
 
 // The game's HUD as the "Game" scene has it (the controls and the HUD, with
 // the player info), loaded as a scene so it wakes as the game's does.
-class GameHudFrames {
+class GameHudFrames : public UiFrames {
 public:
     GameHudFrames() {
         engine_.AddToBuild("Hud", [](Scene&) {
@@ -161,36 +162,16 @@ public:
         });
         engine_.LoadSceneNow(0);
         engine_.RunFrames(3, 1.0 / 60.0);
-        es_ = &EventSystem::Require();
         stamina_ = UiProbe::Get<Game::Character::Stats::StatBar>(content::kHudStaminaBar);
         GameObject* stick = UiProbe::Find(std::string(content::kOnFootPanelObject) + "/MoveJoystick");
         stickAt_ = stick ? UiProbe::ScreenCenter(*stick) : Vec2{};
-    }
-    void Frame(std::vector<UiPointer>& pointers) {
-        es_->ProcessPointers(pointers, true);
-        es_->BuildDrawList(list_);
-        benchmark::DoNotOptimize(list_.batches.data());
-    }
-    void StartCounting() { start_ = es_->counters(); }
-    void Report(benchmark::State& state, const char* label) const {
-        const UiCounters& now = es_->counters();
-        auto perFrame = [](uint64_t n) {
-            return benchmark::Counter(static_cast<double>(n), benchmark::Counter::kAvgIterations);
-        };
-        state.counters["layouts"] = perFrame(now.layoutPasses - start_.layoutPasses);
-        state.counters["rebuilds"] = perFrame(now.batchRebuilds - start_.batchRebuilds);
-        state.SetLabel(label);
     }
     Game::Character::Stats::StatBar* stamina() const { return stamina_; }
     Vec2 stickAt() const { return stickAt_; }
 
 private:
-    Engine engine_;
-    EventSystem* es_ = nullptr;
     Game::Character::Stats::StatBar* stamina_ = nullptr;
     Vec2 stickAt_;
-    UiDrawList list_;
-    UiCounters start_;
 };
 
 // Each frame the money changes, the stamina bar moves and a finger moves on

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/anim/AnimationContent.h"
+#include "content/scenes/GameControls.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Instance.h"
@@ -74,13 +75,6 @@ constexpr int32_t kBulletIdBase = 3000;
 constexpr int kSkillCount = 3;
 
 RectTransform& Rect(Component& c) { return *RectTransform::Of(c.gameObject()); }
-
-GameObject& Child(GameObject& parent, const char* name, bool canvas) {
-    for (const auto& c : parent.children())
-        if (c->name == name) return *c;
-    if (canvas) return ui::CreateCanvas(name, RenderMode::ScreenSpaceOverlay, 5, &parent.transform()).gameObject();
-    return ui::CreateStretched(name, *RectTransform::Of(parent)).gameObject();
-}
 
 std::shared_ptr<const UiSprite> Picture(const std::string& name) {
     auto s = std::make_shared<UiSprite>();
@@ -336,10 +330,7 @@ const Game::Character::Stats::StatIconList& GameStatIcons() {
 
 GameObject& BuildGameHud() {
     RegisterPanelClips();
-    GameObject* uiRoot = GameObject::Find("UI");
-    if (!uiRoot) uiRoot = GameObject::Create("UI");
-    GameObject& canvas = Child(*uiRoot, "Canvas", true);
-    GameObject& game = Child(canvas, "Game", false);
+    GameObject& game = GameUiRoot();
     RectTransform& hud = ui::CreateStretched("Hud", *RectTransform::Of(game));
     GameObject& h = hud.gameObject();
     UIGame& ui = *h.AddComponent<UIGame>();
@@ -425,7 +416,7 @@ GameObject& BuildGameHud() {
 
     BuildTreasure(hud, ui);
     BuildHeroPanels(hud, ui);
-    BuildYesNoPanel(uiRoot->transform());
+    BuildYesNoPanel(game.transform().root());
     BuildHeroes();
     BuildCatalogue();
     return h;

@@ -33,10 +33,6 @@ namespace {
 
 constexpr int kCareerMode = 1;
 
-void SetShown(const engine::Ref<engine::GameObject>& r, bool on) {
-    if (engine::GameObject* g = r.get()) g->SetActive(on);
-}
-
 void PlayPanelSound(engine::Animator& panel) {
     if (auto* source = panel.GetComponent<engine::AudioSource>()) source->Play();
 }
@@ -51,6 +47,10 @@ void OpenStorePage(const char* setting) {
 }
 
 }  // namespace
+
+void UIGame::SetShown(const engine::Ref<engine::GameObject>& r, bool on) {
+    if (engine::GameObject* g = r.get()) g->SetActive(on);
+}
 
 UIGame* UIGame::Instance() { return engine::Instance<UIGame>::TryGet(); }
 

@@ -233,6 +233,9 @@ private:
 
     static inline bool isCompleted = false;
 
+    // Shows or hides the object when it is set.
+    static void SetShown(const engine::Ref<engine::GameObject>& r, bool on);
+
     // Stores the reward id and asks for the ad; nothing without an ad manager.
     static void RequestRewarded(int32_t rewardId, const char* placement);
     // Asks before loading `scene` (empty: the active scene again).

@@ -17,10 +17,6 @@ namespace {
 
 using Shop::New::ShopCategories;
 
-void SetShown(const engine::Ref<engine::GameObject>& r, bool on) {
-    if (engine::GameObject* g = r.get()) g->SetActive(on);
-}
-
 engine::StoredSettings& Settings() { return engine::StoredSettings::Current(); }
 
 std::string TrialKey() { return std::string("temp") + UIGame::kHeroCategory; }

@@ -26,10 +26,6 @@ namespace {
 
 using Shop::ShopManager;
 
-void SetShown(const engine::Ref<engine::GameObject>& r, bool on) {
-    if (engine::GameObject* g = r.get()) g->SetActive(on);
-}
-
 void SetText(const engine::Ref<engine::Text>& r, std::string text) {
     if (engine::Text* t = r.get()) t->text = std::move(text);
 }
