@@ -11,7 +11,6 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiBuild.h"
 #include "game/character/PlayerInfoType.h"
-#include "game/character/PlayerManager.h"
 #include "game/character/stats/StatBar.h"
 #include "game/ui/CharacterButton.h"
 #include "game/ui/CurrentRelationsView.h"
@@ -299,12 +298,6 @@ void BuildCatalogue() {
                                            T::PatronContainer, shop->Bullets);
 }
 
-Game::Character::PlayerManager& Players() {
-    using Game::Character::PlayerManager;
-    if (PlayerManager* m = engine::Instance<PlayerManager>::Find()) return *m;
-    return *GameObject::Create("PlayerManager")->AddComponent<PlayerManager>();
-}
-
 GameObject& Hidden(GameObject& g) {
     g.SetActive(false);
     return g;
@@ -356,10 +349,6 @@ GameObject& BuildGameHud() {
                                                               "ExitHealthPanel"));
     stamina.staminaIncreaseVideo = Ref<GameObject>(
         &MakeRefillOffer(hud, "StaminaOffer", "Out of energy!", stamina, "StaminaRefill", "ExitStaminaPanel"));
-    auto& players = Players();
-    players.HealthDisplay = Ref<Game::Character::CharacterStatDisplay>(&hp);
-    players.StaminaDisplay = Ref<Game::Character::CharacterStatDisplay>(&stamina);
-    for (const HeroCard& c : kHeroes) players.playerProperties.push_back({Picture(c.name)});
 
     // The wanted level.
     Slider& wanted = ui::CreateSlider("Wanted", hud, {0.f, 1.f}, {420.f, -125.f}, {200.f, 22.f}, 0.f, 5.f, 0.f);

@@ -4,6 +4,7 @@
 #include "engine/core/Instance.h"
 #include "engine/core/Receivers.h"
 #include "engine/time/Time.h"
+#include "game/character/stats/StatBar.h"
 #include "game/services/AdsManager.h"
 #include "game/ui/UIGame.h"
 
@@ -27,7 +28,21 @@ void PlayerManager::Start() { SetValues(); }
 
 void PlayerManager::OnDestroy() { engine::Instance<PlayerManager>::Clear(this); }
 
+namespace {
+
+// The HUD's bar of that name, or null.
+CharacterStatDisplay* HudBar(const char* name) {
+    for (Stats::StatBar* bar : engine::FindObjectsOfType<Stats::StatBar>(true))
+        if (bar->gameObject().name == name) return bar;
+    return nullptr;
+}
+
+}  // namespace
+
 void PlayerManager::SetValues() {
+    if (!HealthDisplay.get()) HealthDisplay = engine::Ref<CharacterStatDisplay>(HudBar(Stats::StatBar::kHealthBarName));
+    if (!StaminaDisplay.get())
+        StaminaDisplay = engine::Ref<CharacterStatDisplay>(HudBar(Stats::StatBar::kStaminaBarName));
     Game::Character::Player* p = Player.get();
     if (UI::UIGame* hud = UI::UIGame::Instance()) hud->player = Player;
     if (!p) return;

@@ -6,7 +6,9 @@
 //
 // SetValues binds the HUD's two bars to the current player's health and
 // stamina and hands the player to the HUD (UIGame::player); it runs when
-// the manager starts and whenever a hero is placed or swapped.
+// the manager starts and whenever a hero is placed or swapped. Bars not set
+// in the scene data are the HUD's StatBars named "HPStatBar" and
+// "StaminaStatBar", so the HUD and the hero can be built in either order.
 #pragma once
 
 #include <cstdint>
@@ -46,8 +48,8 @@ public:
     std::vector<engine::Ref<engine::GameObject>> CutSceneRequiredItems;
     std::vector<engine::Ref<engine::GameObject>> TutorialObjects;
     engine::Ref<engine::GameObject> trafficAI;  // hidden while the HUD is paused
-    engine::Ref<CharacterStatDisplay> HealthDisplay;   // the HUD's "HPStatBar"
-    engine::Ref<CharacterStatDisplay> StaminaDisplay;  // the HUD's "StaminaStatBar"
+    engine::Ref<CharacterStatDisplay> HealthDisplay;   // the HUD's "HPStatBar" when not set
+    engine::Ref<CharacterStatDisplay> StaminaDisplay;  // the HUD's "StaminaStatBar" when not set
     bool snap = false;
 
     // Binds the bars to the player's stats (redrawn at once) and sets UIGame::player.

@@ -22,7 +22,8 @@
 // and does nothing; the cut-scene skip's 0.2 s delay runs on unscaled time
 // (it is asked for at time scale 0); the debug money grant, the reset and
 // the debugger-break key exist in development builds only, and the grant is
-// clamped by the player info. The 500 ms block before the exit and restart
+// clamped by the player info. A hero without a picture in the player
+// manager shows its card's picture from the card shop. The 500 ms block before the exit and restart
 // loads is kept: the saves raised by OnExitInMenu and OnRestart finish first.
 #pragma once
 

@@ -71,6 +71,8 @@ void UIGame::SetHeroPicture(int32_t heroIndex) {
     auto* players = Character::PlayerManager::TryInstance();
     if (players && heroIndex >= 0 && heroIndex < static_cast<int32_t>(players->playerProperties.size())) {
         render->sprite = players->playerProperties[static_cast<size_t>(heroIndex)].playerSpecialRender;
+    } else if (const Shop::New::ShopItemDetails* card = Hero(heroIndex)) {
+        render->sprite = card->itemRender;  // the player manager has no picture of it: the card's
     } else {
         engine::Log::Warning("UIGame: no picture of hero {}", heroIndex);
         render->sprite = nullptr;

@@ -53,13 +53,15 @@ TEST_F(GameHudTest, TheSceneShowsTheHudWithThePlayersNumbers) {
 }
 
 TEST_F(GameHudTest, TheBarsFollowAStandInHerosHealthAndStamina) {
-    auto& players = Game::Character::PlayerManager::Instance();
-    if (!players.Player.get()) {  // the stand-in while the scene has no hero
+    // A stand-in while the scene has no hero (the manager comes with it).
+    auto* players = Game::Character::PlayerManager::TryInstance();
+    if (!players) players = GameObject::Create("PlayerManager")->AddComponent<Game::Character::PlayerManager>();
+    if (!players->Player.get()) {
         auto* hero = GameObject::Create("StandInHero")->AddComponent<Game::Character::Player>();
-        players.Player = Ref<Game::Character::Player>(hero);
+        players->Player = Ref<Game::Character::Player>(hero);
     }
-    Game::Character::Player& hero = *players.Player.get();
-    players.SetValues();
+    Game::Character::Player& hero = *players->Player.get();
+    players->SetValues();
     EXPECT_EQ(Game::UI::UIGame::Instance()->player.get(), &hero);
     auto* hp = UiProbe::Get<Game::Character::Stats::StatBar>(content::kHudHealthBar);
     auto* stamina = UiProbe::Get<Game::Character::Stats::StatBar>(content::kHudStaminaBar);
