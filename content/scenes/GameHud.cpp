@@ -157,8 +157,10 @@ GameObject& MakeRefillOffer(RectTransform& parent, const char* name, const char*
 
 Animator& MakeResultPanel(RectTransform& parent, const char* name, const char* title, UIGame& hud) {
     RectTransform& rt = MakeDialog(parent, name, title);
+    rt.gameObject().AddComponent<CanvasGroup>();
     Animator& a = *rt.gameObject().AddComponent<Animator>();
     a.SetController(AnimatorController::Load("anim/Panel"));
+    a.updateMode = AnimatorUpdateMode::UnscaledTime;  // they open at time scale 0
     MakeButton(rt, "Restart", {0.5f, 0.f}, {-150.f, 80.f}, kWideButton, "Restart", &hud, "Restart");
     MakeButton(rt, "Exit", {0.5f, 0.f}, {150.f, 80.f}, kWideButton, "Menu", &hud, "ExitInMenu");
     return a;
@@ -366,7 +368,14 @@ GameObject& BuildGameHud() {
     RectTransform& gift = MakeOffer(hud, "GiftOffer", "A gift for you");
     MakeButton(gift, "Close", {0.5f, 0.f}, {0.f, 80.f}, kWideButton, "Close", &ui, "CloseGiftPanel");
     ui.watchVideoGift = Ref<GameObject>(&gift.gameObject());
-    ui.PausePanel = Ref<Animator>(&MakeResultPanel(hud, "PausePanel", "Paused", ui));
+    Animator& pausePanel = MakeResultPanel(hud, "PausePanel", "Paused", ui);
+    ui.PausePanel = Ref<Animator>(&pausePanel);
+    RectTransform& pauseRect = Rect(pausePanel);
+    Button& resume = MakeButton(pauseRect, "Resume", {0.5f, 0.5f}, {0.f, 40.f}, kWideButton, "Resume", &ui, "Resume");
+    resume.onClick.calls.Add(&panels, "SwitchPanel", ReceiverArg(Ref<Object>(&pausePanel)));
+    MakeButton(pauseRect, "MoreGames", {0.f, 1.f}, {30.f, -30.f}, {200.f, 70.f}, "More games", &ui, "CrossPromotion");
+    MakeButton(pauseRect, "MoreGames1", {1.f, 1.f}, {-30.f, -30.f}, {200.f, 70.f}, "Other games", &ui,
+               "CrossPromotion1");
     ui.WinPanel = Ref<Animator>(&MakeResultPanel(hud, "WinPanel", "Level complete", ui));
     ui.LoosePanel = Ref<Animator>(&MakeResultPanel(hud, "LoosePanel", "Level failed", ui));
     auto* stars = ui.WinPanel.get()->gameObject().AddComponent<WinnerStarsController>();
@@ -374,7 +383,8 @@ GameObject& BuildGameHud() {
         stars->Stars.emplace_back(&ui::CreateImage("Star" + std::to_string(i), Rect(*ui.WinPanel.get()), {0.5f, 0.5f},
                                                    {-120.f + 120.f * i, 40.f}, {90.f, 90.f}, kCashColour)
                                        .gameObject());
-    MakeButton(hud, "Pause", {0.f, 1.f}, {40.f, -160.f}, {90.f, 90.f}, "II", &ui, "Pause");
+    Button& pause = MakeButton(hud, "Pause", {0.f, 1.f}, {40.f, -160.f}, {90.f, 90.f}, "II", &ui, "Pause");
+    pause.onClick.calls.Add(&panels, "OpenPanel", ReceiverArg(Ref<Object>(&pausePanel)));
 
     // Reward animations, the ad button, the skip button, the arena buttons.
     ui.CashAnimation = Ref<GameObject>(&Hidden(ui::CreateImage("CashAnimation", hud, {0.5f, 1.f}, {-170.f, -110.f},

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/time/Time.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiProbe.h"
 #include "game/character/Player.h"
@@ -48,8 +49,16 @@ TEST_F(GameHudTest, TheSceneShowsTheHudWithThePlayersNumbers) {
     EXPECT_TRUE(UiProbe::Click(*pause));
     Step();
     EXPECT_TRUE(GameplayUtils::OnPause());
-    hud->Resume();
+    GameObject& panel = hud->PausePanel.get()->gameObject();
+    EXPECT_TRUE(panel.activeSelf());
+    StepSeconds(0.5);
+    EXPECT_FLOAT_EQ(panel.GetComponent<CanvasGroup>()->alpha, 1.f) << "the panel's fade-in stopped at time scale 0";
+    GameObject* resume = UiProbe::Find(std::string(content::kGameHudObject) + "/PausePanel/Resume");
+    ASSERT_NE(resume, nullptr);
+    EXPECT_TRUE(UiProbe::Click(*resume));
+    Step();
     EXPECT_FALSE(GameplayUtils::OnPause());
+    EXPECT_FALSE(panel.activeSelf());
 }
 
 TEST_F(GameHudTest, TheBarsFollowAStandInHerosHealthAndStamina) {
