@@ -12,7 +12,11 @@
 #include "game/character/PlayerInfoManager.h"
 #include "game/character/PlayerManager.h"
 #include "game/character/stats/StatBar.h"
+#include "engine/storage/StoredSettings.h"
 #include "game/foundation/GameplayUtils.h"
+#include "game/foundation/Preferences.h"
+#include "game/ui/ShopManager.h"
+#include "game/ui/shop/Shop.h"
 #include "game/ui/UIGame.h"
 #include "tests/scenario/GameSceneFixture.h"
 
@@ -24,11 +28,16 @@ class GameHudTest : public test::GameSceneTest {
 protected:
     void SetUp() override {
         GameSceneTest::SetUp();
+        Preferences::ResetInstance();
         // The player info lives from the start-up scene on.
         GameObject::Create("PlayerInfo")->AddComponent<PlayerInfoManager>();
         Step();
         PlayerInfoManager::SetMoney(1234);
         LoadGameScene(3);
+    }
+    void TearDown() override {
+        GameSceneTest::TearDown();
+        Preferences::ResetInstance();  // the next test reads its own store
     }
     static Text* TextAt(const char* path) { return UiProbe::Get<Text>(path); }
 };
@@ -59,6 +68,25 @@ TEST_F(GameHudTest, TheSceneShowsTheHudWithThePlayersNumbers) {
     Step();
     EXPECT_FALSE(GameplayUtils::OnPause());
     EXPECT_FALSE(panel.activeSelf());
+}
+
+TEST_F(GameHudTest, TheCatalogueHoldsEveryMissionRewardAndTheCardShopSixHeroes) {
+    auto* shop = Game::Shop::ShopManager::Instance();
+    ASSERT_NE(shop, nullptr);
+    Preferences::Instance().SetGameMode(0);
+    StoredSettings::Current().SetInt("MissionComplete", 7);
+    Game::UI::UIGame::Instance()->MissionCompleteReward();
+    ASSERT_EQ(shop->given.size(), 2u) << "the catalogue is too short for mission 7";
+    EXPECT_EQ(shop->given[0].first, shop->AllWeapons[20].get()->ID);
+    EXPECT_EQ(shop->given[1].first, shop->Bullets[5].get()->ID);
+    StoredSettings::Current().SetInt("MissionComplete", 6);
+    Game::UI::UIGame::Instance()->MissionCompleteReward();
+    EXPECT_EQ(shop->given.back().first, shop->AllCars[6].get()->ID);
+    auto* cards = Game::Shop::New::Shop::instance();
+    ASSERT_NE(cards, nullptr);
+    ASSERT_NE(cards->Category(Game::Shop::New::ShopCategories::Hero), nullptr);
+    EXPECT_EQ(cards->Category(Game::Shop::New::ShopCategories::Hero)->shopItemPrefebs.size(),
+              size_t(content::kHudHeroCount));
 }
 
 TEST_F(GameHudTest, TheBarsFollowAStandInHerosHealthAndStamina) {

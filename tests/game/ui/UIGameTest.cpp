@@ -52,7 +52,9 @@ protected:
     }
     void TearDown() override {
         MApplication::CurrentLevel = 1;
+        AdsManager::newPlacement = false;
         HeadlessTest::TearDown();
+        Preferences::ResetInstance();  // the next test reads its own store
     }
 
     UIGame& Hud() {
