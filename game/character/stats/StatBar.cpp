@@ -105,10 +105,13 @@ void StatBar::CheckOffer() {
     const bool health = offer_ == Offer::Health;
     const engine::Ref<engine::GameObject>& panel = health ? healthIncreaseVideo : staminaIncreaseVideo;
     const float showAt = health ? kHealthOfferAt : kStaminaOfferAt;
-    const bool blocked = health && PlayerDead();
-    if (v <= showAt && !noThanks && !blocked) {
-        if (!Shown(panel)) ShowOffer(panel, true);
-    } else if ((v > kOfferHiddenAbove || blocked) && Shown(panel)) {
+    const bool low = v <= showAt && !noThanks;
+    const bool shown = Shown(panel);
+    // The player is looked up only when it matters (a missing manager is searched for).
+    const bool blocked = health && (low || shown) && PlayerDead();
+    if (low && !blocked) {
+        if (!shown) ShowOffer(panel, true);
+    } else if ((v > kOfferHiddenAbove || blocked) && shown) {
         ShowOffer(panel, false);
     }
     if (v > kNoThanksClearedAbove) noThanks = false;
