@@ -14,6 +14,7 @@
 #include "content/templates/Humanoid.h"
 #include "content/templates/Props.h"
 #include "content/scenes/GameSound.h"
+#include "content/scenes/GameVehicles.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
@@ -116,6 +117,7 @@ void BuildGameScene(engine::Scene& scene) {
     traffic->SerializedMapForPedestrian = city::kSidewalkMapAsset;
 
     BuildGameControls();
+    AddGameVehicles(scene, layout);
     BuildGameHud();
     AddGameQwests(scene);
 }
