@@ -21,6 +21,7 @@
 #include "game/ui/CharacterButton.h"
 #include "game/ui/GameItem.h"
 #include "game/ui/LevelsProfile.h"
+#include "game/ui/PauseWhileShown.h"
 #include "game/ui/PlayerInfoDisplay.h"
 #include "game/ui/ShopManager.h"
 #include "game/ui/UIGame.h"
@@ -372,6 +373,22 @@ TEST_F(UIGameTest, TheAmmunitionOfferHoldsOnlyItsOwnPause) {
     EXPECT_EQ(Time::timeScale(), 0.f) << "closing the offer un-paused the pause panel";
     hud.Resume();
     EXPECT_EQ(Time::timeScale(), 1.f);
+}
+
+TEST_F(UIGameTest, ClosingTheGiftOfferUnfreezesAndShowsAnAdOnlyWhenOneIsReady) {
+    UIGame& hud = Hud();
+    GameObject& gift = Object("Gift");
+    hud.watchVideoGift = Ref<GameObject>(&gift);
+    Wake(hud);
+    Game::UI::PauseWhileShown::Show(&gift, true);  // as the gift trigger shows it
+    EXPECT_EQ(Time::timeScale(), 0.f);
+    hud.CloseGiftPanel();
+    EXPECT_FALSE(gift.activeSelf());
+    EXPECT_EQ(Time::timeScale(), 1.f);
+    EXPECT_TRUE(ads->interstitialRequests.empty());
+    ads->interstitialReady = true;
+    hud.CloseGiftPanel();
+    EXPECT_EQ(ads->interstitialRequests, (std::vector<std::string>{"close_gift"}));
 }
 
 TEST_F(UIGameTest, ExitAsksFirstThenRaisesItsNotification) {
