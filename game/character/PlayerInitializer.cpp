@@ -1,5 +1,7 @@
 #include "game/character/PlayerInitializer.h"
 
+#include "game/character/AnimationController.h"
+#include "game/character/CharacterSensors.h"
 #include "engine/core/Log.h"
 #include "game/character/Player.h"
 #include "game/character/PlayerManager.h"
@@ -7,9 +9,25 @@
 
 namespace Game::Character {
 
+void PlayerInitializer::Start() {
+    if (InitializeOnStart) Initialaize();
+}
+
+void PlayerInitializer::Initialaize() {
+    if (!PlayerAm)
+        PlayerAm = engine::Ref<CharacterController::AnimationController>(
+            GetComponent<CharacterController::AnimationController>());
+    if (!PlayerStatus) PlayerStatus = engine::Ref<Player>(GetComponent<Player>());
+    if (!WaterSensor) WaterSensor = engine::Ref<SurfaceSensor>(GetComponentInChildren<SurfaceSensor>(true));
+    if (auto* controller = PlayerAm.get()) controller->Initialization();
+    if (Player* player = PlayerStatus.get()) player->Initialization(true);
+    if (SurfaceSensor* sensor = WaterSensor.get()) sensor->Init();
+}
+
 void PlayerInitializer::RefillBullet() {
-    Player* p = nullptr;
-    if (UI::UIGame* hud = UI::UIGame::Instance()) p = hud->player.get();
+    Player* p = PlayerStatus.get();
+    if (!p)
+        if (UI::UIGame* hud = UI::UIGame::Instance()) p = hud->player.get();
     if (!p)
         if (PlayerManager* players = PlayerManager::TryInstance()) p = players->Player.get();
     if (!p) {

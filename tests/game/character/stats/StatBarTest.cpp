@@ -194,13 +194,14 @@ TEST_F(StatBarTest, TheManagerBindsTheBarsToTheHerosStatsAndGivesTheHudItsPlayer
 }
 
 TEST_F(StatBarTest, TheBulletRefillGivesTheCurrentWeaponAmmunitionOnce) {
+    auto* initializer = GameObject::Create("Initializer")->AddComponent<Game::Character::PlayerInitializer>();
     Log::ClearCapture();
-    Game::Character::PlayerInitializer::RefillBullet();
+    initializer->RefillBullet();
     EXPECT_EQ(Log::CountContaining("no player", LogLevel::Warning), 1);
     auto* hero = GameObject::Create("Hero")->AddComponent<Game::Character::Player>();
     auto* players = GameObject::Create("Players")->AddComponent<Game::Character::PlayerManager>();
     players->Player = Ref<Game::Character::Player>(hero);
-    Game::Character::PlayerInitializer::RefillBullet();
+    initializer->RefillBullet();
     EXPECT_EQ(hero->ammoRefills, 1);
 }
 
