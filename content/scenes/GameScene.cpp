@@ -14,6 +14,7 @@
 #include "content/scenes/GameControls.h"
 #include "content/scenes/GameHeroPowers.h"
 #include "content/scenes/GameHero.h"
+#include "content/scenes/GameHud.h"
 #include "content/scenes/GameRope.h"
 #include "content/templates/Humanoid.h"
 #include "content/templates/Props.h"
@@ -129,6 +130,7 @@ void BuildGameScene(engine::Scene& scene) {
     AddGameTrafficMixes(scene);
     if (near) AddGameHero(*near);
     SetUpGameHeroPowers();
+    BuildGameHud();
     AddGameQwests(scene);
     AddGameRope(scene);
 }

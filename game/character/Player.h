@@ -199,7 +199,10 @@ public:
     bool CheckSwiming();
     bool CheckDrowning();
     void ProceedStamina();
-    void AddAmmoForCurrentWeapon() {}
+    // Gives the current weapon ammunition (the bullet refill reward); counted
+    // in `ammoRefills` until the weapons land.
+    void AddAmmoForCurrentWeapon() { ++ammoRefills; }
+    int ammoRefills = 0;
     void ShowWeapon() {}
     void LostCurrentWeapon() {}
     bool CheckIsPlayerWeapon(engine::Component* /*weapon*/) const { return false; }
