@@ -223,11 +223,6 @@ public:
 
     static void DeclareReceivers(engine::ReceiverTable& t);
 
-    // Seam for the weapon panel (combat): resuming the game comes with the
-    // HUD's panels; so far the calls are counted.
-    void Resume() { ++resumeCalls; }
-    int resumeCalls = 0;
-
 protected:
     void Awake() override;
     void Start() override;
