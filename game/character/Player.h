@@ -29,10 +29,8 @@ public:
     // stats (health full when resetCurrent), then the stamina.
     void UpdateStats(bool resetCurrent);
 
-    // Seams for the hero's weapons (combat): the transformer form comes with
-    // the robot powers; the weapon controller re-reads the melee stat on the event.
-    bool IsTransformer() const { return transformerForm; }
-    bool transformerForm = false;
+    // Seam for the hero's weapons (combat): the weapon controller re-reads
+    // the melee stat on it.
     engine::Event<> StatsUpdatedEvent;  // raised after every UpdateStats
 };
 

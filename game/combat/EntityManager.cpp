@@ -174,7 +174,12 @@ EntityManager::HitEntity* EntityManager::Find(engine::Vec3 pos, float radius, co
     return best;
 }
 
-EntityManager::HitEntity* EntityManager::Player() const { return LivePlayer(); }
+EntityManager::HitEntity* EntityManager::Player() const {
+    for (const engine::Ref<HitEntity>& p : players) {
+        if (auto* human = dynamic_cast<Character::Human*>(p.get()); human && !human->IsPendingDestroy()) return human;
+    }
+    return nullptr;
+}
 
 Character::Player* EntityManager::LivePlayer() const {
     for (const engine::Ref<HitEntity>& p : players) {

@@ -234,7 +234,7 @@ void WeaponController::UpdatePlayerStats() {
                              meleeWeaponDamageMultipler);
         return;
     }
-    if (p->IsTransformer()) return;
+    if (p->IsTransformer) return;
     const float stat = p->stats.GetPlayerStat(Character::Stats::StatsList::MeleeWeaponDamage);
     if (stat <= 0.f) {
         engine::Log::Warning("WeaponController on '{}': the player has no MeleeWeaponDamage stat; melee hits are not scaled",
