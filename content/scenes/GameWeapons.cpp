@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/scenes/CombatContent.h"
 #include "content/templates/WeaponTemplates.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -41,11 +42,12 @@ using Game::Weapons::WeaponSlot;
 using Game::Weapons::WeaponSlotTypes;
 
 constexpr int kWeaponHudOrder = 6;  // above the touch controls
-constexpr Vec2 kWeaponImageAt{220.f, -30.f}, kWeaponImageSize{120.f, 120.f};  // from the top centre
-constexpr Vec2 kAmmoTextAt{220.f, -160.f}, kAmmoTextSize{200.f, 50.f};
-constexpr Vec2 kSwitchAt{360.f, -30.f}, kSwitchSize{120.f, 120.f};
+// Right of the top centre, clear of the power buttons in the top-right corner.
+constexpr Vec2 kWeaponImageAt{60.f, -30.f}, kWeaponImageSize{120.f, 120.f};
+constexpr Vec2 kAmmoTextAt{60.f, -160.f}, kAmmoTextSize{200.f, 50.f};
+constexpr Vec2 kSwitchAt{200.f, -30.f}, kSwitchSize{120.f, 120.f};
 constexpr int kAmmoFontSize = 36, kSwitchFontSize = 26;
-const Color kWeaponFrame{0.1f, 0.12f, 0.18f, 0.7f};
+const Color kWeaponFrame{0.85f, 0.88f, 0.92f, 0.55f};  // light, under dark pictures
 const Color kSwitchColour{0.25f, 0.45f, 0.85f, 0.9f};
 
 constexpr Vec3 kRightHand{0.32f, 1.05f, 0.35f};  // m on the stand-in, in front of its right side
@@ -204,7 +206,9 @@ GameObject& BuildWeaponStandIn(Vec3 position) {
     auto paint = std::make_shared<engine::Material>("StandInPaint");
     paint->SetColor(kStandInColour);
     look->GetComponent<engine::MeshRenderer>()->SetSharedMaterial(paint);
-    body->AddComponent<Game::Character::Player>()->Faction = Faction::Player;
+    auto* player = body->AddComponent<Game::Character::Player>();
+    player->Faction = Faction::Player;
+    player->stats.upgradeValues = GameUpgradeList();
     GameObject* hand = GameObject::Create(kRightHandObject, &body->transform());
     hand->transform().SetLocalPosition(kRightHand);
     ArmHero(*body, hand->transform());
