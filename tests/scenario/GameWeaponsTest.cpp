@@ -5,11 +5,9 @@
 // a crime.
 #include <gtest/gtest.h>
 
-#include "content/scenes/BuildList.h"
 #include "content/scenes/GameWeapons.h"
 #include "content/templates/WeaponTemplates.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Scene.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiProbe.h"
@@ -20,7 +18,7 @@
 #include "game/combat/weapons/WeaponController.h"
 #include "game/combat/weapons/WeaponManager.h"
 #include "game/foundation/Preferences.h"
-#include "tests/support/Headless.h"
+#include "tests/scenario/GameSceneFixture.h"
 
 using Game::Weapons::RangedWeapon;
 using Game::Weapons::Weapon;
@@ -28,18 +26,11 @@ using Game::Weapons::WeaponController;
 
 namespace {
 
-class GameWeaponsTest : public test::HeadlessTest {
+class GameWeaponsTest : public test::GameSceneTest {
 protected:
     void SetUp() override {
-        test::HeadlessTest::SetUp();
-        Game::Combat::EntityManager::ResetInstance();
-        content::RegisterBuildList(engine());
-        engine::SceneManager::LoadScene("Game");
-        Step(2);
-    }
-    void TearDown() override {
-        Game::Combat::EntityManager::ResetInstance();
-        test::HeadlessTest::TearDown();
+        GameSceneTest::SetUp();
+        LoadGameScene(2);
     }
 };
 
