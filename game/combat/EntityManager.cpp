@@ -120,6 +120,7 @@ bool EntityManager::EntityWasKilled(HitEntity* entity) const {
 
 void EntityManager::OverallAlarm(HitEntity* disturber, HitEntity* victim, engine::Vec3 position, float range) {
     if (!disturber) return;
+    ++overallAlarms;
     const float now = engine::Time::time();
     const engine::Ref<HitEntity> key(disturber);
     auto it = overallCallers.find(key);
