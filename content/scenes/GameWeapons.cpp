@@ -4,6 +4,7 @@
 
 #include "content/scenes/CombatContent.h"
 #include "content/templates/WeaponTemplates.h"
+#include "engine/anim/Skeleton.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -50,6 +51,7 @@ constexpr int kAmmoFontSize = 36, kSwitchFontSize = 26;
 const Color kWeaponFrame{0.85f, 0.88f, 0.92f, 0.55f};  // light, under dark pictures
 const Color kSwitchColour{0.25f, 0.45f, 0.85f, 0.9f};
 
+constexpr Vec3 kPalm{0.f, -0.08f, 0.03f};     // m below the hand bone, where a grip sits
 constexpr Vec3 kRightHand{0.32f, 1.05f, 0.35f};  // m on the stand-in, in front of its right side
 constexpr float kStandInHeight = 1.8f;           // m
 constexpr float kStandInRadius = 0.3f;           // m
@@ -190,6 +192,19 @@ void ArmHero(GameObject& hero, engine::Transform& hand) {
     controller->AmmoText = Ref<engine::Text>(ammo->gameObject().GetComponent<engine::Text>());
     controller->WeaponImage = Ref<engine::Image>(picture->gameObject().GetComponent<engine::Image>());
     button->gameObject().GetComponent<engine::Button>()->onClick.calls.Add(controller, "SwitchWeapon", true);
+}
+
+bool ArmHumanoidHero(GameObject& hero) {
+    auto* skeleton = hero.GetComponent<engine::Skeleton>();
+    engine::Transform* bone = skeleton ? skeleton->Bone(engine::HumanBone::RightHand) : nullptr;
+    if (!bone) {
+        engine::Log::Error("ArmHumanoidHero: '{}' has no right hand bone; no weapons", hero.name);
+        return false;
+    }
+    GameObject* placeholder = GameObject::Create(kWeaponPlaceholderObject, bone);
+    placeholder->transform().SetLocalPosition(kPalm);
+    ArmHero(hero, placeholder->transform());
+    return true;
 }
 
 GameObject& BuildWeaponStandIn(Vec3 position) {

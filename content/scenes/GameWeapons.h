@@ -27,6 +27,7 @@ inline constexpr const char* kWeaponImageObject = "WeaponImage";
 inline constexpr const char* kSwitchWeaponButton = "SwitchWeaponButton";
 inline constexpr const char* kWeaponStandInObject = "WeaponStandIn";
 inline constexpr const char* kRightHandObject = "RightHand";
+inline constexpr const char* kWeaponPlaceholderObject = "WeaponPlaceholder";
 
 // Our relation tables: every player standing at 0; the police stand by each
 // other and by civilians (so hurting either is a crime); gangs oppose the
@@ -41,6 +42,10 @@ void AddGameWeapons(engine::Scene& scene);
 // is made and the controller initialised at the first step after the hero's
 // own initialisation.
 void ArmHero(engine::GameObject& hero, engine::Transform& hand);
+
+// ArmHero on a humanoid hero: the weapons hang from a placeholder in its
+// right hand bone. False (logged) for a body without that bone.
+bool ArmHumanoidHero(engine::GameObject& hero);
 
 // A plain capsule body with a Player and a right hand, armed.
 engine::GameObject& BuildWeaponStandIn(engine::Vec3 position);

@@ -7,11 +7,13 @@
 
 #include "content/scenes/GameWeapons.h"
 #include "content/templates/WeaponTemplates.h"
+#include "engine/anim/Skeleton.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiProbe.h"
 #include "game/character/HitEntity.h"
+#include "game/character/Player.h"
 #include "game/combat/EntityManager.h"
 #include "game/combat/FactionsManager.h"
 #include "game/combat/weapons/RangedWeapon.h"
@@ -89,6 +91,23 @@ TEST_F(GameWeaponsTest, ThePistolsShotPlaysTheMuzzleEmitter) {
     EXPECT_EQ(shots->GunShotSfx->emitCount, 1);
     EXPECT_LT((shots->GunShotSfx->transform().position() - gun->Muzzle->position()).magnitude(), 1e-3f);
     EXPECT_EQ(controller->AmmoText->text, "11/36");
+}
+
+TEST_F(GameWeaponsTest, AHumanoidHeroHoldsItsWeaponsInItsRightHand) {
+    engine::GameObject* hero = engine::GameObject::Create("Humanoid");
+    engine::Transform* hand =
+        engine::Skeleton::BuildHumanoid(hero->transform()).Bone(engine::HumanBone::RightHand);
+    auto* player = hero->AddComponent<Game::Character::Player>();
+    ASSERT_TRUE(content::ArmHumanoidHero(*hero));
+    player->Initialization(true);  // the hero's own initialiser, before the weapons
+    Step(2);
+    auto* controller = hero->GetComponent<WeaponController>();
+    ASSERT_EQ(controller->Weapons.size(), 3u);
+    for (const engine::Ref<Weapon>& w : controller->Weapons) EXPECT_TRUE(w->transform().IsChildOf(*hand));
+    EXPECT_EQ(controller->CurrentWeapon()->Name, "Fists");
+
+    engine::GameObject* plain = engine::GameObject::Create("NoBones");
+    EXPECT_FALSE(content::ArmHumanoidHero(*plain));
 }
 
 TEST_F(GameWeaponsTest, HittingPoliceOrCiviliansIsACrimeAndGangsAreNot) {
