@@ -16,6 +16,7 @@
 #include "game/combat/enemy/BaseNPC.h"
 #include "game/combat/enemy/Ragdoll.h"
 #include "game/foundation/PoolManager.h"
+#include "game/vehicles/VehicleStatus.h"
 
 namespace Game::Combat {
 
@@ -201,7 +202,12 @@ void EntityManager::ReturnToPoolAllEnemiesAroundPoint(engine::Vec3 point, float 
             engine::Log::Warning("EntityManager: no pool manager; nothing returned around the point");
             break;
         }
-        if (dynamic_cast<BaseStatusNPC*>(e)) pools->ReturnToPool(&e->gameObject());
+        if (dynamic_cast<BaseStatusNPC*>(e)) {
+            pools->ReturnToPool(&e->gameObject());
+        } else if (dynamic_cast<Vehicle::VehicleStatus*>(e)) {
+            // The status sits on a child of the vehicle: the whole vehicle goes back.
+            if (engine::Transform* vehicle = e->transform().parent()) pools->ReturnToPool(&vehicle->gameObject());
+        }
     }
     ReturnAllLivingRagdollsAroundPoint(point, radius);
 }
