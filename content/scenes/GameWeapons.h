@@ -1,8 +1,7 @@
 // The game scene's weapons and factions: the shot-effect hub with its muzzle
 // and tracer emitters, the factions manager with our relation tables, and
-// the HUD's weapon corner (ammo text, weapon picture, switch button). A hero
-// body gets its weapon set with ArmHero; until the hero is in the scene a
-// stand-in body carries it.
+// the HUD's weapon corner (ammo text, weapon picture, switch button). The
+// hero gets its weapon set with ArmHero.
 #pragma once
 
 #include <memory>
@@ -25,8 +24,6 @@ inline constexpr const char* kWeaponHudObject = "WeaponHud";
 inline constexpr const char* kAmmoTextObject = "AmmoText";
 inline constexpr const char* kWeaponImageObject = "WeaponImage";
 inline constexpr const char* kSwitchWeaponButton = "SwitchWeaponButton";
-inline constexpr const char* kWeaponStandInObject = "WeaponStandIn";
-inline constexpr const char* kRightHandObject = "RightHand";
 inline constexpr const char* kWeaponPlaceholderObject = "WeaponPlaceholder";
 
 // Our relation tables: every player standing at 0; the police stand by each
@@ -47,7 +44,7 @@ void ArmHero(engine::GameObject& hero, engine::Transform& hand);
 // right hand bone. False (logged) for a body without that bone.
 bool ArmHumanoidHero(engine::GameObject& hero);
 
-// A plain capsule body with a Player and a right hand, armed.
-engine::GameObject& BuildWeaponStandIn(engine::Vec3 position);
+// Arms the scene's hero (kHeroObject) when there is one.
+void ArmGameHero();
 
 }  // namespace content

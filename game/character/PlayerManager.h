@@ -24,6 +24,9 @@ public:
     engine::Ref<Game::Character::Player> Player;
     engine::Ref<Game::Character::CharacterController::AnimationController> AnimationController;
     engine::Ref<engine::Transform> playerPosition;  // the current hero
+    engine::Ref<engine::GameObject> playerRagdollInstance;  // the hero's one ragdoll, inactive until used
+
+    engine::GameObject* PlayerRagdoll() const { return playerRagdollInstance.get(); }
 
     // Seam for the registry's alarm (combat; PlayerManagerSignline.cpp): an
     // unobstructed line on PlayerSignlineMask from the player's aim point to

@@ -49,7 +49,7 @@ engine::Routine ReleaseRagdollLater(engine::Ref<RagdollStatus> ragdoll) {
     co_await engine::Seconds(EntityManager::kRagdollReleaseDelay);
     RagdollStatus* r = ragdoll.get();
     if (!r) co_return;
-    if (Enemy::RagdollWakeUper* wakeUper = r->wakeUper.get()) {
+    if (Combat::RagdollWakeUper* wakeUper = r->wakeUper.get()) {
         wakeUper->DeInitRagdoll(true, true, false);
     } else {
         engine::Log::Warning("EntityManager: ragdoll '{}' has no wake-up to release it", r->gameObject().name);

@@ -5,9 +5,12 @@
 // a crime.
 #include <gtest/gtest.h>
 
+#include "content/scenes/GameHero.h"
 #include "content/scenes/GameWeapons.h"
 #include "content/templates/WeaponTemplates.h"
 #include "engine/anim/Skeleton.h"
+#include "game/camera/CameraEffects.h"
+#include "game/camera/EffectManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -36,9 +39,10 @@ protected:
     }
 };
 
-TEST_F(GameWeaponsTest, ClicksOnTheSwitchButtonCycleFistsBatAndPistol) {
-    engine::GameObject& body = content::BuildWeaponStandIn({0.f, 50.f, 0.f});
-    Step(2);
+TEST_F(GameWeaponsTest, ClicksOnTheSwitchButtonCycleTheHerosFistsBatAndPistol) {
+    engine::GameObject* hero = engine::GameObject::Find(content::kHeroObject);
+    ASSERT_NE(hero, nullptr);
+    engine::GameObject& body = *hero;
     auto* controller = body.GetComponent<WeaponController>();
     ASSERT_NE(controller, nullptr);
     ASSERT_EQ(controller->Weapons.size(), 3u);
@@ -46,7 +50,9 @@ TEST_F(GameWeaponsTest, ClicksOnTheSwitchButtonCycleFistsBatAndPistol) {
     auto* ammo = engine::UiProbe::Get<engine::Text>(content::kAmmoTextObject);
     engine::GameObject* button = engine::UiProbe::Find(content::kSwitchWeaponButton);
     ASSERT_TRUE(image && ammo && button);
-    engine::Transform* hand = body.transform().Find(content::kRightHandObject);
+    auto* skeleton = body.GetComponent<engine::Skeleton>();
+    ASSERT_NE(skeleton, nullptr);
+    engine::Transform* hand = skeleton->Bone(engine::HumanBone::RightHand)->Find(content::kWeaponPlaceholderObject);
     ASSERT_NE(hand, nullptr);
 
     struct Expect {
@@ -74,10 +80,8 @@ TEST_F(GameWeaponsTest, ClicksOnTheSwitchButtonCycleFistsBatAndPistol) {
     EXPECT_EQ(ammo->text, "12/36");
 }
 
-TEST_F(GameWeaponsTest, ThePistolsShotPlaysTheMuzzleEmitter) {
-    engine::GameObject& body = content::BuildWeaponStandIn({0.f, 50.f, 0.f});
-    Step(2);
-    auto* controller = body.GetComponent<WeaponController>();
+TEST_F(GameWeaponsTest, TheHerosPistolShotPlaysTheMuzzleEmitterAndTheKick) {
+    auto* controller = engine::GameObject::Find(content::kHeroObject)->GetComponent<WeaponController>();
     controller->SwitchWeapon(false);
     auto* gun = dynamic_cast<RangedWeapon*>(controller->CurrentWeapon());
     ASSERT_NE(gun, nullptr);
@@ -91,6 +95,7 @@ TEST_F(GameWeaponsTest, ThePistolsShotPlaysTheMuzzleEmitter) {
     EXPECT_EQ(shots->GunShotSfx->emitCount, 1);
     EXPECT_LT((shots->GunShotSfx->transform().position() - gun->Muzzle->position()).magnitude(), 1e-3f);
     EXPECT_EQ(controller->AmmoText->text, "11/36");
+    EXPECT_TRUE(EffectManager::Instance()->GetComponent<FireKick>()->Playing);
 }
 
 TEST_F(GameWeaponsTest, AHumanoidHeroHoldsItsWeaponsInItsRightHand) {

@@ -1,9 +1,8 @@
 // The hero's weapons in a real window: SDL mouse clicks on the HUD's switch
 // button go through the event system to the weapon controller and cycle the
 // fists, the bat and the pistol; the model in hand, the weapon picture and
-// the ammo text follow, and a screenshot shows the pistol in hand. The body
-// is the weapons' stand-in until the hero walks the game scene. Set
-// HEROCITY_SHOTS to a folder to keep the picture.
+// the ammo text follow, and a screenshot shows the pistol in the hero's hand.
+// Set HEROCITY_SHOTS to a folder to keep the picture.
 #include <gtest/gtest.h>
 
 #include <stb_image.h>
@@ -16,8 +15,9 @@
 
 #include "content/Startup.h"
 #include "content/city/CityGlide.h"
-#include "content/city/StoryPoints.h"
+#include "content/scenes/GameHero.h"
 #include "content/scenes/GameWeapons.h"
+#include "engine/anim/Skeleton.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -27,6 +27,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiProbe.h"
+#include "game/camera/PlayerCamera.h"
 #include "game/combat/weapons/WeaponController.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
@@ -38,7 +39,8 @@ namespace {
 
 constexpr int kWidth = 800, kHeight = 450;
 constexpr auto kTimeout = std::chrono::seconds(300);
-const Vec3 kEyeFromHand{0.9f, 0.3f, 1.3f};  // m: in front of the body, to its right
+// m from the hand along the hero's forward, right and up: in front, to its right.
+constexpr float kEyeAhead = 0.8f, kEyeRight = 0.6f, kEyeUp = 0.1f;
 
 int SwitchInWindow(const std::filesystem::path& folder) {
     auto w = windowtest::WindowedEngine::Open(kWidth, kHeight, "Hero City weapons test");
@@ -50,18 +52,23 @@ int SwitchInWindow(const std::filesystem::path& folder) {
     for (int i = 0; i < 2; ++i) w->Frame();
     Camera* cam = Camera::main();
     if (!cam) return 4;
+    // The camera held still beside the hero's hand.
     if (auto* glide = cam->gameObject().GetComponentInParent<content::city::CityGlide>()) glide->SetEnabled(false);
-    const Vec3 ground = content::city::kStoryPoints.front().position;
-    GameObject& body = content::BuildWeaponStandIn(ground);
-    Transform* hand = body.transform().Find(content::kRightHandObject);
-    auto* controller = body.GetComponent<Game::Weapons::WeaponController>();
+    if (auto* follow = cam->gameObject().GetComponentInParent<PlayerCamera>()) follow->SetEnabled(false);
+    GameObject* hero = GameObject::Find(content::kHeroObject);
+    if (!hero) return 7;
+    auto* skeleton = hero->GetComponent<Skeleton>();
+    Transform* bone = skeleton ? skeleton->Bone(HumanBone::RightHand) : nullptr;
+    Transform* hand = bone ? bone->Find(content::kWeaponPlaceholderObject) : nullptr;
+    auto* controller = hero->GetComponent<Game::Weapons::WeaponController>();
     GameObject* button = UiProbe::Find(content::kSwitchWeaponButton);
     auto* picture = UiProbe::Get<engine::Image>(content::kWeaponImageObject);
     auto* ammo = UiProbe::Get<engine::Text>(content::kAmmoTextObject);
     if (!hand || !controller || !button || !picture || !ammo) return 5;
-    const Vec3 eye = hand->position() + kEyeFromHand;
+    for (int i = 0; i < 60; ++i) w->Frame();  // the hero settles; the stash wakes the sectors round it
+    const Transform& body = hero->transform();
+    const Vec3 eye = hand->position() + body.forward() * kEyeAhead + body.right() * kEyeRight + Vec3::up() * kEyeUp;
     cam->transform().SetPositionAndRotation(eye, Quat::LookRotation(hand->position() - eye));
-    for (int i = 0; i < 60; ++i) w->Frame();  // the stash wakes the sectors round the camera
 
     std::ofstream log(folder / "cycle.txt");
     auto note = [&] {

@@ -28,7 +28,7 @@ using Game::Enemy::ActionType;
 using Game::Enemy::BaseNPC;
 using Game::Enemy::BaseStatusNPC;
 using Game::Enemy::RagdollStatus;
-using Game::Enemy::RagdollWakeUper;
+using Game::Combat::RagdollWakeUper;
 using Game::GlobalComponent::PoolManager;
 
 namespace {
@@ -189,16 +189,13 @@ TEST_F(RegistryTest, TheCleanUpPoolsNpcsInRangeAndReleasesNearRagdollsLater) {
     EXPECT_TRUE(pools->IsInUse(&beyond->gameObject()));
     EXPECT_FALSE(pools->IsInUse(car));  // the whole car, from its status on a child
     EXPECT_TRUE(player->gameObject().activeSelf());  // not an NPC: left alone
-    EXPECT_TRUE(lying->wakeUper->deInitCalls.empty());
+    EXPECT_TRUE(lying->wakeUper->calls.empty());
     StepSeconds(0.1);
-    EXPECT_TRUE(lying->wakeUper->deInitCalls.empty());
+    EXPECT_TRUE(lying->wakeUper->calls.empty());
     StepSeconds(0.15);
-    ASSERT_EQ(lying->wakeUper->deInitCalls.size(), 1u);
-    const RagdollWakeUper::DeInitCall call = lying->wakeUper->deInitCalls.front();
-    EXPECT_TRUE(call.mainObjectDead);
-    EXPECT_TRUE(call.callOnDieEvent);
-    EXPECT_FALSE(call.instantly);
-    EXPECT_TRUE(away->wakeUper->deInitCalls.empty());
+    // Released as dead, its death reported, not at once.
+    EXPECT_EQ(lying->wakeUper->calls, std::vector<std::string>{"DeInitRagdoll 110"});
+    EXPECT_TRUE(away->wakeUper->calls.empty());
 }
 
 TEST_F(RegistryTest, MembershipIsByHandleAndTheGameSceneTakesItAlong) {
