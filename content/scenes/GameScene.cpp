@@ -129,6 +129,7 @@ void BuildGameScene(engine::Scene& scene) {
     AddGameVehicles(scene, layout);
     AddGameTrafficMixes(scene);
     if (near) AddGameHero(*near);
+    ArmGameHero();
     SetUpGameHeroPowers();
     BuildGameHud();
     AddGameQwests(scene);

@@ -179,8 +179,6 @@ public:
     // stats (health full when resetCurrent), then the stamina and the
     // controller's stat-driven values.
     void UpdateStats(bool resetCurrent);
-
-    engine::Event<> StatsUpdatedEvent;  // raised after every UpdateStats
     void UpdateOnFallImpact();
     void ChangeStaminaForJump();
     void ResetMoveState();
@@ -206,6 +204,10 @@ public:
     void ShowWeapon() {}
     void LostCurrentWeapon() {}
     bool CheckIsPlayerWeapon(engine::Component* /*weapon*/) const { return false; }
+
+    // Seam for the hero's weapons (combat): the weapon controller re-reads
+    // the melee stat on it.
+    engine::Event<> StatsUpdatedEvent;  // raised after every UpdateStats
 
     static void DeclareReceivers(engine::ReceiverTable& t);
 

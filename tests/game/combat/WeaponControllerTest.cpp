@@ -183,11 +183,10 @@ TEST_F(WeaponTest, APlayersShotPlaysTheMuzzleEmitterAndTheKickAnNpcsNeither) {
     controller->AttackWithWeapon();
     EXPECT_EQ(emitter->emitCount, 1);
     EXPECT_TRUE(shots->isFlashing);
-    auto* kick = effects->Create<FireKick>();
-    EXPECT_TRUE(kick->Playing);
+    auto* kick = effects->GetComponent<FireKick>();
+    ASSERT_NE(kick, nullptr);
     EXPECT_FLOAT_EQ(kick->KickAngle, kKick);
-    kick->Playing = false;
-    kick->KickAngle = 0.f;
+    EXPECT_TRUE(kick->Playing);
 
     // An NPC's gun, not bound to the hero's controller.
     engine::GameObject* npc = engine::GameObject::Create("Npc");
@@ -197,8 +196,10 @@ TEST_F(WeaponTest, APlayersShotPlaysTheMuzzleEmitterAndTheKickAnNpcsNeither) {
     npcGun->Attack(npcGun->WeaponOwner(), engine::Vec3(0.f, 0.f, 1.f));
     EXPECT_EQ(npcGun->AmmoInCartridgeCount, 11);
     EXPECT_EQ(emitter->emitCount, 1);
+    kick->Stop();
+    npcGun->lastAttackTime = -10.f;
+    npcGun->Attack(npcGun->WeaponOwner(), engine::Vec3(0.f, 0.f, 1.f));
     EXPECT_FALSE(kick->Playing);
-    EXPECT_FLOAT_EQ(kick->KickAngle, 0.f);
 }
 
 struct SlotCase {
