@@ -120,7 +120,6 @@ bool EntityManager::EntityWasKilled(HitEntity* entity) const {
 }
 
 void EntityManager::OverallAlarm(HitEntity* disturber, HitEntity* victim, engine::Vec3 position, float range) {
-    ++overallAlarms;
     if (!disturber) return;
     ++overallAlarms;
     const float now = engine::Time::time();

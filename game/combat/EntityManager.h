@@ -66,7 +66,7 @@ public:
     // police always, friends of the victim's faction too (both: twice). One
     // disturber alarms at most once per 2 s.
     void OverallAlarm(HitEntity* disturber, HitEntity* victim, engine::Vec3 position, float range);
-    int overallAlarms = 0;  // calls of OverallAlarm, read by tests
+    int overallAlarms = 0;  // OverallAlarm calls with a disturber, for tests
     std::vector<Enemy::BaseStatusNPC*> FindAllClosestNPCs(engine::Vec3 aroundPosition, float radius,
                                                           bool onPlayerSignlineOnly);
     // The nearest registered entity below `radius` not tagged `ignoreTag`, or null.
