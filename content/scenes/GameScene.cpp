@@ -11,6 +11,7 @@
 #include "content/scenes/GameCamera.h"
 #include "content/scenes/GameControls.h"
 #include "content/scenes/GameHero.h"
+#include "content/scenes/GameRope.h"
 #include "content/templates/Humanoid.h"
 #include "content/templates/Props.h"
 #include "content/scenes/GameSound.h"
@@ -120,6 +121,7 @@ void BuildGameScene(engine::Scene& scene) {
     AddGameVehicles(scene, layout);
     if (near) AddGameHero(*near);
     AddGameQwests(scene);
+    AddGameRope(scene);
 }
 
 }  // namespace content

@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/ui/Text.h"
 
 namespace Game::UI {
 
@@ -14,6 +15,9 @@ public:
 
     engine::Event<> OnPausePanelOpen;  // raised when the pause panel opens
     engine::Event<> OnExitInMenu;      // raised when the player confirms the exit to the menu
+
+    // The swing's speed read-out (optional; the swing writes it while flying).
+    engine::Ref<engine::Text> speedRN;
 
 protected:
     void Awake() override;
