@@ -14,6 +14,7 @@
 #include "content/templates/Props.h"
 #include "content/scenes/GameSound.h"
 #include "content/scenes/GameVehicles.h"
+#include "content/scenes/GameWeapons.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
@@ -107,6 +108,7 @@ void BuildGameScene(engine::Scene& scene) {
     stashObject->AddComponent<Game::GlobalComponent::StashHelper>()->UpdateObjects();
     BuildGameSound(scene);
     AddCombatContent(scene);
+    AddGameWeapons(scene);
 
     auto* traffic = engine::GameObject::Create(kTrafficManagerObject)->AddComponent<Game::Traffic::TrafficManager>();
     traffic->OffsetFromCrossRoadPoint = kOffsetFromCrossRoadPoint;

@@ -73,6 +73,9 @@ void AnimationController::DeclareReceivers(engine::ReceiverTable& t) {
     t.Add("DelayTweak", &AnimationController::DelayTweak);
     t.Add("FrypanPower", &AnimationController::FrypanPower);
     t.Add("GetDirtection", &AnimationController::GetDirtection);
+    t.Add("Smash", &AnimationController::Smash);
+    t.Add("ResetDodgeNow", &AnimationController::ResetDodgeNow);
+    t.Add("ResetJumpNow", &AnimationController::ResetJumpNow);
 }
 
 // ---------------------------------------------------------------------------

@@ -291,9 +291,40 @@ public:
     // ------------------------------------------------------------------
     void GenerateAnimatorHashes();
     void UpdateAnimator();
+    // Melee combat asks before an attack, a counter, a skill or a damage
+    // event: on the ground, no instant snap, barrel or power skill playing.
+    bool CanDoAnything() const;
+    // A "Player" or "Robot" collider within 4 m ahead, at the aim height.
+    bool HasRobotInFront() const;
+    // Animation events: the ground smash's explosion, the dodge and special
+    // jump flags cleared.
+    void Smash();
+    void ResetDodgeNow();
+    void ResetJumpNow();
+
     // The hashes the movement core uses (fixed for the controller's life).
     int InstantSnapHash = engine::StringToHash("InstantSnapMove");
     int IsFlyingHash = engine::StringToHash("IsFlying");
+    // The other parameters' hashes, computed by GenerateAnimatorHashes.
+    int ForwardHash = 0, StaminaHash = 0, TurnHash = 0, CrouchHash = 0, DodgeHash = 0, SpecialJumpHash = 0;
+    int InstantSnapDistanceHash = 0, OnGroundHash = 0, JumpHash = 0, JumpLegHash = 0, StrafeHash = 0;
+    int StrafeDirHash = 0, SprintHash = 0, ResetHash = 0, DieHash = 0;
+    int ClimbLowHash = 0, ClimbMediumHash = 0, ClimbHighHash = 0;
+    int DoMeleeHash = 0, MeleeHash = 0, MeleeWeaponTypeHash = 0, MeleeWeaponAttackSpeedHash = 0;
+    int RangedWeaponTypeHash = 0, RangedWeaponShootHash = 0, RangedWeaponRechargeHash = 0;
+    int GetInVehicleHash = 0, GetOutVehicleHash = 0, JumpOutVehicleHash = 0, ForceGetVehicleHash = 0;
+    int VehicleTypeHash = 0, CharacterLeftFromVehicleHash = 0, StartInCarHash = 0, DeadInCarHash = 0;
+    int IsMovingHash = 0, NearWallHash = 0, IsOnWaterHash = 0, ShootRopeFlyHash = 0, ShootRopeDragHash = 0;
+    int UseSuperheroLandingsHash = 0, FlyingHash = 0, RopeFailHash = 0, GlidingHash = 0;
+    int GroundedSpeedMultiplierHash = 0, SwingFlyHash = 0, SwingDragHash = 0, SwingFailHash = 0;
+    int ReShootRopeHash = 0, ReSwingHash = 0, CloakForwardHash = 0, CloakStrafeHash = 0;  // unused, stay 0
+    engine::Ref<engine::GameObject> SmashPrefab;  // template; a hero with one smashes instead of punching
+    bool meleePerformed = false;  // "DoMelee" was raised and is to be cleared once
+    int pendingClimbTrigger = 0;  // a vault start's trigger hash, fired by the next feed (0: none)
+    static constexpr float kRobotProbeLength = 4.f;  // m
+    static constexpr float kForwardDamp = 0.1f;      // s
+    static constexpr float kStaminaScale = 0.9f;
+    static constexpr float kMovingForward = 0.1f;
 
     // ------------------------------------------------------------------
     // Rope stage (AnimationControllerRope.cpp)
@@ -323,6 +354,12 @@ public:
     bool flyNearWalls = false;
     bool RDCollInvulOnFly = false;
     bool useSuperheroLandings = false;
+    // What the player's step calls of the flight (empty until it lands).
+    float MaxHigh = 100.f;  // m: above it the Fly move state is too high
+    bool KeepFlyingAfterRagdoll = true;
+    void SetCapsuleToVertical() {}
+    void ResetDrag() {}
+    void ResetCollisionNormal() {}
 
     // ------------------------------------------------------------------
     // Vault and climb (AnimationControllerClimb.cpp)
@@ -335,6 +372,9 @@ public:
     bool _hasWall = false;
     bool EnableClimbWalls = false;
     bool startClimbEvent = false;  // the vault's climb phase runs
+    // The vault's end (animation event; the player's resurrection calls it
+    // too). Empty until the vault lands.
+    void ClimbEnd() {}
     engine::Ref<Game::Character::ClimbingSensors> climbingSensors;
 
     // ------------------------------------------------------------------
@@ -351,6 +391,11 @@ public:
     bool BubblethrowReady() const;
     // An instant snap move is under way.
     bool InstantMovePending() const;
+    // The instant snap's start and per-step move (empty until the snap lands).
+    float flyStartDelay = 0.f;  // s after the last snap
+    float startTime = 0.f;
+    void InstantMoveNow(bool /*status*/) {}
+    void InstantMoveStep() {}
     // Refreshes the frying-pan counter (the frying-pan button).
     void FrypanPower();
     // Turns the hero toward the aim point (the throw-direction button).

@@ -27,6 +27,11 @@ public:
     // A vehicle is set and has a driving controller.
     bool IsDrivingAVehicle() const;
 
+    // Seam for the vehicle damage (vehicles): resets the get-in and get-out
+    // buttons; counted until the buttons land.
+    void ResetGetInOutButtons() { ++resetGetInOutButtonsCalls; }
+    int resetGetInOutButtonsCalls = 0;
+
 protected:
     void Awake() override { engine::Instance<PlayerInteractionsManager>::Set(this); }
     void OnDestroy() override { engine::Instance<PlayerInteractionsManager>::Clear(this); }

@@ -15,6 +15,11 @@ public:
     engine::Event<> OnPausePanelOpen;  // raised when the pause panel opens
     engine::Event<> OnExitInMenu;      // raised when the player confirms the exit to the menu
 
+    // Seam for the weapon panel (combat): resuming the game comes with the
+    // HUD's panels; so far the calls are counted.
+    void Resume() { ++resumeCalls; }
+    int resumeCalls = 0;
+
 protected:
     void Awake() override;
     void OnDestroy() override;
