@@ -16,7 +16,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
-#include "game/vehicles/TrafficLight.h"
+#include "game/vehicles/traffic/TrafficLight.h"
 
 namespace content::city {
 

@@ -73,7 +73,18 @@ TEST_F(CarPartsTest, DeepWaterDrownsTheEngineWarnsThePlayerAndDropsASeatedDummy)
 
     // A seated NPC falls out into the water.
     GameObject* dummyObject = GameObject::Create("Dummy");
-    auto* dummy = dummyObject->AddComponent<DummyDriver>();
+    // Records the fall-out (the real one needs the NPC pools).
+    struct RecordingDummy : DummyDriver {
+        int dropRagdollCalls = 0;
+        bool lastIsOnWater = false;
+        float lastWaterHight = 0.f;
+        void DropRagdoll(Game::Character::HitEntity*, engine::Vec3, bool, bool isOnWater, float waterHeight) override {
+            ++dropRagdollCalls;
+            lastIsOnWater = isOnWater;
+            lastWaterHight = waterHeight;
+        }
+    };
+    auto* dummy = dummyObject->AddComponent<RecordingDummy>();
     dummy->initedDriverModel = Ref<GameObject>(GameObject::Create("Model", &dummyObject->transform()));
     car.DummyDriver = Ref<DummyDriver>(dummy);
     Step();
