@@ -4,6 +4,7 @@
 #include "content/city/CityLayout.h"
 #include "content/city/CityNav.h"
 #include "content/city/CityRoads.h"
+#include "content/city/CityTrafficLights.h"
 #include "content/city/StoryPoints.h"
 #include "content/scenes/GameQwests.h"
 #include "content/scenes/CombatContent.h"
@@ -82,6 +83,7 @@ void BuildGameScene(engine::Scene& scene) {
     const city::CityLayout layout = city::GenerateCity();
     engine::GameObject* root = engine::GameObject::Create(kRootCityObject);
     const std::vector<engine::GameObject*> sectorRoots = city::BuildCity(layout, *root);
+    city::GenerateCityTrafficLights(*root);
     BuildGameCamera(layout, kFogColour);
 
     // Props on the pavement nearest the start.
