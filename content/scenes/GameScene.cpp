@@ -9,6 +9,7 @@
 #include "content/scenes/GameQwests.h"
 #include "content/scenes/CombatContent.h"
 #include "content/scenes/GameSceneManagers.h"
+#include "content/scenes/GameTraffic.h"
 #include "content/scenes/GameCamera.h"
 #include "content/scenes/GameControls.h"
 #include "content/templates/Humanoid.h"
@@ -118,6 +119,7 @@ void BuildGameScene(engine::Scene& scene) {
     traffic->AllowCivilians = true;
     traffic->SerializedMapForVehicle = city::kVehicleMapAsset;
     traffic->SerializedMapForPedestrian = city::kSidewalkMapAsset;
+    AddGameTraffic(*traffic, layout);
 
     BuildGameControls();
     AddGameVehicles(scene, layout);

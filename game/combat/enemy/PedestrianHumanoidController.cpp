@@ -29,19 +29,25 @@ void PedestrianHumanoidController::FixedUpdate() {
     BaseNPC* npc = CurrentControlledNpc.get();
     if (!npc || !fromPoint || !toPoint) return;
     engine::Transform& body = npc->transform();
-    engine::Vec3 to = target - body.position();
+    const engine::Vec3 goal = toLineStart ? startLine : target;
+    engine::Vec3 to = goal - body.position();
     to.y = 0.f;
     if (to.magnitude() < 0.3f) {
+        if (toLineStart) {
+            toLineStart = false;
+            return;
+        }
         Traffic::TrafficManager::GetNextRoute(fromPoint, toPoint, line);
         if (!fromPoint || !toPoint) return;
         if (auto* manager = engine::Instance<Traffic::TrafficManager>::Find())
             manager->CalcTargetSidewalkPoint(*fromPoint, *toPoint, line, startLine, target);
+        toLineStart = true;
         return;
     }
     const engine::Vec3 dir = to.normalized();
     const float step = std::min(speed * engine::Time::deltaTime(), to.magnitude());
     engine::Vec3 next = body.position() + dir * step;
-    next.y = target.y;
+    next.y = goal.y;
     body.SetPositionAndRotation(next, engine::Quat::LookRotation(dir));
 }
 

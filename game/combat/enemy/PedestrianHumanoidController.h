@@ -1,7 +1,8 @@
 // The quiet controller of a walking pedestrian: it follows the sidewalk map,
 // one pedestrian line at a time, and at each line's end goes on with the next
 // route. Until the NPC animates it, the NPC's root is moved along the line
-// at `speed` (the translate rule), facing where it walks.
+// at `speed` (the translate rule), facing where it walks; after a turn onto
+// a new line it first steps across to that line's start.
 #pragma once
 
 #include <memory>
@@ -19,6 +20,7 @@ public:
     int32_t line = 1;
     engine::Vec3 startLine, target;
     int initPedestrianPathCalls = 0;
+    bool toLineStart = false;  // first to the start of a new line, then along it
 
     void InitPedestrianPath(std::shared_ptr<Traffic::RoadPoint> from, std::shared_ptr<Traffic::RoadPoint> to,
                             int32_t lane);

@@ -92,6 +92,7 @@ void TrafficDriver::Init(engine::Rigidbody* rb, engine::Transform* initialPoint,
             wheels_.emplace_back(w);
         if (auto* car = dynamic_cast<Vehicle::DrivableCar*>(vehicle))
             if (Vehicle::SteeringWheels* s = car->steeringWheels.get()) steeringWheels_ = s->Wheels;
+        vehicle->ChangeSubstrate(false);  // a traffic car rolls on its wheels
         vehicle->ConstraintsSetup(true);
         if (const Vehicle::VehicleSpecific* spec = vehicle->VehicleSpecificPrefab.get()) {
             pullForce = spec->PullForce;

@@ -18,6 +18,7 @@
 //   for a MaxSpeed of 0.
 // - The off-lane distance of a segment whose start and end coincide is 0.
 // - A car in the air neither steers, drives nor checks its sector.
+// - Init puts the car on its wheels (off its parking substrate).
 #pragma once
 
 #include <cstdint>
