@@ -9,8 +9,16 @@
 // start-up scene is up; the summary line ends with the active scene.
 // Development builds add `--drive`: "Game" opens at the wheel of the parked
 // car nearest the start.
+// `--autoplay` opens "Game" played by the seeded bot (content/autoplay), on
+// foot or with `--drive` at the wheel; the summary line then adds the bot's
+// figures, frame times and peak resident memory, and the run exits 1 when the
+// bot's watchdog saw a non-finite pose, a fall through the world or an
+// exception. `--progress S` prints an "autoplay:" line every S s of wall time.
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <charconv>
 #include <chrono>
@@ -18,15 +26,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <SDL.h>
 
 #include "content/Startup.h"
+#include "content/autoplay/AutoplayBot.h"
 #include "content/scenes/GameVehicles.h"
 #include "content/scenes/StartupScene.h"
 #include "engine/audio/AudioModule.h"
@@ -68,6 +79,9 @@ struct Options {
     std::string scene;    // a scene of the build list to go to straight after start-up
     int deviceMemory = 0;  // MB; 0: the device's own
     bool drive = false;    // development: "Game" at the wheel of a parked car
+    bool autoplay = false; // "Game" played by the bot
+    int seed = 1;          // the bot's
+    int progress = 0;      // s of wall time between "autoplay:" lines; 0: none
 };
 
 const char* kUsage =
@@ -85,6 +99,9 @@ const char* kUsage =
 #if HEROCITY_DEVELOPMENT_BUILD
     "  --drive           open Game at the wheel of the parked car nearest the start (development builds)\n"
 #endif
+    "  --autoplay        play Game with the bot (with --drive: at the wheel); exits 1 on a watchdog fault\n"
+    "  --seed S          the bot's seed (default 1)\n"
+    "  --progress S      with --autoplay: a progress line every S seconds of wall time\n"
     "  --help            this text\n";
 
 // Digits only (leading zeros allowed), then the range.
@@ -141,6 +158,16 @@ bool ParseOptions(int argc, char** argv, Options& o, bool& help, std::string& er
             help = true;
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--seed" || a == "--progress") {
+            if (!value(v)) return false;
+            auto n = ParseInt(v, a == "--seed" ? 0 : 1, 1000000000);
+            if (!n) {
+                error = std::string(a) + ": not a valid number: " + std::string(v);
+                return false;
+            }
+            (a == "--seed" ? o.seed : o.progress) = *n;
 #if HEROCITY_DEVELOPMENT_BUILD
         } else if (a == "--drive") {
             o.drive = true;
@@ -246,8 +273,80 @@ void GoToScene(engine::Engine& engine, const std::string& scene, bool drive) {
     engine::SceneManager::LoadScene(scene);
 }
 
-void PrintSummary(int frames, double simulated, double wallMs, const std::string& scene) {
-    std::printf("frames=%d simulated=%.2fs wall=%.2fms scene=%s\n", frames, simulated, wallMs, scene.c_str());
+double PeakResidentMb() {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;  // KB on Linux
+}
+
+double ResidentMb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    if (!(statm >> pages >> resident)) return 0;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The bot's run as the main loop sees it: the bot as an input source, the
+// wall time of every frame, the progress lines and the summary's figures
+// (copied out before the engine, which owns the bot, goes away).
+class AutoplayRun {
+public:
+    void Start(const Options& o) {
+        if (!o.autoplay) return;
+        bot_ = &engine::InputModule::Get().system().AddSource(std::make_unique<content::autoplay::AutoplayBot>(
+            content::autoplay::AutoplayOptions{.seed = uint64_t(o.seed), .drive = o.drive}));
+        progressEvery_ = o.progress;
+        lastProgress_ = std::chrono::steady_clock::now();
+        engine::Log::Info("Autoplay: seed {}, {}", o.seed, o.drive ? "driving" : "on foot");
+    }
+    void Frame(double ms, int frames) {
+        if (!bot_) return;
+        frameMs_.push_back(float(ms));
+        figures_ = bot_->figures();
+        if (progressEvery_ <= 0) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastProgress_ < std::chrono::seconds(progressEvery_)) return;
+        lastProgress_ = now;
+        std::printf("autoplay: frames=%d goals=%d stuck=%d falls=%d nonfinite=%d exceptions=%lld rss=%.1fMB\n", frames,
+                    figures_.goals, figures_.stuck, figures_.falls, figures_.nonFinite,
+                    static_cast<long long>(figures_.exceptions), ResidentMb());
+        std::fflush(stdout);
+    }
+    // Called while the engine still runs.
+    void Finish() {
+        if (bot_) figures_ = bot_->figures();
+        bot_ = nullptr;
+    }
+    bool active() const { return !frameMs_.empty(); }
+    bool failed() const { return figures_.failed(); }
+    std::string Figures() {
+        if (frameMs_.empty()) return {};
+        auto at = [this](double share) {
+            const size_t i = std::min(frameMs_.size() - 1, size_t(share * double(frameMs_.size())));
+            std::nth_element(frameMs_.begin(), frameMs_.begin() + long(i), frameMs_.end());
+            return double(frameMs_[i]);
+        };
+        const double median = at(0.5), p99 = at(0.99);
+        char text[320];
+        std::snprintf(text, sizeof text,
+                      " walked=%.1fm driven=%.1fm goals=%d stuck=%d falls=%d nonfinite=%d exceptions=%lld"
+                      " frame_median=%.2fms frame_p99=%.2fms peak_rss=%.1fMB",
+                      figures_.walked, figures_.driven, figures_.goals, figures_.stuck, figures_.falls,
+                      figures_.nonFinite, static_cast<long long>(figures_.exceptions), median, p99, PeakResidentMb());
+        return text;
+    }
+
+private:
+    content::autoplay::AutoplayBot* bot_ = nullptr;  // owned by the input system
+    content::autoplay::AutoplayFigures figures_;
+    std::vector<float> frameMs_;
+    int progressEvery_ = 0;
+    std::chrono::steady_clock::time_point lastProgress_;
+};
+
+void PrintSummary(int frames, double simulated, double wallMs, const std::string& scene, AutoplayRun& autoplay) {
+    std::printf("frames=%d simulated=%.2fs wall=%.2fms scene=%s%s\n", frames, simulated, wallMs, scene.c_str(),
+                autoplay.Figures().c_str());
     std::fflush(stdout);
 }
 
@@ -260,6 +359,7 @@ int RunHeadless(const Options& o) {
     double simulated = 0;
     double wall = 0;
     std::string scene;
+    AutoplayRun autoplay;
     {
         engine::Engine engine(eo);
         SetUpEngine(engine, false);
@@ -267,18 +367,24 @@ int RunHeadless(const Options& o) {
         engine.LoadSceneNow(0);
         PressConsent(o.consent);
         GoToScene(engine, o.scene, o.drive);
+        autoplay.Start(o);
         auto start = std::chrono::steady_clock::now();
+        auto last = start;
         while (ran < frames && !StopRequested()) {
             engine.Frame(kFixedFrame);
             ++ran;
+            const auto now = std::chrono::steady_clock::now();
+            autoplay.Frame(std::chrono::duration<double, std::milli>(now - last).count(), ran);
+            last = now;
         }
         wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         simulated = engine.time().time;
         scene = engine.activeScene().name();
+        autoplay.Finish();
     }  // the engine quits here: the store is saved
     if (!o.screenshot.empty()) engine::Log::Info("Screenshot '{}': headless, nothing written", o.screenshot);
-    PrintSummary(ran, simulated, wall, scene);
-    return 0;
+    PrintSummary(ran, simulated, wall, scene, autoplay);
+    return autoplay.failed() ? 1 : 0;
 }
 
 int RunWindowed(const Options& o) {
@@ -317,6 +423,8 @@ int RunWindowed(const Options& o) {
     engine.LoadSceneNow(0);
     PressConsent(o.consent);
     GoToScene(engine, o.scene, o.drive);
+    AutoplayRun autoplay;
+    autoplay.Start(o);
 
     const bool fixedSteps = o.frames > 0;  // a run of N frames is reproducible
     std::string shot = o.screenshot.empty() ? std::string() : std::filesystem::absolute(o.screenshot).string();
@@ -328,8 +436,11 @@ int RunWindowed(const Options& o) {
         device.SetScreen(screenOf());
         bool last = fixedSteps && frames + 1 >= o.frames;
         if (last && !shot.empty()) render.CaptureScreenshot(shot);
+        const auto frameStart = std::chrono::steady_clock::now();
         engine.Frame(dt);
         ++frames;
+        autoplay.Frame(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count(),
+                       frames);
         if (last) break;
         double real = pacer.Wait(engine::Application::targetFrameRate());
         dt = fixedSteps ? kFixedFrame : real;
@@ -345,7 +456,9 @@ int RunWindowed(const Options& o) {
             rc = 1;
         }
     }
-    PrintSummary(frames, engine.time().time, wall, engine.activeScene().name());
+    autoplay.Finish();
+    if (autoplay.failed()) rc = 1;
+    PrintSummary(frames, engine.time().time, wall, engine.activeScene().name(), autoplay);
     return rc;
 }
 
@@ -371,9 +484,10 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (options.drive) {
+    if (options.drive || options.autoplay) {
         if (!options.scene.empty() && options.scene != "Game") {
-            std::cerr << "herocity: --drive opens Game; it cannot go with --scene " << options.scene << "\n" << kUsage;
+            std::cerr << "herocity: " << (options.drive ? "--drive" : "--autoplay")
+                      << " opens Game; it cannot go with --scene " << options.scene << "\n" << kUsage;
             return 2;
         }
         options.scene = "Game";

@@ -2,11 +2,16 @@
 // of buttons with labels.
 #include <benchmark/benchmark.h>
 
+#include "content/scenes/GameControls.h"
+#include "content/scenes/GameHud.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/UiBuild.h"
 #include "engine/ui/UiProbe.h"
+#include "game/character/PlayerInfoManager.h"
+#include "game/character/stats/StatBar.h"
 
 using namespace engine;
 
@@ -59,23 +64,21 @@ void BM_UiDrawList(benchmark::State& state) {
 }
 BENCHMARK(BM_UiDrawList)->Arg(15)->Unit(benchmark::kMicrosecond);
 
-// A HUD and whole UI frames as the game runs them: the pointer pass, then the
-// draw list (which lays out first); the counters say what the retained UI
-// really did per frame while the benchmark ran.
-class HudFrames {
+// Whole UI frames as the game runs them: the pointer pass, then the draw
+// list (which lays out first); the counters say what the retained UI really
+// did per frame while the benchmark ran.
+class UiFrames {
 public:
-    explicit HudFrames(benchmark::State& state) : es_(Built(static_cast<int>(state.range(0)))) {}
-
     void Frame(std::vector<UiPointer>& pointers) {
-        es_.ProcessPointers(pointers, true);
-        es_.BuildDrawList(list_);
+        es().ProcessPointers(pointers, true);
+        es().BuildDrawList(list_);
         benchmark::DoNotOptimize(list_.batches.data());
     }
     // The frames before this are the set-up's (the first lays out, the
     // second checks that the layout settled).
-    void StartCounting() { start_ = es_.counters(); }
-    void Report(benchmark::State& state, const char* label) const {
-        const UiCounters& now = es_.counters();
+    void StartCounting() { start_ = es().counters(); }
+    void Report(benchmark::State& state, const char* label) {
+        const UiCounters& now = es().counters();
         auto perFrame = [](uint64_t n) {
             return benchmark::Counter(static_cast<double>(n), benchmark::Counter::kAvgIterations);
         };
@@ -85,16 +88,19 @@ public:
         state.SetLabel(label);
     }
 
-private:
-    static EventSystem& Built(int panels) {
-        BuildHud(panels);
-        return EventSystem::Require();
-    }
+protected:
+    Engine engine_;  // first: the UI is built in it
 
-    Engine engine_;  // first: the HUD is built in it
-    EventSystem& es_;
+private:
+    static EventSystem& es() { return EventSystem::Require(); }
     UiDrawList list_;
     UiCounters start_;
+};
+
+// The rows of buttons of BuildHud.
+class HudFrames : public UiFrames {
+public:
+    explicit HudFrames(benchmark::State& state) { BuildHud(static_cast<int>(state.range(0))); }
 };
 
 // Nothing changes from frame to frame.
@@ -143,6 +149,70 @@ void BM_UiFrameFingerMoving(benchmark::State& state) {
     hud.Report(state, "a finger moving over the HUD");
 }
 BENCHMARK(BM_UiFrameFingerMoving)->Arg(15)->Unit(benchmark::kMicrosecond);
+
+// The game's HUD as the "Game" scene has it (the controls and the HUD, with
+// the player info), loaded as a scene so it wakes as the game's does.
+class GameHudFrames : public UiFrames {
+public:
+    GameHudFrames() {
+        engine_.AddToBuild("Hud", [](Scene&) {
+            GameObject::Create("PlayerInfo")->AddComponent<PlayerInfoManager>();
+            content::BuildGameControls();
+            content::BuildGameHud();
+        });
+        engine_.LoadSceneNow(0);
+        engine_.RunFrames(3, 1.0 / 60.0);
+        stamina_ = UiProbe::Get<Game::Character::Stats::StatBar>(content::kHudStaminaBar);
+        GameObject* stick = UiProbe::Find(std::string(content::kOnFootPanelObject) + "/MoveJoystick");
+        stickAt_ = stick ? UiProbe::ScreenCenter(*stick) : Vec2{};
+    }
+    Game::Character::Stats::StatBar* stamina() const { return stamina_; }
+    Vec2 stickAt() const { return stickAt_; }
+
+private:
+    Game::Character::Stats::StatBar* stamina_ = nullptr;
+    Vec2 stickAt_;
+};
+
+// Each frame the money changes, the stamina bar moves and a finger moves on
+// the move stick. The stick's thumb moving lays the canvas out (the controls
+// and the HUD share it); the money and the bar only rebuild their graphics.
+void BM_HudFrame(benchmark::State& state) {
+    GameHudFrames hud;
+    if (!hud.stamina()) {
+        state.SkipWithError("no stamina bar in the HUD");
+        return;
+    }
+    const Vec2 at = hud.stickAt();
+    std::vector<UiPointer> pointer{{1, at, {}, PointerPhase::Began}};
+    hud.Frame(pointer);
+    pointer[0].phase = PointerPhase::Stationary;
+    hud.Frame(pointer);
+    hud.StartCounting();
+    int frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        PlayerInfoManager::ChangeInfoValue(PlayerInfoType::Money, 1, false);
+        hud.stamina()->SetCurrent(40.f + static_cast<float>(frame % 60));
+        const float dx = static_cast<float>(frame % 40) - 20.f;
+        pointer[0] = {1, at + Vec2{dx * 3.f, 30.f}, {3.f, 0.f}, PointerPhase::Moved};
+        hud.Frame(pointer);
+    }
+    hud.Report(state, "game HUD: money, stamina and the move stick changing");
+}
+BENCHMARK(BM_HudFrame)->Unit(benchmark::kMicrosecond);
+
+// The same HUD with nothing changing.
+void BM_HudFrameIdle(benchmark::State& state) {
+    GameHudFrames hud;
+    std::vector<UiPointer> none;
+    hud.Frame(none);
+    hud.Frame(none);
+    hud.StartCounting();
+    for (auto _ : state) hud.Frame(none);
+    hud.Report(state, "game HUD, nothing changed");
+}
+BENCHMARK(BM_HudFrameIdle)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

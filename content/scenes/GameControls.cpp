@@ -280,12 +280,16 @@ Panel& BuildArmedPanel(RectTransform& controls, const char* name, ControlsType t
 
 }  // namespace
 
-GameObject& BuildGameControls() {
-    RegisterPanelClips();
+GameObject& GameUiRoot() {
     GameObject* ui = GameObject::Find("UI");
     if (!ui) ui = GameObject::Create("UI");
     GameObject& canvas = Child(*ui, "Canvas", true);
-    GameObject& game = Child(canvas, "Game", false);
+    return Child(canvas, "Game", false);
+}
+
+GameObject& BuildGameControls() {
+    RegisterPanelClips();
+    GameObject& game = GameUiRoot();
     RectTransform& controls = ui::CreateStretched("Controls", *RectTransform::Of(game));
     GameObject& c = controls.gameObject();
     PlayerControlsSetup& setup = *c.AddComponent<PlayerControlsSetup>();

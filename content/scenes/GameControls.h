@@ -31,5 +31,7 @@ inline constexpr engine::Vec2 kMoveStickZone{440.f, 440.f};
 // Builds the hierarchy (reusing "UI", "UI/Canvas" and "UI/Canvas/Game" when
 // the scene has them) and returns the "Controls" object.
 engine::GameObject& BuildGameControls();
+// "UI/Canvas/Game", made when missing (the controls' canvas and their parent).
+engine::GameObject& GameUiRoot();
 
 }  // namespace content

@@ -3,6 +3,7 @@
 #include "content/city/CityBuilder.h"
 #include "content/city/CityLayout.h"
 #include "content/city/CityNav.h"
+#include "content/city/CityParkObstacles.h"
 #include "content/city/CityRoads.h"
 #include "content/city/CityTrafficLights.h"
 #include "content/city/StoryPoints.h"
@@ -11,10 +12,16 @@
 #include "content/scenes/GameSceneManagers.h"
 #include "content/scenes/GameTraffic.h"
 #include "content/scenes/GameCamera.h"
+#include "content/scenes/GameCameraEffects.h"
 #include "content/scenes/GameControls.h"
+#include "content/scenes/GameHeroPowers.h"
+#include "content/scenes/GameHero.h"
+#include "content/scenes/GameHud.h"
+#include "content/scenes/GameRope.h"
 #include "content/templates/Humanoid.h"
 #include "content/templates/Props.h"
 #include "content/scenes/GameSound.h"
+#include "content/scenes/GameTrafficMixes.h"
 #include "content/scenes/GameVehicles.h"
 #include "content/scenes/GameWeapons.h"
 #include "engine/core/GameObject.h"
@@ -85,7 +92,7 @@ void BuildGameScene(engine::Scene& scene) {
     engine::GameObject* root = engine::GameObject::Create(kRootCityObject);
     const std::vector<engine::GameObject*> sectorRoots = city::BuildCity(layout, *root);
     city::GenerateCityTrafficLights(*root);
-    BuildGameCamera(layout, kFogColour);
+    AddGameCameraEffects(BuildGameCamera(layout, kFogColour));
 
     // Props on the pavement nearest the start.
     const engine::Vec3 start = city::kStoryPoints.front().position;
@@ -103,6 +110,7 @@ void BuildGameScene(engine::Scene& scene) {
 
     // The navigation mesh, before the stash sends far sectors to sleep.
     city::PrepareCityNav(*root);
+    city::AddParkObstacles(layout, *root);  // after the bake: small enough for agents to steer round
 
     engine::GameObject* stashObject = engine::GameObject::Create(kStashManagerObject);
     auto* stash = stashObject->AddComponent<Game::GlobalComponent::StashManager>();
@@ -123,7 +131,13 @@ void BuildGameScene(engine::Scene& scene) {
 
     BuildGameControls();
     AddGameVehicles(scene, layout);
+    AddGameTrafficMixes(scene);
+    if (near) AddGameHero(*near);
+    ArmGameHero();
+    SetUpGameHeroPowers();
+    BuildGameHud();
     AddGameQwests(scene);
+    AddGameRope(scene);
 }
 
 }  // namespace content

@@ -59,14 +59,8 @@ void BuildPedestrian(GameObject& root, engine::Color colour) {
 }
 
 void RegisterTrafficTemplates() {
-    if (Templates::Exists(kTrafficDriverTemplate)) return;
-    Templates::Register(kTrafficDriverTemplate, [](GameObject& root) {
-        auto* trigger = root.AddComponent<engine::BoxCollider>();
-        trigger->SetIsTrigger(true);
-        trigger->SetSize({2.f, 1.f, 2.f});
-        root.AddComponent<Game::Traffic::TrafficDriver>();
-    });
-    Templates::Register(kPoliceAutopilotTemplate, [](GameObject& root) { root.AddComponent<Game::Vehicle::Autopilot>(); });
+    RegisterCarDriverTemplates();
+    if (Templates::Exists(kTransformerAutopilotTemplate)) return;
     Templates::Register(kTransformerAutopilotTemplate,
                         [](GameObject& root) { root.AddComponent<Game::Vehicle::TransformerAutopilot>(); });
     Templates::Register(kPedestrianController,

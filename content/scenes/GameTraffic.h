@@ -6,6 +6,7 @@
 #pragma once
 
 #include "content/city/CityLayout.h"
+#include "content/templates/CarDrivers.h"  // the traffic driver and police autopilot templates
 
 namespace Game::Traffic {
 class TrafficManager;
@@ -13,8 +14,6 @@ class TrafficManager;
 
 namespace content {
 
-inline constexpr const char* kTrafficDriverTemplate = "TrafficDriver";
-inline constexpr const char* kPoliceAutopilotTemplate = "PoliceAutopilot";
 inline constexpr const char* kTransformerAutopilotTemplate = "TransformerAutopilot";
 inline constexpr const char* kPedestrianTemplates[] = {"PedestrianA", "PedestrianB", "PedestrianC"};
 

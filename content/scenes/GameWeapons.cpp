@@ -2,17 +2,16 @@
 
 #include <string>
 
+#include "content/scenes/CombatContent.h"
+#include "content/scenes/GameHero.h"
 #include "content/templates/WeaponTemplates.h"
+#include "engine/anim/Skeleton.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/Collider.h"
-#include "engine/render/Material.h"
-#include "engine/render/Mesh.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -41,24 +40,21 @@ using Game::Weapons::WeaponSlot;
 using Game::Weapons::WeaponSlotTypes;
 
 constexpr int kWeaponHudOrder = 6;  // above the touch controls
-constexpr Vec2 kWeaponImageAt{220.f, -30.f}, kWeaponImageSize{120.f, 120.f};  // from the top centre
-constexpr Vec2 kAmmoTextAt{220.f, -160.f}, kAmmoTextSize{200.f, 50.f};
-constexpr Vec2 kSwitchAt{360.f, -30.f}, kSwitchSize{120.f, 120.f};
+// Right of the top centre, clear of the power buttons in the top-right corner.
+constexpr Vec2 kWeaponImageAt{60.f, -30.f}, kWeaponImageSize{120.f, 120.f};
+constexpr Vec2 kAmmoTextAt{60.f, -160.f}, kAmmoTextSize{200.f, 50.f};
+constexpr Vec2 kSwitchAt{200.f, -30.f}, kSwitchSize{120.f, 120.f};
 constexpr int kAmmoFontSize = 36, kSwitchFontSize = 26;
-const Color kWeaponFrame{0.1f, 0.12f, 0.18f, 0.7f};
+const Color kWeaponFrame{0.85f, 0.88f, 0.92f, 0.55f};  // light, under dark pictures
 const Color kSwitchColour{0.25f, 0.45f, 0.85f, 0.9f};
 
-constexpr Vec3 kRightHand{0.32f, 1.05f, 0.35f};  // m on the stand-in, in front of its right side
-constexpr float kStandInHeight = 1.8f;           // m
-constexpr float kStandInRadius = 0.3f;           // m
-const Color kStandInColour{0.2f, 0.35f, 0.75f, 1.f};
+constexpr Vec3 kPalm{0.f, -0.08f, 0.03f};     // m below the hand bone, where a grip sits
 
 // Makes the hero's slots from the loadout's templates and initialises the
 // controller, after the hero's own initialisation (a later execution order).
 class HeroWeaponsSetUp final : public engine::Behaviour {
 public:
     static constexpr int kOrder = 100;  // after the hero's initialisers
-    bool initialisePlayer = false;      // a stand-in body has no initialiser of its own
 
 protected:
     void Start() override {
@@ -66,9 +62,6 @@ protected:
         if (!controller) {
             engine::Log::Error("HeroWeaponsSetUp on '{}': no weapon controller", gameObject().name);
             return;
-        }
-        if (initialisePlayer) {
-            if (auto* player = GetComponent<Game::Character::Player>()) player->Initialization(true);
         }
         Game::Shop::PlayerStoreProfile::LoadLoadout();
         std::vector<Ref<Weapon>> listed;
@@ -190,26 +183,21 @@ void ArmHero(GameObject& hero, engine::Transform& hand) {
     button->gameObject().GetComponent<engine::Button>()->onClick.calls.Add(controller, "SwitchWeapon", true);
 }
 
-GameObject& BuildWeaponStandIn(Vec3 position) {
-    GameObject* body = GameObject::Create(kWeaponStandInObject);
-    body->transform().SetPosition(position);
-    auto* capsule = body->AddComponent<engine::CapsuleCollider>();
-    capsule->SetHeight(kStandInHeight);
-    capsule->SetRadius(kStandInRadius);
-    capsule->SetCenter({0.f, kStandInHeight / 2, 0.f});
-    GameObject* look = engine::CreatePrimitive(engine::PrimitiveType::Capsule, &body->transform());
-    look->name = "Model";
-    look->transform().SetLocalPosition({0.f, kStandInHeight / 2, 0.f});
-    look->transform().SetLocalScale({2 * kStandInRadius, kStandInHeight / 2, 2 * kStandInRadius});
-    auto paint = std::make_shared<engine::Material>("StandInPaint");
-    paint->SetColor(kStandInColour);
-    look->GetComponent<engine::MeshRenderer>()->SetSharedMaterial(paint);
-    body->AddComponent<Game::Character::Player>()->Faction = Faction::Player;
-    GameObject* hand = GameObject::Create(kRightHandObject, &body->transform());
-    hand->transform().SetLocalPosition(kRightHand);
-    ArmHero(*body, hand->transform());
-    body->GetComponent<HeroWeaponsSetUp>()->initialisePlayer = true;
-    return *body;
+bool ArmHumanoidHero(GameObject& hero) {
+    auto* skeleton = hero.GetComponent<engine::Skeleton>();
+    engine::Transform* bone = skeleton ? skeleton->Bone(engine::HumanBone::RightHand) : nullptr;
+    if (!bone) {
+        engine::Log::Error("ArmHumanoidHero: '{}' has no right hand bone; no weapons", hero.name);
+        return false;
+    }
+    GameObject* placeholder = GameObject::Create(kWeaponPlaceholderObject, bone);
+    placeholder->transform().SetLocalPosition(kPalm);
+    ArmHero(hero, placeholder->transform());
+    return true;
+}
+
+void ArmGameHero() {
+    if (GameObject* hero = GameObject::Find(kHeroObject)) ArmHumanoidHero(*hero);
 }
 
 }  // namespace content

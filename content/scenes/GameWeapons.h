@@ -1,8 +1,7 @@
 // The game scene's weapons and factions: the shot-effect hub with its muzzle
 // and tracer emitters, the factions manager with our relation tables, and
-// the HUD's weapon corner (ammo text, weapon picture, switch button). A hero
-// body gets its weapon set with ArmHero; until the hero is in the scene a
-// stand-in body carries it.
+// the HUD's weapon corner (ammo text, weapon picture, switch button). The
+// hero gets its weapon set with ArmHero.
 #pragma once
 
 #include <memory>
@@ -25,8 +24,7 @@ inline constexpr const char* kWeaponHudObject = "WeaponHud";
 inline constexpr const char* kAmmoTextObject = "AmmoText";
 inline constexpr const char* kWeaponImageObject = "WeaponImage";
 inline constexpr const char* kSwitchWeaponButton = "SwitchWeaponButton";
-inline constexpr const char* kWeaponStandInObject = "WeaponStandIn";
-inline constexpr const char* kRightHandObject = "RightHand";
+inline constexpr const char* kWeaponPlaceholderObject = "WeaponPlaceholder";
 
 // Our relation tables: every player standing at 0; the police stand by each
 // other and by civilians (so hurting either is a crime); gangs oppose the
@@ -42,7 +40,11 @@ void AddGameWeapons(engine::Scene& scene);
 // own initialisation.
 void ArmHero(engine::GameObject& hero, engine::Transform& hand);
 
-// A plain capsule body with a Player and a right hand, armed.
-engine::GameObject& BuildWeaponStandIn(engine::Vec3 position);
+// ArmHero on a humanoid hero: the weapons hang from a placeholder in its
+// right hand bone. False (logged) for a body without that bone.
+bool ArmHumanoidHero(engine::GameObject& hero);
+
+// Arms the scene's hero (kHeroObject) when there is one.
+void ArmGameHero();
 
 }  // namespace content

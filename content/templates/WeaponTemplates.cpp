@@ -41,7 +41,7 @@ const Color kSkin{0.93f, 0.72f, 0.55f, 1.f};
 const Color kWood{0.55f, 0.35f, 0.17f, 1.f};
 const Color kGunMetal{0.16f, 0.17f, 0.19f, 1.f};
 
-// A part of a weapon's model: a primitive without a collider, so that it
+// A piece of a weapon's model: a primitive without a collider, so that it
 // never stands in a ray or a swing.
 GameObject& Piece(Weapon& weapon, engine::PrimitiveType type, Vec3 position, Vec3 scale, Color colour,
                   const char* paint) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <typeindex>
 #include <unordered_map>
@@ -178,6 +179,13 @@ void Engine::Frame(double dt) {
     }
     inFrame_ = true;
     detail::CurrentScope current(*this);
+    auto mark = std::chrono::steady_clock::now();
+    auto lap = [&mark](double& into) {
+        const auto now = std::chrono::steady_clock::now();
+        into = std::chrono::duration<double, std::milli>(now - mark).count();
+        mark = now;
+    };
+    double begin = 0;
 
     // 1 begin
     ++time_.frameCount;
@@ -191,6 +199,7 @@ void Engine::Frame(double dt) {
     time_.unscaledTime += time_.unscaledDeltaTime;
     PublishTags(time_);
     ForEachModule([&](EngineModule& m) { m.OnFrameBegin(); });
+    lap(begin);
 
     // 2 input
     ForEachModule([&](EngineModule& m) { m.OnInput(); });
@@ -198,6 +207,8 @@ void Engine::Frame(double dt) {
     // 3 hand-over: what was queued before this point; what these actions
     // queue waits for the next frame
     queue_.Drain();
+    lap(phaseTimes_.input);
+    phaseTimes_.input += begin;
 
     // 4 fixed steps
     RunStartPoint();
@@ -228,12 +239,15 @@ void Engine::Frame(double dt) {
     }
 
     ForEachModule([&](EngineModule& m) { m.OnFixedStepsDone(); });
+    lap(phaseTimes_.fixed);
 
     // 5 Update
     RunStartPoint();
     RunPhase(kUpdate);
+    lap(phaseTimes_.update);
     // 6 navigation
     ForEachModule([&](EngineModule& m) { m.OnNavigation(); });
+    lap(phaseTimes_.navigation);
     // 7 routines
     StepRoutines(WaitKind::NextFrames);
     // 8 delayed calls
@@ -242,12 +256,15 @@ void Engine::Frame(double dt) {
     ForEachModule([&](EngineModule& m) { m.OnTweens(); });
     ForEachModule([&](EngineModule& m) { m.OnAnimators(); });
     ForEachModule([&](EngineModule& m) { m.OnParticles(); });
+    lap(phaseTimes_.animation);
     // 12 LateUpdate
     RunStartPoint();
     RunPhase(kLate);
+    lap(phaseTimes_.late);
     // 13 render
     ForEachModule([&](EngineModule& m) { m.OnRender(); });
     RunPhase(kGui);
+    lap(phaseTimes_.ui);
     // 14 end of frame
     time_.inEndOfFrame = true;
     StepRoutines(WaitKind::EndOfFrame);
@@ -255,6 +272,7 @@ void Engine::Frame(double dt) {
     // 15 destruction and scene switch
     RunDestruction();
     ForEachModule([&](EngineModule& m) { m.OnDestructionDone(); });
+    lap(phaseTimes_.end);
 
     inFrame_ = false;
 }

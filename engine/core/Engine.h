@@ -67,6 +67,15 @@ struct TimeState {
     float baseScale = 1.f;
 };
 
+// Wall time (ms) the last frame spent in its phases, for benchmarks and the
+// autoplay summary: input and hand-over (2-3), fixed steps with physics (4),
+// Update (5), navigation (6), routines, delayed calls, tweens, animators and
+// particles (7-11), LateUpdate (12), render and UI (13), end of frame and
+// destruction (14-15).
+struct FramePhaseTimes {
+    double input = 0, fixed = 0, update = 0, navigation = 0, animation = 0, late = 0, ui = 0, end = 0;
+};
+
 class Engine {
 public:
     explicit Engine(EngineOptions options = {});
@@ -125,6 +134,7 @@ public:
 
     // Time.
     TimeState& time() { return time_; }
+    const FramePhaseTimes& phaseTimes() const { return phaseTimes_; }
     float EffectiveTimeScale() const;
     uint64_t AddTimeScaleRequest(float value, int priority);
     void SetTimeScaleRequest(uint64_t id, float value);
@@ -267,6 +277,7 @@ private:
     int64_t asyncStartFrame_ = 0;
 
     PhaseList phases_[kPhaseCount];
+    FramePhaseTimes phaseTimes_;
     std::vector<Ref<Behaviour>> startList_;
     std::vector<std::unique_ptr<RoutineState>> routines_;
     uint64_t nextRoutineId_ = 1;

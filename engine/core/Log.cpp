@@ -23,6 +23,7 @@ struct LogState {
     std::string filePath;
     size_t fileMax = 0;
     size_t fileSize = 0;
+    int64_t exceptions = 0;  // error lines naming an exception, never trimmed
 };
 
 // Built in place and never destroyed, so logging still works while other
@@ -56,6 +57,7 @@ void Log::Write(LogLevel level, std::string text) {
     std::string line = tag.empty() ? Format("[{}] {}", LevelName(level), text)
                                    : Format("[{}] {} {}", LevelName(level), tag, text);
     std::lock_guard lock(s.mutex);
+    if (level >= LogLevel::Error && text.find("Exception") != std::string::npos) ++s.exceptions;
     if (level >= s.stderrLevel) {
         std::fprintf(stderr, "%s\n", line.c_str());
     }
@@ -118,6 +120,11 @@ int Log::CountContaining(std::string_view needle, LogLevel level) {
         if (e.level >= level && e.text.find(needle) != std::string::npos) ++n;
     }
     return n;
+}
+
+int64_t Log::ExceptionCount() {
+    std::lock_guard lock(State().mutex);
+    return State().exceptions;
 }
 
 void Log::ResetOnce() {

@@ -2,6 +2,7 @@
 // in-memory capture that tests read. Thread-safe.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -56,6 +57,9 @@ public:
     static void ClearCapture();
     // How many captured entries of at least `level` contain `needle`.
     static int CountContaining(std::string_view needle, LogLevel level = LogLevel::Debug);
+    // Error lines containing "Exception" written since start, kept apart from
+    // the capture (which drops old entries), so long runs count them all.
+    static int64_t ExceptionCount();
     static void ResetOnce();
 
 private:

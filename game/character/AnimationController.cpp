@@ -76,6 +76,11 @@ void AnimationController::DeclareReceivers(engine::ReceiverTable& t) {
     t.Add("Smash", &AnimationController::Smash);
     t.Add("ResetDodgeNow", &AnimationController::ResetDodgeNow);
     t.Add("ResetJumpNow", &AnimationController::ResetJumpNow);
+    // Vault and climb: the vault clips' events and the delayed calls.
+    t.Add("ClimbStart", &AnimationController::ClimbStart);
+    t.Add("ClimbEnd", &AnimationController::ClimbEnd);
+    t.Add("VaultTimeOut", &AnimationController::VaultTimeOut);
+    t.Add("TweeningFalseDelay", &AnimationController::TweeningFalseDelay);
 }
 
 // ---------------------------------------------------------------------------
@@ -409,7 +414,9 @@ void AnimationController::HandleAirborneVelocities() {
     if (input.swing) {
         SetGravity(!ropeIsActive && animState != AnimState::WallClimb);
     } else {
-        ropeIsActive = false;
+        // Letting go of the swing input ends a swing's rope, not a zip or a
+        // pull under way, which would die the step after leaving the ground.
+        if (ropeState == RopeShootState::Default) ropeIsActive = false;
         SetGravity(animState != AnimState::WallClimb);
     }
     if (useGravityMults) {
@@ -538,6 +545,7 @@ void AnimationController::FixedUpdate() {
 // ---------------------------------------------------------------------------
 
 void AnimationController::Reset() {
+    EndVault();  // gravity and the capsule back after a vault cut short
     if (auto* anim = MainAnimator.get()) anim->StopPlayback();
     if (input.AttackState) input.AttackState->Aim = false;
     input.crouch = input.jump = input.die = false;

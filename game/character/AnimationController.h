@@ -36,6 +36,7 @@
 // - Move also does nothing before Initialization found the rigid body.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -46,18 +47,26 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
+#include "engine/math/Geometry.h"
 #include "engine/math/Vector.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "game/character/AttackState.h"
+#include "game/character/ObstacleHelper.h"
 
 namespace engine {
 class Animator;
+class AudioSource;
 class CapsuleCollider;
 class Collider;
 class Rigidbody;
 class Transform;
 class ReceiverTable;
 }  // namespace engine
+
+class RobotPowers;
+namespace RopeNamespace {
+class Rope;
+}
 
 namespace Game::Character {
 class Player;
@@ -320,7 +329,8 @@ public:
     int ReShootRopeHash = 0, ReSwingHash = 0, CloakForwardHash = 0, CloakStrafeHash = 0;  // unused, stay 0
     engine::Ref<engine::GameObject> SmashPrefab;  // template; a hero with one smashes instead of punching
     bool meleePerformed = false;  // "DoMelee" was raised and is to be cleared once
-    int pendingClimbTrigger = 0;  // a vault start's trigger hash, fired by the next feed (0: none)
+    engine::Ref<RobotPowers> robotPowers;  // the hero's water effects, looked up once
+    bool robotPowersLooked = false;
     static constexpr float kRobotProbeLength = 4.f;  // m
     static constexpr float kForwardDamp = 0.1f;      // s
     static constexpr float kStaminaScale = 0.9f;
@@ -338,6 +348,70 @@ public:
     SwingShootState swingState = SwingShootState::Default;
     bool ropeIsActive = false;
     engine::Ref<Game::Character::Swing> swing;
+    // The zip, the pull and the swing (the rest of the stage).
+    static constexpr float kMaxRopeLength = 1000.f;  // m: the reach of a near-vertical shot
+    bool swinging = false;
+    engine::Ref<RopeNamespace::Rope> rope;
+    uint32_t WallsLayerMask = 0;
+    uint32_t DragLayerMask = 0;
+    uint32_t DoNotShootThroughThisLayerMask = 0;
+    float maxRopeXZDistance = 100.f;  // m, measured horizontally
+    float ropeStartForce = 1000.f;    // N s toward the target at a zip's take-off
+    float ropeForce = 800.f;          // N while zipping
+    float swingStartForce = 1000.f;   // N s: twice at a swing's take-off, once per pump
+    float swingForce = 800.f;         // no step reads it
+    float swingAngle = 0.f;           // degrees between the anchor and up
+    float startTime = 0.f;            // game time the current stage started
+    float flyStartDelay = 0.4f;       // s
+    float swingStartDelay = 0.4f;     // no step reads it
+    float dragDelay = 0.5f;           // s
+    float ropeExpandTime = 0.2f, ropeStraighteningTime = 0.2f;  // s
+    float dragVerticalSpeedComponent = 5.f;  // m/s
+    engine::Vec3 targetOffset{0.f, 1.f, 0.f};
+    engine::Vec3 movingTargetOffset;
+    float cooldownTime = 1.f;  // s between rope and swing starts
+    float cooldownStartTime = 0.f;
+    float StaminaCost = 0.f;
+    engine::RaycastHit target;
+    float delayInSwing = 1.f;
+    bool sitting = false;
+    int swingsDone = 0;
+    bool reverseSwing = false;
+    bool stopSpeedingLow = false;
+    engine::Vec3 targetDir, dummy;
+    float angleee = 0.f;
+    void ShootRope();
+    void BeginRopeFlyStage();
+    void BeginDragStage();
+    void RopeFlyStart();
+    void RopeFlying();
+    void RopeFlyFinish();
+    void RopeFlyCancel();
+    void RopeFlyReshoot();
+    void Drag();
+    void Push(engine::Rigidbody* body, float directionMultiplier, float upMultiplier, engine::Vec3 offset);
+    // The pull's speed toward the hero for a thing `distance` m away, never below 0.
+    static float ForceScale(float distance);
+    void BeginSwingFlyStage();
+    void SwingFlyStart();
+    void SwingFlying();
+    void SwingFlyFinish();
+    void SwingFlyCancel();
+    void SwingFlyReshoot();
+    void CameraAngleSetToSwing(float offset);
+    void ApplySomeForce();
+    void StartSpeedReducing();
+    void RestartSpeedReducing();
+    engine::Routine SpeedReduce();
+    // One pass of the slowdown; true while another is due (next frame).
+    bool SpeedReducePass();
+    bool RopeAnimationsFinished() const;
+    static bool LayerInLayerMask(int layer, uint32_t mask);
+    // A new contact while zipping or swinging: a wall ends the flight.
+    void RopeContact(const engine::Collision& collision);
+    // Seams until the gadgets land (their owner replaces them).
+    bool isLaser = false;
+    bool isFlame = false;
 
     // ------------------------------------------------------------------
     // Flight (AnimationControllerFlight.cpp)
@@ -354,12 +428,59 @@ public:
     bool flyNearWalls = false;
     bool RDCollInvulOnFly = false;
     bool useSuperheroLandings = false;
-    // What the player's step calls of the flight (empty until it lands).
-    float MaxHigh = 100.f;  // m: above it the Fly move state is too high
+    // Flight's own members. Decisions: a stat multiplier of 0 (no stat row)
+    // flies at the base speeds; a first contact whose impulse is zero takes
+    // its contact normals for the wall's push; the invulnerabilities taken
+    // at the start are the ones given back at the stop.
+    std::vector<engine::Ref<engine::GameObject>> FlyInputs;  // shown or hidden together
+    float FlyInputsCD = 1.f;       // s between two switches of the fly buttons
+    float FlyInputsCDstart = 0.f;  // game time of the last switch
+    float MaxAngleNearTheGround = 5.f;  // degrees of pitch near ground or water
+    float SuperFlyDefaultSpeed = 10.f;  // m/s
+    float SuperFlySpeed = 10.f;
+    float SuperFlyBackwardsSpeed = 5.f;
+    float SuperFlyStrafeSpeed = 5.f;
+    float SuperFlyDefaultSprintSpeed = 30.f;
+    float SuperFlySprintSpeed = 30.f;
     bool KeepFlyingAfterRagdoll = true;
-    void SetCapsuleToVertical() {}
-    void ResetDrag() {}
-    void ResetCollisionNormal() {}
+    bool RDExpInvulOnFly = false;
+    float FlyRotationLerpMult = 10.f;  // per second, the turn toward the camera's yaw
+    float MaxHigh = 100.f;             // m
+    float OverHighDamagePerTic = 25.f;  // no step reads it
+    engine::Vec3 collisionNormal;       // the last push of a static object in flight
+    bool resetNearWalls = false;        // flyNearWalls on the next flight step
+    float nearWallsLastChangeTime = 0.f;  // no step reads it
+    static constexpr float kFlyDrag = 1.f;
+    static constexpr engine::Vec3 kVerticalCapsuleCenter{0.f, 1.f, 0.f};
+    static constexpr engine::Vec3 kHorizontalCapsuleCenter{0.f, 0.55f, 0.f};
+    void StartSuperFlying();
+    void StopSuperFlying();
+    // Flips every button when CD seconds have passed since CDstartTime and
+    // returns now; otherwise nothing, returning CDstartTime.
+    static float SwitchButtonsState(std::vector<engine::Ref<engine::GameObject>>& buttons, float CDstartTime, float CD);
+    // Shows every button again when the first is hidden and CD has passed.
+    static void AutoResetButtonsState(std::vector<engine::Ref<engine::GameObject>>& buttons, float CDstartTime,
+                                      float CD);
+    void SetCapsuleToVertical();
+    void SetCapsuleToHorizontal();
+    void ResetDrag();
+    void ResetCollisionNormal();
+    void SetCollisionInvulStatus(bool status);
+    void SetExplosionInvulStatus(bool status);
+    // Contacts with the static layers while flying: the push of a new one,
+    // cleared when it ends (the collision callbacks call these, and FaceWall
+    // on every contact stay).
+    void FlightContactEnter(const engine::Collision& collision);
+    void FlightContactExit(const engine::Collision& collision);
+    // New contacts: the rope stage's arrival at a wall, then the flight's contact rule.
+    void OnCollisionEnter(const engine::Collision& collision) override {
+        RopeContact(collision);
+        FlightContactEnter(collision);
+    }
+    void OnCollisionStay(const engine::Collision& collision) override { FaceWall(collision); }
+    void OnCollisionExit(const engine::Collision& collision) override { FlightContactExit(collision); }
+    bool collInvulGranted_ = false;  // the invulnerabilities this flight gave the player
+    bool expInvulGranted_ = false;
 
     // ------------------------------------------------------------------
     // Vault and climb (AnimationControllerClimb.cpp)
@@ -372,10 +493,46 @@ public:
     bool _hasWall = false;
     bool EnableClimbWalls = false;
     bool startClimbEvent = false;  // the vault's climb phase runs
-    // The vault's end (animation event; the player's resurrection calls it
-    // too). Empty until the vault lands.
-    void ClimbEnd() {}
     engine::Ref<Game::Character::ClimbingSensors> climbingSensors;
+    // Vault and climb's own members. Decision: a vault whose ClimbEnd never
+    // comes ends kVaultTimeout seconds after it started, and Reset ends a
+    // vault in progress, so gravity and the capsule always come back.
+    Obstacle obstacle;                // the last one found
+    engine::Vec3 obstacleVelocity;    // smoothing velocity of the vault
+    bool climbTrigger = false;        // a climb trigger is pending
+    int climbTriggerHash = 0;         // which one
+    float climbVelocity = 1.f;        // vault smoothing factor
+    engine::Vec3 WallNormal;          // averaged wall normal, zero until a contact
+    bool tweening = false;            // the over-the-edge move runs
+    bool reverseTurn = false;         // touching faces of different directions
+    float ClimbingSpeed = 5.f;        // no step reads it
+    float ClimbingForwardSpeed = 5.f; // m/s pressing the body to the wall
+    float JumpOffTheWallForce = 500.f;
+    float climbDotParameter = 0.5f;
+    static constexpr float kVaultTimeout = 2.f;       // s
+    static constexpr float kVaultTurnTime = 0.3f;     // s to face the obstacle
+    static constexpr float kVaultTopLift = 0.1f;      // m above the obstacle's top
+    static constexpr float kWallLift = 1.f;           // m a climb from the ground starts above it
+    // Decision: the over-the-edge move is re-armed only by its 2 s delayed
+    // call (not at the tween's end), so it never starts twice within 2 s.
+    static constexpr float kOverEdgeTime = 0.2f;      // s of the move over the top edge
+    static constexpr float kOverEdgeRearm = 2.f;      // s before the move over the edge can start again
+    static constexpr float kClimbVelocityMult = 2.5f;
+    static constexpr float kJumpOffTurn = 150.f;      // degrees
+    // The vault's gate: jump input, Move, MoveAim or GetInOutVehicle, no
+    // rope, on the ground.
+    bool CanClimb() const;
+    void JumpOffTheWall();
+    void FaceWall(const engine::Collision& contact);
+    bool IsClimbAngle(engine::Vec3 normal) const;
+    void ClimbStart();  // animation event of the vault clips
+    void ClimbEnd();    // animation event of the vault clips; the resurrection calls it too
+    void CheckClimbSensors();
+    void TweeningFalseDelay() { tweening = false; }
+    // Ends a vault still under way (Reset calls it).
+    void EndVault();
+    // The delayed end of a vault whose ClimbEnd did not come.
+    void VaultTimeOut();
 
     // ------------------------------------------------------------------
     // Gadgets (AnimationControllerGadgets.cpp)
@@ -391,9 +548,8 @@ public:
     bool BubblethrowReady() const;
     // An instant snap move is under way.
     bool InstantMovePending() const;
-    // The instant snap's start and per-step move (empty until the snap lands).
-    float flyStartDelay = 0.f;  // s after the last snap
-    float startTime = 0.f;
+    // The instant snap's start and per-step move (empty until the snap lands);
+    // it shares the rope stage's `flyStartDelay` and `startTime`.
     void InstantMoveNow(bool /*status*/) {}
     void InstantMoveStep() {}
     // Refreshes the frying-pan counter (the frying-pan button).
@@ -431,6 +587,25 @@ private:
     void SetGravity(bool on);
     // Switches the player camera (the player's controller only).
     void SwitchCamera(int transition);
+    // Rope stage helpers (AnimationControllerRope.cpp).
+    engine::Vec3 RopeTargetDirection() const;
+    float RopeTargetDistance() const;
+    bool RopeCooledDown() const;
+    bool RopeFinderHasTarget() const;
+    engine::Ray RopeRay() const;
+    float RopeLength(engine::Vec3 direction) const;
+    void PlayRopeShootSound();
+    void DisableRope();
+    void StopSwingJoint();
+    void FaceHorizontalForward();
+    void LiftOffGround();
+    void ClearInstantSnap();
+    void SpendRopeStamina();
+    void ArriveAtWall();
+    bool PullHuman(engine::GameObject& object);
+    void PullRagdollSeam(engine::Transform& hips);
+    void PullVehicleSeam(engine::Rigidbody& body);
+    engine::AudioSource* SwingSound() const;
 };
 
 }  // namespace Game::Character::CharacterController

@@ -27,37 +27,6 @@ namespace Game::Character {
 using engine::Time;
 using engine::Vec3;
 
-Human::Human(const Human& o)
-    : HitEntity(o), GlobalComponent::IInitable(o) {
-    // Every field but the slow update, which belongs to this copy.
-    AudioSource = o.AudioSource;
-    footsteps = o.footsteps;
-    IsSwiming = o.IsSwiming;
-    IsDrowning = o.IsDrowning;
-    SwimSplashes = o.SwimSplashes;
-    SwimOffset = o.SwimOffset;
-    SwimLerpMult = o.SwimLerpMult;
-    DamagePerDrow = o.DamagePerDrow;
-    WaterEffect = o.WaterEffect;
-    Ragdoll = o.Ragdoll;
-    RagdollWakeUper = o.RagdollWakeUper;
-    DestroyTime = o.DestroyTime;
-    LayerNumber = o.LayerNumber;
-    PickupPrefab = o.PickupPrefab;
-    rootModel = o.rootModel;
-    PlayerThug = o.PlayerThug;
-    IsTransformer = o.IsTransformer;
-    Transformer = o.Transformer;
-    collisionKnockingThreshold = o.collisionKnockingThreshold;
-    animController = o.animController;
-    rdCollInvul = o.rdCollInvul;
-    rdCollInvulCount = o.rdCollInvulCount;
-    rdExpInvul = o.rdExpInvul;
-    rdExpInvulCount = o.rdExpInvulCount;
-    attackState = o.attackState;
-    Remote = o.Remote;
-}
-
 // ---------------------------------------------------------------------------
 // Invulnerability counters
 // ---------------------------------------------------------------------------
@@ -86,7 +55,7 @@ void Human::SetRDFullInvul(bool value) {
 void Human::Awake() { HumanAwake(); }
 
 void Human::HumanAwake() {
-    slowUpdateProc = std::make_unique<GlobalComponent::SlowUpdateProc>([this] { VelocityCheck(); }, kSpeedCheckPeriod);
+    slowUpdateProc = std::make_shared<GlobalComponent::SlowUpdateProc>([this] { VelocityCheck(); }, kSpeedCheckPeriod);
     lastPosition = transform().position();
     if (chatacterLayerNumber < 0) chatacterLayerNumber = engine::LayerMask::NameToLayer("Character");
     if (bigDynamicLayerNumber < 0) bigDynamicLayerNumber = engine::LayerMask::NameToLayer("BigDynamic");

@@ -110,7 +110,8 @@ public:
     float timeToClipEnd = 0.f;
     int footstepIndex = 0;
     int SplashIndex = 0;
-    std::unique_ptr<GlobalComponent::SlowUpdateProc> slowUpdateProc;
+    // Made anew when the body wakes (a copy's must call the copy).
+    std::shared_ptr<GlobalComponent::SlowUpdateProc> slowUpdateProc;
     engine::Vec3 lastPosition;
     engine::Vec3 velocityDamage;
     float checkSpeedTimer = 0.f;
@@ -121,10 +122,6 @@ public:
 
     static inline int chatacterLayerNumber = -1;
     static inline int bigDynamicLayerNumber = -1;
-
-    Human() = default;
-    Human(const Human& other);  // a copy has its own slow update
-    Human& operator=(const Human&) = delete;
 
     // Counters of the ragdoll-on-collision and ragdoll-on-explosion protection.
     bool RDCollInvul() const { return rdCollInvulCount > 0; }

@@ -18,11 +18,20 @@
 // - HealthRefill and StaminaRefill write the base time scale 1, which a
 //   held pause request (a modal panel) still overrides.
 //
+// Kept as the game has it: the world rotation of the model's "metarig" is
+// reset every step (the hero's clips hold it at rest, so the animator puts
+// it back before the frame is drawn).
+//
 // Decisions:
 // - Until the hero set-up of the player manager lands, the hero's
 //   initializer runs at its start (see PlayerInitializer).
 // - The stamina bar's blink comes with the HUD's stat bars; the warning
 //   sound plays meanwhile.
+// - The walk to a car door comes with the vehicle transitions: the stick
+//   always moves relative to the camera, and the navigation agent (set by
+//   the scene) only stays off.
+// - Jumps are charged once per controller, however often Initialization
+//   runs (a hero switch runs it again).
 #pragma once
 
 #include <optional>
@@ -170,8 +179,6 @@ public:
     // stats (health full when resetCurrent), then the stamina and the
     // controller's stat-driven values.
     void UpdateStats(bool resetCurrent);
-
-    engine::Event<> StatsUpdatedEvent;  // raised after every UpdateStats
     void UpdateOnFallImpact();
     void ChangeStaminaForJump();
     void ResetMoveState();
@@ -190,10 +197,17 @@ public:
     bool CheckSwiming();
     bool CheckDrowning();
     void ProceedStamina();
-    void AddAmmoForCurrentWeapon() {}
+    // Gives the current weapon ammunition (the bullet refill reward); counted
+    // in `ammoRefills` until the weapons land.
+    void AddAmmoForCurrentWeapon() { ++ammoRefills; }
+    int ammoRefills = 0;
     void ShowWeapon() {}
     void LostCurrentWeapon() {}
     bool CheckIsPlayerWeapon(engine::Component* /*weapon*/) const { return false; }
+
+    // Seam for the hero's weapons (combat): the weapon controller re-reads
+    // the melee stat on it.
+    engine::Event<> StatsUpdatedEvent;  // raised after every UpdateStats
 
     static void DeclareReceivers(engine::ReceiverTable& t);
 

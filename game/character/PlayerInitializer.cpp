@@ -2,7 +2,10 @@
 
 #include "game/character/AnimationController.h"
 #include "game/character/CharacterSensors.h"
+#include "engine/core/Log.h"
 #include "game/character/Player.h"
+#include "game/character/PlayerManager.h"
+#include "game/ui/UIGame.h"
 
 namespace Game::Character {
 
@@ -19,6 +22,19 @@ void PlayerInitializer::Initialaize() {
     if (auto* controller = PlayerAm.get()) controller->Initialization();
     if (Player* player = PlayerStatus.get()) player->Initialization(true);
     if (SurfaceSensor* sensor = WaterSensor.get()) sensor->Init();
+}
+
+void PlayerInitializer::RefillBullet() {
+    Player* p = PlayerStatus.get();
+    if (!p)
+        if (UI::UIGame* hud = UI::UIGame::Instance()) p = hud->player.get();
+    if (!p)
+        if (PlayerManager* players = PlayerManager::TryInstance()) p = players->Player.get();
+    if (!p) {
+        engine::Log::Warning("PlayerInitializer: no player to refill");
+        return;
+    }
+    p->AddAmmoForCurrentWeapon();
 }
 
 }  // namespace Game::Character

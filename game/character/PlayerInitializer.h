@@ -28,7 +28,10 @@ public:
     bool InitializeOnStart = false;
 
     void Initialaize();
-    void RefillBullet() {}
+    // The bullet refill of reward id 9: the current weapon of this
+    // initializer's player (else the HUD's, else the player manager's) gets
+    // ammunition; logs and does nothing without a player.
+    void RefillBullet();
 
 protected:
     void Awake() override { engine::Instance<PlayerInitializer>::Set(this); }

@@ -70,13 +70,14 @@ void Player::FixedUpdate() {
     CallMove();
 }
 
+// Deeper than the swim height: the body is drawn up toward it and swims.
 bool Player::CheckSwiming() {
     if (IsFlying() || IsTransformer || !IsInWater) return false;
-    Human::Swim();
     const CharacterController::AnimationController* c = Controller();
     const SurfaceSensor* sensor = c ? c->SurfaceSensor.get() : nullptr;
-    if (!sensor) return false;
-    return sensor->CurrWaterSurfaceHeight() - transform().position().y > std::abs(SwimOffset);
+    if (!sensor || sensor->CurrWaterSurfaceHeight() - transform().position().y <= std::abs(SwimOffset)) return false;
+    Human::Swim();
+    return true;
 }
 
 bool Player::CheckDrowning() {

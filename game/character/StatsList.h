@@ -113,11 +113,6 @@ struct StatAttribute {
     float GetStatValue() const { return value; }
 };
 
-struct StatIcon {
-    StatsList stat = StatsList::none;
-    std::string icon;  // sprite name
-};
-
-class StatIconList : public BaseListScriptable<StatIcon> {};
+// The stat icon list: game/character/stats/StatIconList.h.
 
 }  // namespace Game::Character::Stats

@@ -16,6 +16,7 @@
 #include "game/combat/enemy/BaseNPC.h"
 #include "game/combat/enemy/Ragdoll.h"
 #include "game/foundation/PoolManager.h"
+#include "game/vehicles/VehicleStatus.h"
 
 namespace Game::Combat {
 
@@ -48,7 +49,7 @@ engine::Routine ReleaseRagdollLater(engine::Ref<RagdollStatus> ragdoll) {
     co_await engine::Seconds(EntityManager::kRagdollReleaseDelay);
     RagdollStatus* r = ragdoll.get();
     if (!r) co_return;
-    if (Enemy::RagdollWakeUper* wakeUper = r->wakeUper.get()) {
+    if (Combat::RagdollWakeUper* wakeUper = r->wakeUper.get()) {
         wakeUper->DeInitRagdoll(true, true, false);
     } else {
         engine::Log::Warning("EntityManager: ragdoll '{}' has no wake-up to release it", r->gameObject().name);
@@ -119,8 +120,8 @@ bool EntityManager::EntityWasKilled(HitEntity* entity) const {
 }
 
 void EntityManager::OverallAlarm(HitEntity* disturber, HitEntity* victim, engine::Vec3 position, float range) {
-    ++overallAlarms;
     if (!disturber) return;
+    ++overallAlarms;
     const float now = engine::Time::time();
     const engine::Ref<HitEntity> key(disturber);
     auto it = overallCallers.find(key);
@@ -175,7 +176,12 @@ EntityManager::HitEntity* EntityManager::Find(engine::Vec3 pos, float radius, co
     return best;
 }
 
-EntityManager::HitEntity* EntityManager::Player() const { return LivePlayer(); }
+EntityManager::HitEntity* EntityManager::Player() const {
+    for (const engine::Ref<HitEntity>& p : players) {
+        if (auto* human = dynamic_cast<Character::Human*>(p.get()); human && !human->IsPendingDestroy()) return human;
+    }
+    return nullptr;
+}
 
 Character::Player* EntityManager::LivePlayer() const {
     for (const engine::Ref<HitEntity>& p : players) {
@@ -196,7 +202,12 @@ void EntityManager::ReturnToPoolAllEnemiesAroundPoint(engine::Vec3 point, float 
             engine::Log::Warning("EntityManager: no pool manager; nothing returned around the point");
             break;
         }
-        if (dynamic_cast<BaseStatusNPC*>(e)) pools->ReturnToPool(&e->gameObject());
+        if (dynamic_cast<BaseStatusNPC*>(e)) {
+            pools->ReturnToPool(&e->gameObject());
+        } else if (dynamic_cast<Vehicle::VehicleStatus*>(e)) {
+            // The status sits on a child of the vehicle: the whole vehicle goes back.
+            if (engine::Transform* vehicle = e->transform().parent()) pools->ReturnToPool(&vehicle->gameObject());
+        }
     }
     ReturnAllLivingRagdollsAroundPoint(point, radius);
 }

@@ -66,14 +66,15 @@ public:
     // police always, friends of the victim's faction too (both: twice). One
     // disturber alarms at most once per 2 s.
     void OverallAlarm(HitEntity* disturber, HitEntity* victim, engine::Vec3 position, float range);
-    int overallAlarms = 0;  // calls of OverallAlarm, read by tests
+    int overallAlarms = 0;  // OverallAlarm calls with a disturber, for tests
     std::vector<Enemy::BaseStatusNPC*> FindAllClosestNPCs(engine::Vec3 aroundPosition, float radius,
                                                           bool onPlayerSignlineOnly);
     // The nearest registered entity below `radius` not tagged `ignoreTag`, or null.
     HitEntity* Find(engine::Vec3 pos, float radius, const std::string& ignoreTag) const;
 
-    // The first registered player that still exists, or null.
+    // The first registered player body that is a Human and still exists, or null.
     HitEntity* Player() const;
+    // The same as the hero's Player.
     Character::Player* LivePlayer() const;
 
     void ReturnToPoolAllEnemiesAroundPoint(engine::Vec3 point, float radius);

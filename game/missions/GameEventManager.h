@@ -89,6 +89,7 @@ public:
     std::vector<engine::Ref<engine::GameObject>> OpenWorldObjects;
     std::vector<engine::Ref<engine::GameObject>> CareerModeObjects;
     std::vector<engine::Ref<engine::GameObject>> MissionModeObjects;
+    engine::Ref<engine::Behaviour> EnemySpawnController;  // enabled by the HUD in career mode
 
     bool TaskSelectionAvailable() const { return !MassacreTaskActive; }
     bool TimeQwestActive() const { return CurrentTimeQwest != nullptr; }

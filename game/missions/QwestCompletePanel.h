@@ -1,5 +1,6 @@
 // The result panels. So far the success banner a resolved quest asks for,
-// remembered by header; the banner's view comes with the result panels.
+// remembered by header, and what the HUD reads of the last result; the
+// banner's view comes with the result panels.
 #pragma once
 
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Instance.h"
+#include "game/missions/LevelObjective.h"
 #include "game/missions/Qwest.h"
 
 namespace Game::GlobalComponent::Qwest {
@@ -18,9 +20,17 @@ public:
     void ShowCompletedQwestInfo(const std::string& header, const UniversalReward& reward) {
         shown.push_back(header);
         lastReward = reward;
+        Moneyreward = reward.MoneyReward;
     }
     std::vector<std::string> shown;
     UniversalReward lastReward;
+
+    // What the HUD's double reward and hero panels read and call.
+    int32_t Moneyreward = 0;  // money of the last success's reward
+    bool RewardInGems() const { return lastReward.RewardInGems; }
+    engine::Ref<ModesAndLevelsManager> CurrentBombMission;  // the bomb mission's level
+    void SetCharacterUnlockArena() { ++characterUnlockArenaCalls; }
+    int32_t characterUnlockArenaCalls = 0;
 
 protected:
     void Awake() override { engine::Instance<QwestCompletePanel>::Set(this); }

@@ -18,3 +18,8 @@ void AdsManager::ShowRewarded(const std::string& placement) {
     if (rewardedRequests.size() >= kRecordLimit) rewardedRequests.erase(rewardedRequests.begin());
     rewardedRequests.push_back(placement);
 }
+
+void AdsManager::ShowInterstitial(const std::string& placement) {
+    if (interstitialRequests.size() >= kRecordLimit) interstitialRequests.erase(interstitialRequests.begin());
+    interstitialRequests.push_back(placement);
+}

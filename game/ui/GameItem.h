@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/ui/Image.h"
 #include "game/combat/AmmoManager.h"
 
 namespace Game::Items {
@@ -32,13 +34,24 @@ struct ShopVariables {
     int32_t price = 0;
     bool gemPrice = false;
     int32_t MaxAmount = 1;   // 1 = bought once, 0 = no limit
+    std::shared_ptr<const engine::UiSprite> ItemIcon;
 };
+
+// What a bonus item gives.
+enum class BonusTypes : int32_t { None = -1, VIP = 0 };
 
 class GameItem : public engine::Behaviour {
 public:
     int32_t ID = 0;
     ItemsTypes Type = ItemsTypes::None;
     Items::ShopVariables ShopVariables;
+};
+
+// A bonus (the VIP levels among them): its kind and level.
+class GameItemBonus : public GameItem {
+public:
+    BonusTypes BonusType = BonusTypes::None;
+    int32_t BonusValue = 0;
 };
 
 class GameItemWeapon : public GameItem {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/foundation/BaseProfile.h"
+#include "game/ui/ItemsManager.h"
 
 namespace Game::Shop {
 
@@ -21,6 +22,16 @@ bool ShopManager::BoughtAlredy(const Items::GameItem* item) const { return item 
 void ShopManager::Give(Items::GameItem* item, bool onBuy) {
     if (!item) return;
     given.emplace_back(item->ID, onBuy);
+}
+
+Items::GameItem* ShopManager::GetShopItemByType(Items::ItemsTypes type, Items::BonusTypes bonus, int32_t level) const {
+    Items::ItemsManager* items = Items::ItemsManager::Instance();
+    if (!items) return nullptr;
+    for (const auto& [id, ref] : items->Items) {
+        auto* b = dynamic_cast<Items::GameItemBonus*>(ref.get());
+        if (b && b->Type == type && b->BonusType == bonus && b->BonusValue == level) return b;
+    }
+    return nullptr;
 }
 
 }  // namespace Game::Shop

@@ -9,10 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Instance.h"
-
-namespace Game::Items {
-class GameItem;
-}
+#include "game/ui/GameItem.h"
 
 namespace Game::Shop {
 
@@ -35,9 +32,16 @@ public:
     bool BoughtAlredy(const Items::GameItem* item) const;
     bool BoughtAlredy(int32_t id) const { return bought.contains(id); }
     void Give(Items::GameItem* item, bool onBuy);
+    // The first registered item of `type` that is a bonus of `bonus` at `level`, or null.
+    Items::GameItem* GetShopItemByType(Items::ItemsTypes type, Items::BonusTypes bonus, int32_t level) const;
 
     std::set<int32_t> bought;
     std::vector<std::pair<int32_t, bool>> given;  // (item ID, onBuy)
+
+    // The catalogue lists the mission rewards index (scene data).
+    std::vector<engine::Ref<Items::GameItem>> AllWeapons;
+    std::vector<engine::Ref<Items::GameItem>> AllCars;
+    std::vector<engine::Ref<Items::GameItem>> Bullets;
 
 protected:
     void Awake() override { engine::Instance<ShopManager>::Set(this); }

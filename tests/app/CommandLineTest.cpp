@@ -88,7 +88,13 @@ INSTANTIATE_TEST_SUITE_P(
                     // A fresh folder shows the consent panel; accepting counts to 100 % (5 s) and opens the menu.
                     LineCase{"ConsentAccepted", {"--frames", "400", "--consent", "accept"}, 0, "scene=Menu\n"},
                     LineCase{"ConsentAwaited", {"--frames", "400"}, 0, "scene=Startup\n"},
-                    LineCase{"ConsentUnknown", {"--consent", "maybe"}, 2, "--consent: accept or decline"}
+                    LineCase{"ConsentUnknown", {"--consent", "maybe"}, 2, "--consent: accept or decline"},
+                    // The bot plays the city; the summary line carries its figures.
+                    LineCase{"AutoplayOpensGame", {"--frames", "60", "--autoplay", "--seed", "2"}, 0,
+                             "scene=Game walked="},
+                    LineCase{"AutoplayWithAnotherScene", {"--autoplay", "--scene", "Menu"}, 2, "--autoplay opens Game"},
+                    LineCase{"SeedNotANumber", {"--autoplay", "--seed", "x"}, 2, "--seed: not a valid number"},
+                    LineCase{"ProgressZero", {"--autoplay", "--progress", "0"}, 2, "--progress: not a valid number"}
 #if HEROCITY_DEVELOPMENT_BUILD
                     // The city opens at the wheel of a parked car.
                     , LineCase{"DriveOpensGame", {"--frames", "30", "--drive"}, 0, "scene=Game\n"},

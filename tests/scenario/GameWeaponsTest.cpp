@@ -5,22 +5,25 @@
 // a crime.
 #include <gtest/gtest.h>
 
-#include "content/scenes/BuildList.h"
+#include "content/scenes/GameHero.h"
 #include "content/scenes/GameWeapons.h"
 #include "content/templates/WeaponTemplates.h"
+#include "engine/anim/Skeleton.h"
+#include "game/camera/CameraEffects.h"
+#include "game/camera/EffectManager.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Scene.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiProbe.h"
 #include "game/character/HitEntity.h"
+#include "game/character/Player.h"
 #include "game/combat/EntityManager.h"
 #include "game/combat/FactionsManager.h"
 #include "game/combat/weapons/RangedWeapon.h"
 #include "game/combat/weapons/WeaponController.h"
 #include "game/combat/weapons/WeaponManager.h"
 #include "game/foundation/Preferences.h"
-#include "tests/support/Headless.h"
+#include "tests/scenario/GameSceneFixture.h"
 
 using Game::Weapons::RangedWeapon;
 using Game::Weapons::Weapon;
@@ -28,24 +31,18 @@ using Game::Weapons::WeaponController;
 
 namespace {
 
-class GameWeaponsTest : public test::HeadlessTest {
+class GameWeaponsTest : public test::GameSceneTest {
 protected:
     void SetUp() override {
-        test::HeadlessTest::SetUp();
-        Game::Combat::EntityManager::ResetInstance();
-        content::RegisterBuildList(engine());
-        engine::SceneManager::LoadScene("Game");
-        Step(2);
-    }
-    void TearDown() override {
-        Game::Combat::EntityManager::ResetInstance();
-        test::HeadlessTest::TearDown();
+        GameSceneTest::SetUp();
+        LoadGameScene(2);
     }
 };
 
-TEST_F(GameWeaponsTest, ClicksOnTheSwitchButtonCycleFistsBatAndPistol) {
-    engine::GameObject& body = content::BuildWeaponStandIn({0.f, 50.f, 0.f});
-    Step(2);
+TEST_F(GameWeaponsTest, ClicksOnTheSwitchButtonCycleTheHerosFistsBatAndPistol) {
+    engine::GameObject* hero = engine::GameObject::Find(content::kHeroObject);
+    ASSERT_NE(hero, nullptr);
+    engine::GameObject& body = *hero;
     auto* controller = body.GetComponent<WeaponController>();
     ASSERT_NE(controller, nullptr);
     ASSERT_EQ(controller->Weapons.size(), 3u);
@@ -53,7 +50,9 @@ TEST_F(GameWeaponsTest, ClicksOnTheSwitchButtonCycleFistsBatAndPistol) {
     auto* ammo = engine::UiProbe::Get<engine::Text>(content::kAmmoTextObject);
     engine::GameObject* button = engine::UiProbe::Find(content::kSwitchWeaponButton);
     ASSERT_TRUE(image && ammo && button);
-    engine::Transform* hand = body.transform().Find(content::kRightHandObject);
+    auto* skeleton = body.GetComponent<engine::Skeleton>();
+    ASSERT_NE(skeleton, nullptr);
+    engine::Transform* hand = skeleton->Bone(engine::HumanBone::RightHand)->Find(content::kWeaponPlaceholderObject);
     ASSERT_NE(hand, nullptr);
 
     struct Expect {
@@ -81,10 +80,8 @@ TEST_F(GameWeaponsTest, ClicksOnTheSwitchButtonCycleFistsBatAndPistol) {
     EXPECT_EQ(ammo->text, "12/36");
 }
 
-TEST_F(GameWeaponsTest, ThePistolsShotPlaysTheMuzzleEmitter) {
-    engine::GameObject& body = content::BuildWeaponStandIn({0.f, 50.f, 0.f});
-    Step(2);
-    auto* controller = body.GetComponent<WeaponController>();
+TEST_F(GameWeaponsTest, TheHerosPistolShotPlaysTheMuzzleEmitterAndTheKick) {
+    auto* controller = engine::GameObject::Find(content::kHeroObject)->GetComponent<WeaponController>();
     controller->SwitchWeapon(false);
     auto* gun = dynamic_cast<RangedWeapon*>(controller->CurrentWeapon());
     ASSERT_NE(gun, nullptr);
@@ -98,6 +95,24 @@ TEST_F(GameWeaponsTest, ThePistolsShotPlaysTheMuzzleEmitter) {
     EXPECT_EQ(shots->GunShotSfx->emitCount, 1);
     EXPECT_LT((shots->GunShotSfx->transform().position() - gun->Muzzle->position()).magnitude(), 1e-3f);
     EXPECT_EQ(controller->AmmoText->text, "11/36");
+    EXPECT_TRUE(EffectManager::Instance()->GetComponent<FireKick>()->Playing);
+}
+
+TEST_F(GameWeaponsTest, AHumanoidHeroHoldsItsWeaponsInItsRightHand) {
+    engine::GameObject* hero = engine::GameObject::Create("Humanoid");
+    engine::Transform* hand =
+        engine::Skeleton::BuildHumanoid(hero->transform()).Bone(engine::HumanBone::RightHand);
+    auto* player = hero->AddComponent<Game::Character::Player>();
+    ASSERT_TRUE(content::ArmHumanoidHero(*hero));
+    player->Initialization(true);  // the hero's own initialiser, before the weapons
+    Step(2);
+    auto* controller = hero->GetComponent<WeaponController>();
+    ASSERT_EQ(controller->Weapons.size(), 3u);
+    for (const engine::Ref<Weapon>& w : controller->Weapons) EXPECT_TRUE(w->transform().IsChildOf(*hand));
+    EXPECT_EQ(controller->CurrentWeapon()->Name, "Fists");
+
+    engine::GameObject* plain = engine::GameObject::Create("NoBones");
+    EXPECT_FALSE(content::ArmHumanoidHero(*plain));
 }
 
 TEST_F(GameWeaponsTest, HittingPoliceOrCiviliansIsACrimeAndGangsAreNot) {

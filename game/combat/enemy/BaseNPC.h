@@ -22,7 +22,7 @@ namespace Game::Enemy {
 // An NPC's temper.
 enum class ActionType : int32_t { Coward = 0, Neutral = 1, Agressive = 2 };
 
-// Body parts and smart-behaviour settings of one NPC kind (so far its temper).
+// Body pieces and smart-behaviour settings of one NPC kind (so far its temper).
 struct SpecificNPCLinks {
     ActionType SmartActionType = ActionType::Neutral;
     // Seam for the seated drivers (vehicles): the body's colliders.

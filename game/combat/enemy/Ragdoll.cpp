@@ -4,10 +4,6 @@
 
 namespace Game::Enemy {
 
-void RagdollWakeUper::DeInitRagdoll(bool mainObjectDead, bool callOnDieEvent, bool instantly) {
-    deInitCalls.push_back({mainObjectDead, callOnDieEvent, instantly});
-}
-
 void RagdollStatus::Init() { Combat::EntityManager::Instance().RegisterLivingRagdoll(this); }
 
 void RagdollStatus::DeInit() { Combat::EntityManager::Instance().UnregisterRagdoll(this); }

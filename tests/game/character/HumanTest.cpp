@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Component.h"
+#include "engine/core/Layers.h"
 #include "engine/time/Time.h"
 #include "game/combat/EntityManager.h"
 #include "game/combat/RagdollDrowning.h"
@@ -77,6 +78,23 @@ TEST_F(HumanCollisions, CountOnlyWithAWakeUpTemplateAndOutOfWater) {
     engine::PhysicsCallbacks::CollisionEnter(swimmer, Contact({0, 0, 30}, {0, 0, 1}));
     EXPECT_FLOAT_EQ(swimmer.Health.Current, 100.f);
     EXPECT_TRUE(swimmer.gameObject().activeSelf());
+}
+
+TEST_F(HumanCollisions, AVehicleHitsThreeTimesHarderExceptThePlayer) {
+    constexpr int kBigDynamic = 14;
+    engine::LayerMask::SetLayerName(kBigDynamic, "BigDynamic");
+    engine::GameObject* car = engine::GameObject::Create("Car");
+    car->layer = kBigDynamic;
+    auto* box = car->AddComponent<engine::BoxCollider>();
+    engine::Collision hit = Contact({0, 0, -4}, {0, 0, -1});  // 4 m/s into the face: 12 from a car
+    hit.collider = engine::Ref<engine::Collider>(box);
+    Human& human = MakeBody();
+    engine::PhysicsCallbacks::CollisionEnter(human, hit);
+    EXPECT_FLOAT_EQ(human.Health.Current, 88.f);
+    EXPECT_FALSE(human.gameObject().activeSelf());
+    Human& player = MakeBody<Game::Character::Player>({5, 0, 0});
+    engine::PhysicsCallbacks::CollisionEnter(player, hit);
+    EXPECT_FLOAT_EQ(player.Health.Current, 100.f);
 }
 
 TEST_F(HumanCollisions, ProtectionCountersHoldUntilEveryRequestEnded) {

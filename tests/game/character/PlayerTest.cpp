@@ -10,6 +10,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/physics/Physics.h"
 #include "engine/time/Time.h"
+#include "game/camera/CameraEffects.h"
 #include "game/camera/EffectManager.h"
 #include "game/character/AnimationController.h"
 #include "game/character/CharacterSensors.h"
@@ -117,11 +118,11 @@ TEST_F(PlayerTest, ASuperheroLandingCountsOnlyTheVerticalSpeed) {
     auto* powers = player.gameObject().AddComponent<RobotPowers>();
     StepSeconds(2.5);  // superhero landings wait 2 s after the level loaded
     player.OnFallImpactSuperhero({30.f, -4.9f, 0.f});
-    EXPECT_EQ(effects().fallPlays, 0);
+    EXPECT_FALSE(effects().Create<Fall>()->Playing);
     EXPECT_TRUE(powers->calls.empty());
     player.OnFallImpactSuperhero({0.f, -6.f, 0.f});
-    EXPECT_EQ(effects().fallPlays, 1);
-    EXPECT_FLOAT_EQ(effects().lastFallImpactVelocity, 6.f);
+    EXPECT_TRUE(effects().Create<Fall>()->Playing);  // the camera's dip
+    EXPECT_FLOAT_EQ(effects().Create<Fall>()->ImpactVelocity, 6.f);
     // No explosion template: the robot powers' landing sound instead.
     ASSERT_EQ(powers->calls.size(), 1u);
     EXPECT_EQ(powers->calls.front(), "PlayLandingSound");

@@ -45,13 +45,7 @@ TEST_F(DriverStatusTest, AnArmouredVehicleLetsOnlyInstantDamageThrough) {
     npcStatus->Faction = Faction::Gang;
     npcStatus->Health.Setup(40.f, 60.f);
     GameObject* dummyObject = GameObject::Create("Dummy");
-    // Records the death in the seat (the real one needs the vehicle and pools).
-    struct RecordingDummy : Game::Vehicle::DummyDriver {
-        int driverDieCalls = 0;
-        void DriverDie() override { ++driverDieCalls; }
-    };
-    auto* dummy = dummyObject->AddComponent<RecordingDummy>();
-    dummy->DriverNPC = Ref<GameObject>(npc);
+    dummyObject->AddComponent<Game::Vehicle::DummyDriver>()->DriverNPC = Ref<GameObject>(npc);
     DriverStatus& seat = Seat();
     seat.Init(dummyObject, false);
     EXPECT_FALSE(seat.IsPlayer());
@@ -62,7 +56,7 @@ TEST_F(DriverStatusTest, AnArmouredVehicleLetsOnlyInstantDamageThrough) {
     EXPECT_FLOAT_EQ(seat.Health.Current, 40.f);
     seat.OnHit(DamageType::Instant, nullptr, 50.f, {}, {}, 0.f);
     EXPECT_TRUE(seat.Dead);
-    EXPECT_EQ(dummy->driverDieCalls, 1);
+    EXPECT_TRUE(dummyObject->GetComponent<Game::Vehicle::DummyDriver>()->DriverDead);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The NPC registry on real objects and rays: the overall alarm (its pace,
 // who hears it, the player's sight line through walls), the kill bookkeeping,
-// the area clean-up with the delayed ragdoll release, weak membership, and
+// the area clean-up (NPCs, whole cars) with the delayed ragdoll release, weak membership, and
 // the registry emptied with the game scene.
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "game/combat/enemy/Ragdoll.h"
 #include "game/foundation/PoolManager.h"
 #include "game/foundation/Preferences.h"
+#include "game/vehicles/VehicleStatus.h"
 #include "tests/support/Headless.h"
 
 using Game::Character::HitEntity;
@@ -27,12 +28,13 @@ using Game::Enemy::ActionType;
 using Game::Enemy::BaseNPC;
 using Game::Enemy::BaseStatusNPC;
 using Game::Enemy::RagdollStatus;
-using Game::Enemy::RagdollWakeUper;
+using Game::Combat::RagdollWakeUper;
 using Game::GlobalComponent::PoolManager;
 
 namespace {
 
 constexpr const char* kNpcTemplate = "TestRegistryNpc";
+constexpr const char* kCarTemplate = "TestRegistryCar";
 constexpr float kAlarmRange = 20.f;
 
 void BuildNpc(engine::GameObject& g) {
@@ -49,6 +51,13 @@ protected:
         Preferences::ResetInstance();
         Preferences::Instance().SetGameMode(0);
         if (!engine::Templates::Exists(kNpcTemplate)) engine::Templates::Register(kNpcTemplate, BuildNpc);
+        if (!engine::Templates::Exists(kCarTemplate)) {
+            engine::Templates::Register(kCarTemplate, [](engine::GameObject& car) {
+                engine::GameObject* body = engine::GameObject::Create("Body", &car.transform());
+                body->AddComponent<engine::BoxCollider>();
+                body->AddComponent<Game::Vehicle::VehicleStatus>();
+            });
+        }
         pools = engine::GameObject::Create("Pools")->AddComponent<PoolManager>();
         engine::GameObject::Create("Factions")->AddComponent<FactionsManager>();
         manager = engine::GameObject::Create("PlayerManager")->AddComponent<PlayerManager>();
@@ -169,6 +178,8 @@ TEST_F(RegistryTest, TheCleanUpPoolsNpcsInRangeAndReleasesNearRagdollsLater) {
         status->Init();
         return status;
     };
+    engine::GameObject* car = pools->GetFromPool(kCarTemplate, {0.f, 0.f, -100.f}, engine::Quat::identity());
+    car->GetComponentInChildren<Game::Vehicle::VehicleStatus>()->Initialization(true);
     RagdollStatus* lying = ragdoll({100.f, 0.f, 0.f});
     RagdollStatus* away = ragdoll({0.f, 0.f, -200.f});
 
@@ -176,17 +187,15 @@ TEST_F(RegistryTest, TheCleanUpPoolsNpcsInRangeAndReleasesNearRagdollsLater) {
     EXPECT_FALSE(pools->IsInUse(&near->gameObject()));
     EXPECT_FALSE(pools->IsInUse(&mid->gameObject()));
     EXPECT_TRUE(pools->IsInUse(&beyond->gameObject()));
+    EXPECT_FALSE(pools->IsInUse(car));  // the whole car, from its status on a child
     EXPECT_TRUE(player->gameObject().activeSelf());  // not an NPC: left alone
-    EXPECT_TRUE(lying->wakeUper->deInitCalls.empty());
+    EXPECT_TRUE(lying->wakeUper->calls.empty());
     StepSeconds(0.1);
-    EXPECT_TRUE(lying->wakeUper->deInitCalls.empty());
+    EXPECT_TRUE(lying->wakeUper->calls.empty());
     StepSeconds(0.15);
-    ASSERT_EQ(lying->wakeUper->deInitCalls.size(), 1u);
-    const RagdollWakeUper::DeInitCall call = lying->wakeUper->deInitCalls.front();
-    EXPECT_TRUE(call.mainObjectDead);
-    EXPECT_TRUE(call.callOnDieEvent);
-    EXPECT_FALSE(call.instantly);
-    EXPECT_TRUE(away->wakeUper->deInitCalls.empty());
+    // Released as dead, its death reported, not at once.
+    EXPECT_EQ(lying->wakeUper->calls, std::vector<std::string>{"DeInitRagdoll 110"});
+    EXPECT_TRUE(away->wakeUper->calls.empty());
 }
 
 TEST_F(RegistryTest, MembershipIsByHandleAndTheGameSceneTakesItAlong) {

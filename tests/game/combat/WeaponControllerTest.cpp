@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/camera/CameraEffects.h"
 #include "game/camera/EffectManager.h"
 #include "game/combat/FactionsManager.h"
 #include "game/combat/weapons/WeaponManager.h"
@@ -182,7 +183,10 @@ TEST_F(WeaponTest, APlayersShotPlaysTheMuzzleEmitterAndTheKickAnNpcsNeither) {
     controller->AttackWithWeapon();
     EXPECT_EQ(emitter->emitCount, 1);
     EXPECT_TRUE(shots->isFlashing);
-    EXPECT_EQ(effects->fireKicks, std::vector<float>{kKick});
+    auto* kick = effects->GetComponent<FireKick>();
+    ASSERT_NE(kick, nullptr);
+    EXPECT_FLOAT_EQ(kick->KickAngle, kKick);
+    EXPECT_TRUE(kick->Playing);
 
     // An NPC's gun, not bound to the hero's controller.
     engine::GameObject* npc = engine::GameObject::Create("Npc");
@@ -192,7 +196,10 @@ TEST_F(WeaponTest, APlayersShotPlaysTheMuzzleEmitterAndTheKickAnNpcsNeither) {
     npcGun->Attack(npcGun->WeaponOwner(), engine::Vec3(0.f, 0.f, 1.f));
     EXPECT_EQ(npcGun->AmmoInCartridgeCount, 11);
     EXPECT_EQ(emitter->emitCount, 1);
-    EXPECT_EQ(effects->fireKicks.size(), 1u);
+    kick->Stop();
+    npcGun->lastAttackTime = -10.f;
+    npcGun->Attack(npcGun->WeaponOwner(), engine::Vec3(0.f, 0.f, 1.f));
+    EXPECT_FALSE(kick->Playing);
 }
 
 struct SlotCase {

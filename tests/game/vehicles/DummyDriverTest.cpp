@@ -4,6 +4,7 @@
 // side is the combat seams' recording doubles.
 #include <gtest/gtest.h>
 
+#include "engine/core/Instance.h"
 #include "game/character/Player.h"
 #include "game/character/PlayerManager.h"
 #include "game/combat/DriverStatus.h"
@@ -378,6 +379,45 @@ TEST_F(DummyDriverTest, ThePlayerKickingADriverOutIsACrime) {
     EXPECT_TRUE(Status(npc)->lastCanWakeUp);
     EXPECT_FLOAT_EQ(factions->GetPlayerRelationsValue(Faction::Police), -1.f);
     EXPECT_EQ(traffic->currentPedestrianCount, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DummyDriverTest, ThePlayersShotAtASeatedCivilianIsOneCrimeAndArmourSparesAHumanPlayer) {
+    Player* hero = Hero();
+    test::CountingCar& car = TakeCar();
+    DriverStatus* seat = SeatDriver(car).DriverStatus.get();
+    seat->OnHit(DamageType::Bullet, hero, 5.f, Vec3::zero(), Vec3::up(), 0.f);
+    seat->OnHit(DamageType::Bullet, hero, 5.f, Vec3::zero(), Vec3::up(), 0.f);
+    EXPECT_FLOAT_EQ(factions->GetPlayerRelationsValue(Faction::Police), -1.f);
+
+    // The player at the wheel of an armoured car is hurt only as a transformer.
+    GameObject* playerSeat = GameObject::Create("PlayerSeat");
+    auto* own = playerSeat->AddComponent<DriverStatus>();
+    own->Init(&hero->gameObject(), false);
+    const float before = hero->Health.Current;
+    own->OnHit(DamageType::Bullet, nullptr, 10.f, Vec3::zero(), Vec3::up(), 0.f);
+    EXPECT_FLOAT_EQ(hero->Health.Current, before);
+    hero->IsTransformer = true;
+    own->OnHit(DamageType::Bullet, nullptr, 10.f, Vec3::zero(), Vec3::up(), 0.f);
+    EXPECT_LT(hero->Health.Current, before);
+}
+
+TEST_F(DummyDriverTest, AControllerKindWithoutATemplateRaisesItsMessage) {
+    auto* npc = pools->GetFromPool(kNpc)->GetComponent<BaseNPC>();
+    EXPECT_NE(npc->ChangeController(NPCControllerType::Smart), nullptr);
+    auto* first = npc->currentNpcController.get();
+    EXPECT_EQ(npc->ChangeController(NPCControllerType::Smart), first) << "the same kind is kept";
+    try {
+        npc->ChangeController(NPCControllerType::Pedestrian);
+        ADD_FAILURE() << "no error";
+    } catch (const engine::GameError& e) {
+        EXPECT_EQ(std::string(e.what()), "Controller type 'Pedestrian' for NPC '" + npc->gameObject().name +
+                                             "' not assigned!");
+    }
+    EXPECT_FALSE(pools->IsInUse(&first->gameObject())) << "the old controller went back first";
 }
 
 }  // namespace

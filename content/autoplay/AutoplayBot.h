@@ -1,0 +1,112 @@
+// The autoplay bot: plays "Game" through the same virtual controls the
+// on-screen controls and keys publish ("Horizontal", "Vertical", "Sprint",
+// "Jump", "Reset"), as an input source polled in the input phase. It only
+// looks at the world (the hero's or the car's pose, the player camera's
+// heading, the navigation mesh, the city's road graph) and never calls game
+// code. The same seed gives the same run.
+//
+// On foot: a goal 12-60 m away sampled on the navigation mesh (walkable and
+// jump areas, never water) with a complete path; it walks the path's
+// corners, camera-relative as a thumb on the stick would, sprints on long
+// straight legs (a coin per goal), jumps when it pushes and does not move, or
+// when the next corner is a step up. A knocked-down hero gets "Reset" after
+// 3 s. The path is planned again every 2 s from where the hero is.
+// Driving (`drive`): the car follows the city's vehicle road graph, node to
+// node, a random turn at every crossing (never back unless it is a dead end),
+// aimed at the right-hand lane; slower into turns; it backs off for 2 s when
+// it pushes and does not move. Each node reached is a goal.
+// Both: the watchdog's rules (AutoplayWatchdog.h); a stuck goal is dropped
+// for a new one.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "content/autoplay/AutoplayWatchdog.h"
+#include "engine/core/Object.h"
+#include "engine/input/InputSource.h"
+#include "engine/math/Vector.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace content::autoplay {
+
+// splitmix64: the same numbers on every platform and standard library.
+class AutoplayRandom {
+public:
+    explicit AutoplayRandom(uint64_t seed) : state_(seed) {}
+    uint64_t Next();
+    float Unit();  // [0, 1)
+    float Range(float lo, float hi) { return lo + (hi - lo) * Unit(); }
+    bool Coin() { return (Next() & 1u) != 0; }
+
+private:
+    uint64_t state_;
+};
+
+struct AutoplayOptions {
+    uint64_t seed = 1;
+    bool drive = false;
+};
+
+class AutoplayBot final : public engine::InputSource {
+public:
+    explicit AutoplayBot(AutoplayOptions options);
+    ~AutoplayBot() override;
+
+    void Poll(int frameCount, engine::InputFeed& feed) override;
+
+    const AutoplayFigures& figures() const { return watchdog_.figures(); }
+    const AutoplayWatchdog& watchdog() const { return watchdog_; }
+
+private:
+    struct Body {
+        engine::Vec3 position, velocity, forward;
+        bool active = false;
+    };
+    struct Road;
+
+    bool FindBody(Body& body);
+    void Publish(engine::InputFeed& feed, float x, float y, bool sprint, bool jump, bool reset);
+    // On foot.
+    void Walk(const Body& body, float now, engine::InputFeed& feed);
+    bool PickGoal(engine::Vec3 from);
+    bool Plan(engine::Vec3 from);
+    float RemainingPath(engine::Vec3 from) const;
+    // Driving.
+    void Drive(const Body& body, float now, engine::InputFeed& feed);
+    void PickNearestNode(engine::Vec3 from, engine::Vec3 forward);
+    void NextNode();
+    engine::Vec3 LaneTarget() const;
+
+    AutoplayOptions options_;
+    AutoplayRandom random_;
+    AutoplayWatchdog watchdog_;
+    engine::Ref<engine::GameObject> hero_;
+    engine::Vec3 last_;
+    bool hasLast_ = false;
+    bool floorKnown_ = false;
+    float inactiveFor_ = 0;
+    float stillFor_ = 0;  // s pushing without moving
+    int jumpFrames_ = 0;  // frames the jump stays pressed
+    bool sprintThisGoal_ = false;
+    // Published state, so buttons change only on an edge.
+    bool sprinting_ = false, jumping_ = false, resetting_ = false;
+
+    // On foot.
+    bool hasGoal_ = false;
+    engine::Vec3 goal_;
+    std::vector<engine::Vec3> corners_;
+    size_t corner_ = 0;
+    float planAt_ = 0;
+
+    // Driving.
+    std::unique_ptr<Road> road_;
+    int from_ = -1, to_ = -1;
+    float reverseFor_ = 0;
+};
+
+}  // namespace content::autoplay

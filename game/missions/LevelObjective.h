@@ -1,0 +1,29 @@
+// One entry point of a mission level, and the level's manager that holds its
+// objectives. So far what the HUD facade calls, each call counted, until the
+// levels and objectives land.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Component.h"
+
+class LevelObjective : public engine::Behaviour {
+public:
+    // Progress value at which the objective's cut-scene plays; -1 always, -2 never.
+    int32_t cutSceneShowValue = -2;
+
+    // Enters the objective (the arena button, the hero panels, the rotation).
+    void SetupMission() { ++setupCalls; }
+    // Ends the objective's cut-scene (its end, or the skip).
+    void EndCutScene() { ++endCutSceneCalls; }
+
+    int32_t setupCalls = 0;
+    int32_t endCutSceneCalls = 0;
+};
+
+// A level: its objectives, the first of which starts it.
+class ModesAndLevelsManager : public engine::Behaviour {
+public:
+    std::vector<engine::Ref<LevelObjective>> Objectives;
+};
