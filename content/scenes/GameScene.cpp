@@ -91,7 +91,6 @@ void BuildGameScene(engine::Scene& scene) {
     const city::CityLayout layout = city::GenerateCity();
     engine::GameObject* root = engine::GameObject::Create(kRootCityObject);
     const std::vector<engine::GameObject*> sectorRoots = city::BuildCity(layout, *root);
-    city::GenerateCityTrafficLights(*root);
     AddGameCameraEffects(BuildGameCamera(layout, kFogColour));
 
     // Props on the pavement nearest the start.
@@ -111,6 +110,9 @@ void BuildGameScene(engine::Scene& scene) {
     // The navigation mesh, before the stash sends far sectors to sleep.
     city::PrepareCityNav(*root);
     city::AddParkObstacles(layout, *root);  // after the bake: small enough for agents to steer round
+    // After the bake too: the lights switch their lamps and stop boxes on the clock, so they would
+    // make the bake input differ from one start to the next.
+    city::GenerateCityTrafficLights(*root);
 
     engine::GameObject* stashObject = engine::GameObject::Create(kStashManagerObject);
     auto* stash = stashObject->AddComponent<Game::GlobalComponent::StashManager>();
