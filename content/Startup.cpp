@@ -5,7 +5,7 @@
 #include "game/combat/EffectArea.h"
 #include "game/foundation/StashManager.h"
 #include "game/missions/ProfileReset.h"
-#include "game/vehicles/TrafficLight.h"
+#include "game/vehicles/traffic/TrafficLight.h"
 
 namespace content {
 

@@ -16,7 +16,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
-#include "game/vehicles/TrafficLight.h"
+#include "content/city/CityTrafficLights.h"
 
 namespace content::city {
 
@@ -269,8 +269,6 @@ private:
     // Zebra crossings, stop lines and a traffic-light group at every crossing.
     void Crossings() {
         const float half = kGridRoadWidth / 2, y = kGroundY + kMarkingLift;
-        const int32_t stopLayer = stops_;
-        int n = 0;
         for (float x : layout_.streetsX)
             for (float z : layout_.streetsZ) {
                 QuadBatch& white = BatchAt(white_, x, z);
@@ -284,33 +282,11 @@ private:
                     for (float s = z - half + 0.5f; s + 0.6f <= z + half; s += 1.2f)
                         white.Flat(std::min(x0, x1), s, std::max(x0, x1), s + 0.6f, y);
                 }
+                // Two light-group markers, one per street; the lights generator places the groups.
                 GameObject& sector = SectorRoot(x, z);
-                GameObject* group = GameObject::Create("TrafficLight_" + std::to_string(n++), &sector.transform());
-                group->transform().SetPosition({x, kGroundY, z});
-                group->AddComponent<Game::Traffic::TrafficLight>();
-                ++objects_;
-                const Vec3 corner{x + half + 1.2f, kGroundY + kPavementHeight, z + half + 1.2f};
-                Box(*group, "Pole", corner + Vec3{0, 2.6f, 0}, {0.25f, 5.2f, 0.25f}, Quat::identity(), kSteel, simple_,
-                    true);
-                Box(*group, "Lamps", corner + Vec3{0, 4.4f, -0.4f}, {0.5f, 1.4f, 0.5f}, Quat::identity(),
-                    Color{0.10f, 0.10f, 0.10f, 1}, simple_, false);
-                // Stop boxes on the incoming lanes (right-hand traffic), off until the lights drive them.
-                const struct {
-                    Vec3 at, size;
-                } boxes[] = {
-                    {{x + kLaneDivider, kGroundY + 1, z - half - 2.5f}, {6, 2, 2}},   // northbound
-                    {{x - kLaneDivider, kGroundY + 1, z + half + 2.5f}, {6, 2, 2}},   // southbound
-                    {{x - half - 2.5f, kGroundY + 1, z - kLaneDivider}, {2, 2, 6}},   // eastbound
-                    {{x + half + 2.5f, kGroundY + 1, z + kLaneDivider}, {2, 2, 6}},   // westbound
-                };
-                for (const auto& b : boxes) {
-                    GameObject* stop = GameObject::Create("StopBox", &group->transform());
-                    stop->layer = stopLayer;
-                    stop->transform().SetPosition(b.at);
-                    auto* c = stop->AddComponent<engine::BoxCollider>();
-                    c->SetSize(b.size);
-                    c->SetIsTrigger(true);
-                    stop->SetActive(false);
+                for (float yaw : {0.f, 90.f}) {
+                    GameObject* marker = GameObject::Create(kTrafficLightMarker, &sector.transform());
+                    marker->transform().SetPositionAndRotation({x, kGroundY, z}, Quat::Euler(0, yaw, 0));
                     ++objects_;
                 }
             }

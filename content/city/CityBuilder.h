@@ -1,6 +1,6 @@
 // Builds the generated city's objects under RootCity: one root per sector of
 // the game's sector grid (ground, pavements, buildings, street markings,
-// traffic-light groups, ramps, piers), switched by the stash with their
+// traffic-light markers, ramps, piers), switched by the stash with their
 // sector, and the named places (hospital, police station, respawn points,
 // ports, metro stations, garage, shops, spawn areas) directly under RootCity,
 // always present. Boxes share the cube mesh, so the renderer draws them in a

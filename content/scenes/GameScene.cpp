@@ -5,10 +5,12 @@
 #include "content/city/CityNav.h"
 #include "content/city/CityParkObstacles.h"
 #include "content/city/CityRoads.h"
+#include "content/city/CityTrafficLights.h"
 #include "content/city/StoryPoints.h"
 #include "content/scenes/GameQwests.h"
 #include "content/scenes/CombatContent.h"
 #include "content/scenes/GameSceneManagers.h"
+#include "content/scenes/GameTraffic.h"
 #include "content/scenes/GameCamera.h"
 #include "content/scenes/GameCameraEffects.h"
 #include "content/scenes/GameControls.h"
@@ -108,6 +110,9 @@ void BuildGameScene(engine::Scene& scene) {
     // The navigation mesh, before the stash sends far sectors to sleep.
     city::PrepareCityNav(*root);
     city::AddParkObstacles(layout, *root);  // after the bake: small enough for agents to steer round
+    // After the bake too: the lights switch their lamps and stop boxes on the clock, so they would
+    // make the bake input differ from one start to the next.
+    city::GenerateCityTrafficLights(*root);
 
     engine::GameObject* stashObject = engine::GameObject::Create(kStashManagerObject);
     auto* stash = stashObject->AddComponent<Game::GlobalComponent::StashManager>();
@@ -124,6 +129,7 @@ void BuildGameScene(engine::Scene& scene) {
     traffic->AllowCivilians = true;
     traffic->SerializedMapForVehicle = city::kVehicleMapAsset;
     traffic->SerializedMapForPedestrian = city::kSidewalkMapAsset;
+    AddGameTraffic(*traffic, layout);
 
     BuildGameControls();
     AddGameVehicles(scene, layout);

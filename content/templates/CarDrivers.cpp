@@ -19,7 +19,7 @@
 #include "game/combat/enemy/SmartHumanoidController.h"
 #include "game/vehicles/Autopilot.h"
 #include "game/vehicles/DummyDriver.h"
-#include "game/vehicles/TrafficDriver.h"
+#include "game/vehicles/traffic/TrafficDriver.h"
 
 namespace content {
 
@@ -136,8 +136,13 @@ void RegisterCarDriverTemplates() {
     });
     engine::Templates::Register(kDriverSmartControllerTemplate,
                                 [](GameObject& root) { root.AddComponent<Game::Enemy::SmartHumanoidController>(); });
-    engine::Templates::Register(kTrafficDriverTemplate,
-                                [](GameObject& root) { root.AddComponent<Game::Traffic::TrafficDriver>(); });
+    engine::Templates::Register(kTrafficDriverTemplate, [](GameObject& root) {
+        // The trigger ahead of the car that the driver's block timer listens on.
+        auto* trigger = root.AddComponent<engine::BoxCollider>();
+        trigger->SetIsTrigger(true);
+        trigger->SetSize({2.f, 1.f, 2.f});
+        root.AddComponent<Game::Traffic::TrafficDriver>();
+    });
     engine::Templates::Register(kPoliceAutopilotTemplate,
                                 [](GameObject& root) { root.AddComponent<Game::Vehicle::Autopilot>(); });
     RegisterOutfit(kCivilian, kDummyDriverTemplate);

@@ -21,7 +21,7 @@
 #include "game/missions/GameEventManager.h"
 #include "game/vehicles/CarTransformer.h"
 #include "game/vehicles/DummyDriver.h"
-#include "game/vehicles/TrafficDriver.h"
+#include "game/vehicles/traffic/TrafficDriver.h"
 #include "game/vehicles/VehicleController.h"
 #include "game/vehicles/VehicleParts.h"
 #include "game/vehicles/VehicleStatus.h"

@@ -13,7 +13,7 @@
 #include "game/foundation/PoolManager.h"
 #include "game/vehicles/Autopilot.h"
 #include "game/vehicles/DrivableVehicle.h"
-#include "game/vehicles/TrafficDriver.h"
+#include "game/vehicles/traffic/TrafficDriver.h"
 #include "game/vehicles/TrafficManager.h"
 #include "game/vehicles/VehicleParts.h"
 #include "game/vehicles/VehicleStatus.h"

@@ -1,12 +1,24 @@
 #include "game/vehicles/TrafficManager.h"
 
 #include "engine/core/Instance.h"
+#include "engine/core/Transform.h"
 
 namespace Game::Traffic {
 
 TrafficManager& TrafficManager::Instance() { return engine::Instance<TrafficManager>::FindOrThrow(); }
 
-void TrafficManager::Start() { awaked_ = LoadMaps(); }
+void TrafficManager::Start() {
+    awaked_ = LoadMaps();
+    if (!awaked_) return;
+    slowUpdateProc_ = std::make_unique<GlobalComponent::SlowUpdateProc>([this] { SlowUpdate(); }, 0.5f);
+    civilianWeightObjects.clear();
+    if (engine::GameObject* points = CiviliansWeightPoints.get())
+        for (CivilianWeightObject* w : points->GetComponentsInChildren<CivilianWeightObject>(true))
+            civilianWeightObjects.emplace_back(w);
+    InitDistribution();
+    deffTransformerSpawnTime = TransformerSpawnCooldown;
+    SetTransformersMaxCount(TransformersMaxCountOnHighLevel);
+}
 
 void TrafficManager::OnDestroy() { engine::Instance<TrafficManager>::Clear(this); }
 

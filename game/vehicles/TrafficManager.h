@@ -31,13 +31,22 @@
 #include "engine/core/Component.h"
 #include "engine/core/OrderedMap.h"
 #include "engine/math/Vector.h"
+#include "game/foundation/SlowUpdateProc.h"
+#include "game/vehicles/CarList.h"
+#include "game/vehicles/PrefabDistribution.h"
 #include "game/vehicles/RoadPoint.h"
 
 namespace Game::Enemy {
 class BaseNPC;
 }
+namespace Game::Vehicle {
+class DrivableVehicle;
+}
 
 namespace Game::Traffic {
+
+class TrafficDriver;
+class VehicleDriversWeight;
 
 using SectorToRoadPoints = engine::OrderedMap<int32_t, RoadPointArray>;
 
@@ -112,8 +121,58 @@ public:
     void TakePedestrianSlot(Enemy::BaseNPC* npc);
     void FreePedestrianSlot();
 
+    // --- Spawning (TrafficManagerSpawn.cpp) ---
+    static constexpr int32_t TransformersLimit = 3;
+    static constexpr float SpawnDistance = 45.f;       // m from the camera
+    static constexpr float PedestrianFreeRadius = 2.f;  // m
+    uint32_t CollisionDetectionLayes = 0;               // layers that make a spawn spot occupied
+    engine::Ref<engine::GameObject> TransformerAutopilotPrefab;  // template with a TransformerAutopilot
+    SpawnVehicleList m_CitizenSpawnVehicles;
+    CopsSpawnLists m_CopsSpawnList;
+    std::vector<engine::Ref<Vehicle::DrivableVehicle>> TransformerVehiclesPrefab;  // templates
+    engine::Ref<Traffic::VehicleDriversWeight> VehicleDriversWeight;  // the component next to the manager
+    int32_t MaxCountVehicles = 0, MaxCountPedestrians = 0;
+    bool DebugShowLines = false;
+    engine::Ref<engine::GameObject> CiviliansWeightPoints;
+    float CopsSpawnCooldown = 1.f;
+    int32_t CopsPerStar = 1;
+    float TransformerSpawnCooldown = 0.f;
+    int32_t TransformersMaxCountOnHighLevel = 3;
+
+    int32_t currentVehicleCount = 0, currentCopsVehicleCount = 0, maxCopsVehicle = 0, currStarsCount = 0;
+    float lastTransformerSpawnTime = 0.f, lastCopsSpawnTime = 0.f, deffTransformerSpawnTime = 0.f;
+    int32_t currentTransformersCount = 0;
+    engine::OrderedMap<int32_t, PrefabDistribution> sectorToPedestrianDestribution;
+    std::vector<engine::Ref<CivilianWeightObject>> civilianWeightObjects;
+    std::vector<engine::Ref<Vehicle::DrivableVehicle>> spawnedVehicle;
+    int droppedCopKillEvents = 0;  // ChangeDropedCopKillEvent calls (the quest events listen later)
+
+    int32_t TransformersMaxCount() const { return TransformersLimit; }
+    void SetTransformersMaxCount(int32_t value) { TransformersMaxCountOnHighLevel = value / 3 * 3; }
+    void TakeCopVehicleSlot() { ++currentCopsVehicleCount; }
+    void FreeCopVehicleSlot() { --currentCopsVehicleCount; }
+    void TakeTransformerVehicleSlot() { ++currentTransformersCount; }
+    void FreeTransformerVehicleSlot() { --currentTransformersCount; }
+    void ChangeTrafficDensity(float value);
+    // Police on foot calm down and police cars go back (never the one the player drives).
+    void CalmDownCops();
+    void TrafficVehicleOutOfRange(Vehicle::DrivableVehicle* vehicle, TrafficDriver* trafficDriver);
+    void UpdateTransformerSpawnRate();
+    void ResetTransformersSpawnTime();
+    // The pedestrian mix of every sidewalk sector, from the weight markers.
+    void InitDistribution();
+    void SlowUpdate();
+    int32_t SpawnTraffic(int32_t countToSpawn, const SectorToRoadPoints& sectorToPoints,
+                         bool (TrafficManager::*spawnAtPoint)(const std::shared_ptr<RoadPoint>&));
+    bool CheckCopsSpawn();
+    bool SpawnVehicleAtPoint(const std::shared_ptr<RoadPoint>& point);
+    bool SpawnPedestrtianAtPoint(const std::shared_ptr<RoadPoint>& point);
+    // The lanes as debug lines (DebugShowLines).
+    void DrawDebugLines() const;
+
 protected:
     void Start() override;
+    void FixedUpdate() override;
     void OnDestroy() override;
 
 private:
@@ -122,6 +181,20 @@ private:
     void ClearMaps();
 
     bool awaked_ = false;
+    std::unique_ptr<GlobalComponent::SlowUpdateProc> slowUpdateProc_;
+    std::vector<int32_t> sectorsScratch_;
+};
+
+// A trigger zone: while a collider tagged "Player" stays in it, transformer
+// cars may spawn at once.
+class FastSpawnArea final : public engine::Behaviour {
+public:
+    static constexpr float dt = 1.f;  // s
+    static inline float lastContactTime = 0.f;
+    static bool PlayerInArea();
+
+protected:
+    void OnTriggerStay(engine::Collider& other) override;
 };
 
 }  // namespace Game::Traffic

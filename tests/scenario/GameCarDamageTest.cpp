@@ -15,6 +15,7 @@
 #include "game/vehicles/VehicleDriversWeight.h"
 #include "game/vehicles/VehicleStatus.h"
 #include "tests/scenario/GameSceneFixture.h"
+#include "tests/support/NoTraffic.h"
 
 using namespace engine;
 using Game::Vehicle::DrivableVehicle;
@@ -25,6 +26,7 @@ class GameCarDamageTest : public test::GameSceneTest {};
 
 TEST_F(GameCarDamageTest, ParkedCarsCanBurnAndLeaveAWreck) {
     LoadGameScene(20);
+    test::StopTraffic();  // else the traffic may take the burnt car straight out of the pool again
     auto* parked = GameObject::Find(content::kParkedCarsObject)->GetComponent<content::ParkedCars>();
     ASSERT_FALSE(parked->cars.empty());
     DrivableVehicle* car = parked->cars.front().get();

@@ -14,6 +14,7 @@
 #include "game/vehicles/CarController.h"
 #include "game/vehicles/DrivableCar.h"
 #include "tests/scenario/GameSceneFixture.h"
+#include "tests/support/NoTraffic.h"
 
 using namespace engine;
 using Game::Vehicle::CarController;
@@ -26,6 +27,7 @@ class GameVehiclesTest : public test::GameSceneTest {};
 TEST_F(GameVehiclesTest, DriveStartsAtTheWheelAndTheKeysDriveForwardAndRight) {
     content::RequestDriveOnLoad(true);
     LoadGameScene(40);
+    test::StopTraffic();  // the roads stay clear for the driven car
     GameObject* holder = GameObject::Find(content::kParkedCarsObject);
     ASSERT_NE(holder, nullptr);
     auto* parked = holder->GetComponent<content::ParkedCars>();

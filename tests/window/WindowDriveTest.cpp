@@ -24,6 +24,7 @@
 #include "game/vehicles/CarController.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/NoTraffic.h"
 #include "tests/support/TempFolder.h"
 #include "tests/window/WindowInput.h"
 
@@ -54,6 +55,7 @@ int Drive(const std::string& png) {
     content::RegisterBuildList(w->engine());
     content::RequestDriveOnLoad(true);
     w->engine().LoadSceneNow(kGameScene);
+    test::StopTraffic();  // the roads stay clear for the driven car
     for (int i = 0; i < 40; ++i) w->Frame();  // the cars are out, the car panel fades in
     Game::Vehicle::DrivableVehicle* car = DrivenCar();
     if (!car) return 4;

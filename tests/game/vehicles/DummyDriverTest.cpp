@@ -14,7 +14,7 @@
 #include "game/foundation/Preferences.h"
 #include "game/vehicles/Autopilot.h"
 #include "game/vehicles/DummyDriver.h"
-#include "game/vehicles/TrafficDriver.h"
+#include "game/vehicles/traffic/TrafficDriver.h"
 #include "game/vehicles/TrafficManager.h"
 #include "tests/game/vehicles/VehicleDamageFixture.h"
 

@@ -1,7 +1,0 @@
-#include "game/vehicles/TrafficDriver.h"
-
-namespace Game::Traffic {
-
-void TrafficDriver::DestroyVehicle() { ++destroyVehicleCalls; }
-
-}  // namespace Game::Traffic
