@@ -19,6 +19,11 @@ public:
         shown.push_back(header);
         lastReward = reward;
     }
+    // --- rewarded-ad payouts (recorded until the result panels land) ---
+    void GiveDoubleReward() { ++doubleRewards; }  // reward id 17
+    void RetryArena() { ++arenaRetries; }         // reward id 29
+    int doubleRewards = 0, arenaRetries = 0;
+
     std::vector<std::string> shown;
     UniversalReward lastReward;
 

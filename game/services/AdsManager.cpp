@@ -2,19 +2,248 @@
 
 #include "engine/core/Instance.h"
 #include "engine/core/Log.h"
+#include "engine/core/Receivers.h"
+#include "engine/core/Scene.h"
+#include "engine/device/SystemInfo.h"
+#include "engine/sdk/AppServices.h"
+#include "engine/sdk/Analytics.h"
+#include "engine/sdk/SdkModule.h"
+#include "engine/storage/StoredSettings.h"
+#include "engine/time/Time.h"
+#include "game/foundation/PrivacyPolicy.h"
+#include "game/services/AdmobManager.h"
+#include "game/services/Data_Darnwick.h"
+#include "game/services/MaxManager.h"
+#include "game/services/RepeatingIntersitial.h"
+#include "game/ui/LevelSelection.h"
+
+namespace {
+
+constexpr double kToggleHold = 1.0;  // s of real time between two app-open attempts
+
+void Remember(std::vector<std::string>& list, const std::string& placement) {
+    if (list.size() >= AdsManager::kRecordLimit) list.erase(list.begin());
+    list.push_back(placement);
+}
+
+const char* PermissionAnswerText(engine::PermissionResult r) {
+    switch (r) {
+        case engine::PermissionResult::Granted: return " PermissionCallbacks_PermissionGranted";
+        case engine::PermissionResult::Denied: return " PermissionCallbacks_PermissionDenied";
+        case engine::PermissionResult::DeniedAndDontAskAgain: return " PermissionDeniedAndDontAskAgain";
+    }
+    return "";
+}
+
+}  // namespace
 
 AdsManager* AdsManager::Instance() { return engine::Instance<AdsManager>::TryGet(); }
 
-void AdsManager::Awake() { engine::Instance<AdsManager>::Set(this); }
+bool AdsManager::LessMemory() { return engine::SystemInfo::systemMemorySize() < kLessMemoryMB; }
 
-void AdsManager::OnDestroy() { engine::Instance<AdsManager>::Clear(this); }
+void AdsManager::DeclareReceivers(engine::ReceiverTable& t) {
+    Behaviour::DeclareReceivers(t);
+    t.Add("ShowAppOpenAd", &AdsManager::ShowAppOpenAd);
+}
 
-void AdsManager::ShowBanner() { ++bannerRequests; }
+void AdsManager::ResetRunState() {
+    RemoteConfigFetched = AdmobInitialized = MaxInitialized = false;
+    canShowBanner = canShowInterstitial = canShowMrec = canShowCollapsible = canShowAppOpen = canShowGpAd = false;
+    bannerShowing = mrecBannerShowing = collapsibleShowing = false;
+    repeatingAdTime = 90;
+    newPlacement = false;
+    CutSceneTest = 2;
+    toggle = true;
+    doNotShowAppOpen = false;
+    ticket_.reset();
+    AdmobManager::giveReward = false;
+    MaxManager::giveReward = false;
+}
 
-void AdsManager::ShowMrec() { ++mrecRequests; }
+void AdsManager::Awake() {
+    if (AdsManager* existing = Instance(); existing && existing != this) {
+        Destroy(&gameObject());  // the first ads object stays
+        return;
+    }
+    ResetRunState();
+    engine::Instance<AdsManager>::Set(this);
+    engine::DontDestroyOnLoad(&gameObject());
+    if (!admobManager) admobManager = engine::Ref<AdmobManager>(GetComponent<AdmobManager>());
+    if (!maxManager) maxManager = engine::Ref<MaxManager>(GetComponent<MaxManager>());
+    engine::SdkModule::Get().analytics().StartGameAnalytics();
+    MaxInitialized = false;
+    AdmobInitialized = false;
+    if (engine::StoredSettings::Current().HasKey(PrivacyPolicy::kAcceptedKey)) {
+        AskNotificationPermission();
+    } else {
+        consentAnswered_ = PrivacyPolicy::ConsentAnswered().Subscribe(this, [this](const std::string&) {
+            AskNotificationPermission();
+        });
+    }
+}
+
+void AdsManager::AskNotificationPermission() {
+    if (permissionAsked_) return;
+    permissionAsked_ = true;
+    consentAnswered_.Reset();
+    engine::NotificationPermission& permissions = engine::SdkModule::Get().notifications();
+    if (permissions.HasPermission(kNotificationPermission)) {
+        engine::Log::Info("permission granted!!");
+        return;
+    }
+    permissions.Request(kNotificationPermission, [](engine::PermissionResult r) {
+        engine::Log::Info("{}{}", kNotificationPermission, PermissionAnswerText(r));
+    });
+}
+
+void AdsManager::Start() {
+    if (Instance() == this) InitializeAds();
+}
+
+void AdsManager::Update() {
+    if (Instance() != this) return;
+    AdfrequancyTimer += engine::Time::unscaledDeltaTime();
+}
+
+void AdsManager::OnDestroy() {
+    if (Instance() == this) ticket_.reset();
+    engine::Instance<AdsManager>::Clear(this);
+}
+
+void AdsManager::OnApplicationPause(bool paused) {
+    if (paused || Instance() != this) return;
+    if (doNotShowAppOpen) {
+        doNotShowAppOpen = false;
+        return;
+    }
+    ShowAppOpenAd();
+}
+
+void AdsManager::InitializeAds() {
+    if (AdmobManager* admob = admobManager.get()) admob->InitializeAdmobAds();
+    if (!LessMemory()) {
+        if (MaxManager* max = maxManager.get()) max->InitializeMaxAds();
+    }
+    StartRoutine(AppOpenLater());
+}
+
+engine::Routine AdsManager::AppOpenLater() {
+    co_await engine::Seconds(kAppOpenDelay);
+    ShowAppOpenAd();
+}
+
+void AdsManager::SetAdsPriorities() {
+    if (!LessMemory()) return;
+    bannerAdPriority = interstitialAdPriority = rewardedAdPriority = mRecAdPriority = appOpenAdPriority =
+        AdPriority::AdmobAds;
+}
+
+void AdsManager::ShowInterstitial(const std::string& placement) {
+    if (interstitialAdPriority == AdPriority::AdmobAds) {
+        if (AdmobManager* admob = admobManager.get()) admob->ShowInterstitialAdmob(placement);
+    } else if (MaxManager* max = maxManager.get()) {
+        max->ShowInterstitialMax(placement);
+    }
+}
 
 void AdsManager::ShowRewarded(const std::string& placement) {
     engine::Log::Debug("Rewarded ad asked for at '{}'", placement);
-    if (rewardedRequests.size() >= kRecordLimit) rewardedRequests.erase(rewardedRequests.begin());
-    rewardedRequests.push_back(placement);
+    Remember(rewardedRequests, placement);
+    RewardTicket ticket{Data_Darnwick::currentAdId, placement, GlobalConstant::RewardType, 0};
+    if (LevelSelection* levels = LevelSelection::Instance()) ticket.level = levels->numToUnlockLevel;
+    ticket_.reset();  // a newer request replaces the older one
+    bool shown = false;
+    if (rewardedAdPriority == AdPriority::AdmobAds) {
+        if (AdmobManager* admob = admobManager.get()) shown = admob->ShowRewardedAdmob(placement);
+    } else if (MaxManager* max = maxManager.get()) {
+        shown = max->ShowRewardedMax(placement);
+    }
+    if (shown) ticket_ = std::move(ticket);
+}
+
+std::optional<RewardTicket> AdsManager::TakeRewardTicket() {
+    std::optional<RewardTicket> taken = std::move(ticket_);
+    ticket_.reset();
+    return taken;
+}
+
+void AdsManager::ShowBanner() {
+    ++bannerRequests;
+    if (bannerAdPriority == AdPriority::AdmobAds) {
+        if (AdmobManager* admob = admobManager.get()) admob->ShowBannerAdmob();
+    } else if (MaxManager* max = maxManager.get()) {
+        max->ShowBannerMax();
+    }
+}
+
+void AdsManager::ShowMrec() {
+    ++mrecRequests;
+    if (mRecAdPriority == AdPriority::AdmobAds) {
+        if (AdmobManager* admob = admobManager.get()) admob->ShowRectangleBannerAdmob();
+    } else if (MaxManager* max = maxManager.get()) {
+        max->ShowMREC();
+    }
+}
+
+void AdsManager::ShowAppOpenAd() {
+    if (appOpenAdPriority == AdPriority::AdmobAds) {
+        if (AdmobManager* admob = admobManager.get()) admob->ShowAppOpenAdAdmob();
+    } else if (MaxManager* max = maxManager.get()) {
+        max->ShowAppOpenAdMax();
+    }
+}
+
+void AdsManager::HideBanner() {
+    if (AdmobManager* admob = admobManager.get()) admob->HideBannerAdmob();
+    if (MaxManager* max = maxManager.get()) max->HideBannerMax();
+    bannerShowing = false;
+}
+
+void AdsManager::HideMrec() {
+    if (AdmobManager* admob = admobManager.get()) admob->HideRectangleBannerAdmob();
+    if (MaxManager* max = maxManager.get()) max->HideMREC();
+    mrecBannerShowing = false;
+}
+
+void AdsManager::DestroyBanner() {
+    if (AdmobManager* admob = admobManager.get()) admob->DestroyBannerAdmob();
+    if (MaxManager* max = maxManager.get()) max->DestroyBannerMax();
+    bannerShowing = false;
+}
+
+void AdsManager::DestroyMrec() {
+    if (AdmobManager* admob = admobManager.get()) admob->DestroyRectangleBannerAdmob();
+    if (MaxManager* max = maxManager.get()) max->DestroyMREC();
+    mrecBannerShowing = false;
+}
+
+void AdsManager::ShowCollapsibleBanner() {
+    if (AdmobManager* admob = admobManager.get()) admob->ShowCollapsibleBannerAdmob();
+}
+
+void AdsManager::HideCollapsibleBanner() {
+    if (AdmobManager* admob = admobManager.get()) admob->HideCollapsibleBannerAdmob();
+}
+
+void AdsManager::DestroyCollapsibleBanner() {
+    if (AdmobManager* admob = admobManager.get()) admob->DestroyCollapsibleBannerAdmob();
+}
+
+void AdsManager::OnFullScreenShown() {
+    if (RepeatingIntersitial* repeating = RepeatingIntersitial::instance()) {
+        repeating->StartShowingAd(false);
+        repeating->StartShowingAd(true);
+    }
+    AdfrequancyTimer = 0.f;
+    doNotShowAppOpen = true;
+}
+
+void AdsManager::HoldAppOpen() {
+    toggle = false;
+    StartRoutine(ToggleLater());
+}
+
+engine::Routine AdsManager::ToggleLater() {
+    co_await engine::RealSeconds(kToggleHold);
+    toggle = true;
 }

@@ -2,11 +2,21 @@
 
 #include "engine/core/Instance.h"
 #include "engine/core/Log.h"
+#include "engine/sdk/Analytics.h"
+#include "engine/sdk/SdkModule.h"
 
-firebasecall& firebasecall::Instance() { return engine::Lazy<firebasecall>::Get(); }
+firebasecall* firebasecall::Instance() { return engine::Instance<firebasecall>::TryGet(); }
+
+void firebasecall::Awake() {
+    if (!Instance()) engine::Instance<firebasecall>::Set(this);
+}
+
+void firebasecall::OnDestroy() { engine::Instance<firebasecall>::Clear(this); }
 
 void firebasecall::Event(const std::string& name) {
-    engine::Log::Debug("Analytics event '{}'", name);
-    if (events_.size() >= kRecordLimit) events_.erase(events_.begin());
-    events_.push_back(name);
+    if (!firebaseInitialized) {
+        engine::Log::Debug("Analytics event '{}' dropped: the service has not initialised", name);
+        return;
+    }
+    engine::SdkModule::Get().analytics().LogEvent(engine::AnalyticsService::Main, name);
 }

@@ -1,22 +1,22 @@
-// The main analytics service's adapter as the game calls it. For now it only
-// records the event names; sending comes with the analytics layer.
+// The main analytics service's adapter and the services' start-up component.
+// Events are named, without parameters, and dropped until the service has
+// initialised (`firebaseInitialized`).
 #pragma once
 
 #include <string>
-#include <vector>
 
-class firebasecall {
+#include "engine/core/Component.h"
+
+class firebasecall : public engine::Behaviour {
 public:
-    static constexpr size_t kRecordLimit = 100;  // events remembered
+    // The first adapter that woke, or null (callers check).
+    static firebasecall* Instance();
 
-    // Made on first use: an event sent early is never lost for want of an adapter.
-    static firebasecall& Instance();
+    bool firebaseInitialized = false;  // events are dropped until set
 
     void Event(const std::string& name);
 
-    const std::vector<std::string>& events() const { return events_; }
-    void ClearEvents() { events_.clear(); }
-
-private:
-    std::vector<std::string> events_;
+protected:
+    void Awake() override;
+    void OnDestroy() override;
 };

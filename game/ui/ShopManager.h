@@ -36,6 +36,11 @@ public:
     bool BoughtAlredy(int32_t id) const { return bought.contains(id); }
     void Give(Items::GameItem* item, bool onBuy);
 
+    // --- rewarded-ad payouts (recorded until the shop lands) ---
+    void WatchVideoFreeVehicle() { ++freeVehicles; }  // reward id 6: the current item given
+    void UpdateInfo() { ++infoRefreshes; }            // the shop's money and gems texts refreshed
+    int32_t freeVehicles = 0, infoRefreshes = 0;
+
     std::set<int32_t> bought;
     std::vector<std::pair<int32_t, bool>> given;  // (item ID, onBuy)
 

@@ -1,0 +1,83 @@
+#include "content/scenes/ServicesContent.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/UiBuild.h"
+#include "game/services/AdmobManager.h"
+#include "game/services/AdsManager.h"
+#include "game/services/Data_Darnwick.h"
+#include "game/services/MaxManager.h"
+#include "game/services/RewardedCounters.h"
+#include "game/ui/MainMenuManager.h"
+
+namespace content {
+
+namespace {
+
+struct PackPlan {
+    RewardedType type;
+    int targetCount;  // ads to watch
+    int buttonIndex;  // MainMenuManager::ShowRewarded's index
+};
+
+constexpr PackPlan kPacks[] = {
+    {RewardedType::Cash1000, 1, 0}, {RewardedType::Cash5000, 3, 1}, {RewardedType::Cash10000, 5, 2},
+    {RewardedType::Cash20000, 8, 3}, {RewardedType::Gems100, 2, 4}, {RewardedType::Gems200, 3, 5},
+    {RewardedType::Gems500, 5, 6}, {RewardedType::Gems1000, 8, 7},
+};
+
+constexpr engine::Vec2 kPackButtonSize{300.f, 110.f};  // reference pixels
+constexpr float kPackSpacing = 320.f;
+constexpr engine::Color kPacksColour{0.08f, 0.1f, 0.16f, 0.6f};
+
+}  // namespace
+
+void AddStartupServices() {
+    using namespace engine;
+    GameObject* ads = GameObject::Create(kAdsObject);
+    // The direct network serves rewarded ads and the banners; interstitials go
+    // to the mediation layer first (below 2500 MB everything is direct).
+    auto* manager = ads->AddComponent<AdsManager>();
+    auto* admob = ads->AddComponent<AdmobManager>();
+    auto* max = ads->AddComponent<MaxManager>();
+    manager->admobManager = Ref<AdmobManager>(admob);
+    manager->maxManager = Ref<MaxManager>(max);
+    manager->interstitialAdPriority = AdPriority::MaxAds;
+    manager->rewardedAdPriority = AdPriority::AdmobAds;
+    manager->bannerAdPriority = AdPriority::AdmobAds;
+    manager->mRecAdPriority = AdPriority::AdmobAds;
+    manager->appOpenAdPriority = AdPriority::AdmobAds;
+    admob->bannerSize = BannerSize::Adaptive;
+    admob->bannerPosition = BannerPosition::Bottom;
+    admob->rectMediumBannerSize = BannerSize::MediumRectangle;
+    admob->rectMediumBannerPosition = BannerPosition::TopLeft;
+    max->bannerPositionMax = BannerPositionMax::BottomCenter;
+    max->mRecBannerPositionMax = BannerPositionMax::TopLeft;
+
+    GameObject::Create(kDataDarnwickObject)->AddComponent<Data_Darnwick>();
+    auto* counters = GameObject::Create(kRewardedCountersObject)->AddComponent<RewardedCounters>();
+    for (const PackPlan& p : kPacks) counters->Rewarded_Configurations.push_back({p.type, p.targetCount, 0});
+}
+
+void AddMenuPacks(engine::RectTransform& canvas) {
+    using namespace engine;
+    auto* menu = GameObject::Create(kMainMenuManagerObject)->AddComponent<MainMenuManager>();
+    Image& panel = ui::CreateImage("Packs", canvas, {0.5f, 1.f}, {0.f, -200.f}, {1320.f, 300.f}, kPacksColour);
+    RectTransform& root = *panel.GetComponent<RectTransform>();
+    int column = 0;
+    for (const PackPlan& p : kPacks) {
+        const float x = (column % 4 - 1.5f) * kPackSpacing;
+        const float y = column < 4 ? 70.f : -70.f;
+        ++column;
+        Button& button = ui::CreateButton(RewardedTypeName(p.type), root, {0.5f, 0.5f}, {x, y}, kPackButtonSize,
+                                          RewardedTypeName(p.type), 30);
+        RectTransform& b = *button.GetComponent<RectTransform>();
+        Text& price = ui::CreateText("Price", b, {0.5f, 0.f}, {0.f, 18.f}, {280.f, 36.f}, "", 24);
+        auto* label = price.gameObject().AddComponent<LocalPrice>();
+        label->Rewrad_Type = p.type;
+        label->PriceText = Ref<Text>(&price);
+        button.onClick.calls.Add(menu, "SelectButton", Ref<Object>(&button.gameObject()));
+        button.onClick.calls.Add(menu, "ShowRewarded", p.buttonIndex);
+    }
+}
+
+}  // namespace content
