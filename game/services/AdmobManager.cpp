@@ -73,10 +73,13 @@ AdsManager* AdmobManager::Ads() const {
     return AdsManager::Instance();
 }
 
+MaxManager* AdmobManager::Max() const {
+    if (MaxManager* m = maxManager.get()) return m;
+    return MaxManager::instance();
+}
+
 void AdmobManager::Awake() {
     engine::Instance<AdmobManager>::Set(this);
-    if (!adsManager) adsManager = engine::Ref<AdsManager>(GetComponent<AdsManager>());
-    if (!maxManager) maxManager = engine::Ref<MaxManager>(GetComponent<MaxManager>());
     const engine::SettingsFile& s = engine::ServiceSettings();
     bannerID = s.GetSecret("ads.direct.bannerUnitId");
     collapsibleBannerID = s.GetSecret("ads.direct.collapsibleBannerUnitId");
@@ -173,7 +176,7 @@ bool AdmobManager::ShowInterstitialAdmob(const std::string& placement) {
     }
     RequestInterstitial();
     if (ads->interstitialAdPriority == AdPriority::AdmobAds && !AdsManager::LessMemory()) {
-        if (MaxManager* max = maxManager.get()) return max->ShowInterstitialMax(placement);
+        if (MaxManager* max = Max()) return max->ShowInterstitialMax(placement);
     }
     return false;
 }
@@ -205,7 +208,7 @@ bool AdmobManager::ShowRewardedAdmob(const std::string& placement) {
     if (!rewardedHeld_ || !Network().IsReady(AdFormat::Rewarded, rewardedAdID.value)) {
         RequestRewarded();
         if (ads && ads->rewardedAdPriority == AdPriority::AdmobAds && !AdsManager::LessMemory()) {
-            if (MaxManager* max = maxManager.get()) return max->ShowRewardedMax(placement);
+            if (MaxManager* max = Max()) return max->ShowRewardedMax(placement);
         }
         return false;
     }
@@ -385,7 +388,7 @@ void AdmobManager::ShowAppOpenAdAdmob() {
         return;
     if (!AppOpenAvailable()) {
         if (ads->appOpenAdPriority == AdPriority::AdmobAds && !AdsManager::LessMemory()) {
-            if (MaxManager* max = maxManager.get()) max->ShowAppOpenAdMax();
+            if (MaxManager* max = Max()) max->ShowAppOpenAdMax();
         }
         LoadAppOpenAd();
         return;

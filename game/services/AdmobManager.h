@@ -95,7 +95,9 @@ protected:
 
 private:
     static engine::AdNetwork& Network();
+    // The linked facade and mediation wrapper, else the live ones.
     AdsManager* Ads() const;
+    MaxManager* Max() const;
     void ComputeSizes();
     void OnInitialized();
     void RequestInterstitial();

@@ -39,6 +39,16 @@ const char* PermissionAnswerText(engine::PermissionResult r) {
 
 AdsManager* AdsManager::Instance() { return engine::Instance<AdsManager>::TryGet(); }
 
+AdmobManager* AdsManager::Admob() const {
+    if (AdmobManager* a = admobManager.get()) return a;
+    return AdmobManager::instance();
+}
+
+MaxManager* AdsManager::Max() const {
+    if (MaxManager* m = maxManager.get()) return m;
+    return MaxManager::instance();
+}
+
 bool AdsManager::LessMemory() { return engine::SystemInfo::systemMemorySize() < kLessMemoryMB; }
 
 void AdsManager::DeclareReceivers(engine::ReceiverTable& t) {
@@ -68,8 +78,6 @@ void AdsManager::Awake() {
     ResetRunState();
     engine::Instance<AdsManager>::Set(this);
     engine::DontDestroyOnLoad(&gameObject());
-    if (!admobManager) admobManager = engine::Ref<AdmobManager>(GetComponent<AdmobManager>());
-    if (!maxManager) maxManager = engine::Ref<MaxManager>(GetComponent<MaxManager>());
     engine::SdkModule::Get().analytics().StartGameAnalytics();
     MaxInitialized = false;
     AdmobInitialized = false;
@@ -120,9 +128,9 @@ void AdsManager::OnApplicationPause(bool paused) {
 }
 
 void AdsManager::InitializeAds() {
-    if (AdmobManager* admob = admobManager.get()) admob->InitializeAdmobAds();
+    if (AdmobManager* admob = Admob()) admob->InitializeAdmobAds();
     if (!LessMemory()) {
-        if (MaxManager* max = maxManager.get()) max->InitializeMaxAds();
+        if (MaxManager* max = Max()) max->InitializeMaxAds();
     }
     StartRoutine(AppOpenLater());
 }
@@ -140,8 +148,8 @@ void AdsManager::SetAdsPriorities() {
 
 void AdsManager::ShowInterstitial(const std::string& placement) {
     if (interstitialAdPriority == AdPriority::AdmobAds) {
-        if (AdmobManager* admob = admobManager.get()) admob->ShowInterstitialAdmob(placement);
-    } else if (MaxManager* max = maxManager.get()) {
+        if (AdmobManager* admob = Admob()) admob->ShowInterstitialAdmob(placement);
+    } else if (MaxManager* max = Max()) {
         max->ShowInterstitialMax(placement);
     }
 }
@@ -154,8 +162,8 @@ void AdsManager::ShowRewarded(const std::string& placement) {
     ticket_.reset();  // a newer request replaces the older one
     bool shown = false;
     if (rewardedAdPriority == AdPriority::AdmobAds) {
-        if (AdmobManager* admob = admobManager.get()) shown = admob->ShowRewardedAdmob(placement);
-    } else if (MaxManager* max = maxManager.get()) {
+        if (AdmobManager* admob = Admob()) shown = admob->ShowRewardedAdmob(placement);
+    } else if (MaxManager* max = Max()) {
         shown = max->ShowRewardedMax(placement);
     }
     if (shown) ticket_ = std::move(ticket);
@@ -170,8 +178,8 @@ std::optional<RewardTicket> AdsManager::TakeRewardTicket() {
 void AdsManager::ShowBanner() {
     ++bannerRequests;
     if (bannerAdPriority == AdPriority::AdmobAds) {
-        if (AdmobManager* admob = admobManager.get()) admob->ShowBannerAdmob();
-    } else if (MaxManager* max = maxManager.get()) {
+        if (AdmobManager* admob = Admob()) admob->ShowBannerAdmob();
+    } else if (MaxManager* max = Max()) {
         max->ShowBannerMax();
     }
 }
@@ -179,54 +187,54 @@ void AdsManager::ShowBanner() {
 void AdsManager::ShowMrec() {
     ++mrecRequests;
     if (mRecAdPriority == AdPriority::AdmobAds) {
-        if (AdmobManager* admob = admobManager.get()) admob->ShowRectangleBannerAdmob();
-    } else if (MaxManager* max = maxManager.get()) {
+        if (AdmobManager* admob = Admob()) admob->ShowRectangleBannerAdmob();
+    } else if (MaxManager* max = Max()) {
         max->ShowMREC();
     }
 }
 
 void AdsManager::ShowAppOpenAd() {
     if (appOpenAdPriority == AdPriority::AdmobAds) {
-        if (AdmobManager* admob = admobManager.get()) admob->ShowAppOpenAdAdmob();
-    } else if (MaxManager* max = maxManager.get()) {
+        if (AdmobManager* admob = Admob()) admob->ShowAppOpenAdAdmob();
+    } else if (MaxManager* max = Max()) {
         max->ShowAppOpenAdMax();
     }
 }
 
 void AdsManager::HideBanner() {
-    if (AdmobManager* admob = admobManager.get()) admob->HideBannerAdmob();
-    if (MaxManager* max = maxManager.get()) max->HideBannerMax();
+    if (AdmobManager* admob = Admob()) admob->HideBannerAdmob();
+    if (MaxManager* max = Max()) max->HideBannerMax();
     bannerShowing = false;
 }
 
 void AdsManager::HideMrec() {
-    if (AdmobManager* admob = admobManager.get()) admob->HideRectangleBannerAdmob();
-    if (MaxManager* max = maxManager.get()) max->HideMREC();
+    if (AdmobManager* admob = Admob()) admob->HideRectangleBannerAdmob();
+    if (MaxManager* max = Max()) max->HideMREC();
     mrecBannerShowing = false;
 }
 
 void AdsManager::DestroyBanner() {
-    if (AdmobManager* admob = admobManager.get()) admob->DestroyBannerAdmob();
-    if (MaxManager* max = maxManager.get()) max->DestroyBannerMax();
+    if (AdmobManager* admob = Admob()) admob->DestroyBannerAdmob();
+    if (MaxManager* max = Max()) max->DestroyBannerMax();
     bannerShowing = false;
 }
 
 void AdsManager::DestroyMrec() {
-    if (AdmobManager* admob = admobManager.get()) admob->DestroyRectangleBannerAdmob();
-    if (MaxManager* max = maxManager.get()) max->DestroyMREC();
+    if (AdmobManager* admob = Admob()) admob->DestroyRectangleBannerAdmob();
+    if (MaxManager* max = Max()) max->DestroyMREC();
     mrecBannerShowing = false;
 }
 
 void AdsManager::ShowCollapsibleBanner() {
-    if (AdmobManager* admob = admobManager.get()) admob->ShowCollapsibleBannerAdmob();
+    if (AdmobManager* admob = Admob()) admob->ShowCollapsibleBannerAdmob();
 }
 
 void AdsManager::HideCollapsibleBanner() {
-    if (AdmobManager* admob = admobManager.get()) admob->HideCollapsibleBannerAdmob();
+    if (AdmobManager* admob = Admob()) admob->HideCollapsibleBannerAdmob();
 }
 
 void AdsManager::DestroyCollapsibleBanner() {
-    if (AdmobManager* admob = admobManager.get()) admob->DestroyCollapsibleBannerAdmob();
+    if (AdmobManager* admob = Admob()) admob->DestroyCollapsibleBannerAdmob();
 }
 
 void AdsManager::OnFullScreenShown() {

@@ -81,8 +81,10 @@ public:
     // Memory below 2500 MB: the mediation layer is never used.
     static bool LessMemory();
 
-    engine::Ref<AdmobManager> admobManager;
+    engine::Ref<AdmobManager> admobManager;  // the wrappers; unset: the live ones
     engine::Ref<MaxManager> maxManager;
+    AdmobManager* Admob() const;
+    MaxManager* Max() const;
     AdPriority bannerAdPriority = AdPriority::MaxAds;
     AdPriority interstitialAdPriority = AdPriority::MaxAds;
     AdPriority rewardedAdPriority = AdPriority::MaxAds;

@@ -53,10 +53,13 @@ AdsManager* MaxManager::Ads() const {
     return AdsManager::Instance();
 }
 
+AdmobManager* MaxManager::Admob() const {
+    if (AdmobManager* a = admobManager.get()) return a;
+    return AdmobManager::instance();
+}
+
 void MaxManager::Awake() {
     engine::Instance<MaxManager>::Set(this);
-    if (!adsManager) adsManager = engine::Ref<AdsManager>(GetComponent<AdsManager>());
-    if (!admobManager) admobManager = engine::Ref<AdmobManager>(GetComponent<AdmobManager>());
     const engine::SettingsFile& s = engine::ServiceSettings();
     sdkKey = s.GetSecret("ads.mediation.sdkKey");
     MaxInterstitialID = s.GetSecret("ads.mediation.interstitialUnitId");
@@ -94,7 +97,7 @@ void MaxManager::OnInitialized() {
                 m.bannerLoaded_ = true;
                 AdsManager* ads = m.Ads();
                 if (ads && ads->bannerAdPriority == AdPriority::MaxAds) {
-                    if (AdmobManager* admob = m.admobManager.get()) admob->HideBannerAdmob();
+                    if (AdmobManager* admob = m.Admob()) admob->HideBannerAdmob();
                 }
             })),
             {},
@@ -173,7 +176,7 @@ bool MaxManager::ShowInterstitialMax(const std::string& placement) {
         return true;
     }
     if (ads->interstitialAdPriority == AdPriority::MaxAds) {
-        if (AdmobManager* admob = admobManager.get()) return admob->ShowInterstitialAdmob(placement);
+        if (AdmobManager* admob = Admob()) return admob->ShowInterstitialAdmob(placement);
     }
     return false;
 }
@@ -197,7 +200,7 @@ bool MaxManager::ShowRewardedMax(const std::string& placement) {
         return true;
     }
     if (ads && ads->rewardedAdPriority == AdPriority::MaxAds) {
-        if (AdmobManager* admob = admobManager.get()) return admob->ShowRewardedAdmob(placement);
+        if (AdmobManager* admob = Admob()) return admob->ShowRewardedAdmob(placement);
     }
     return false;
 }
@@ -274,6 +277,6 @@ void MaxManager::ShowAppOpenAdMax() {
         return;
     }
     if (ads->appOpenAdPriority == AdPriority::MaxAds) {
-        if (AdmobManager* admob = admobManager.get()) admob->ShowAppOpenAdAdmob();
+        if (AdmobManager* admob = Admob()) admob->ShowAppOpenAdAdmob();
     }
 }

@@ -74,7 +74,9 @@ protected:
 
 private:
     static engine::AdNetwork& Network();
+    // The linked facade and direct wrapper, else the live ones.
     AdsManager* Ads() const;
+    AdmobManager* Admob() const;
     bool Usable() const;  // configuration applied, initialised, enough memory
     void OnInitialized();
     void LoadInterstitial();
