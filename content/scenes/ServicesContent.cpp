@@ -25,8 +25,9 @@ constexpr PackPlan kPacks[] = {
     {RewardedType::Gems500, 5, 6}, {RewardedType::Gems1000, 8, 7},
 };
 
-constexpr engine::Vec2 kPackButtonSize{300.f, 110.f};  // reference pixels
-constexpr float kPackSpacing = 320.f;
+constexpr engine::Vec2 kPackButtonSize{260.f, 110.f};  // reference pixels
+constexpr float kPackSpacing = 280.f;     // between the two columns
+constexpr float kPackRowSpacing = 130.f;  // between the four rows
 constexpr engine::Color kPacksColour{0.08f, 0.1f, 0.16f, 0.6f};
 
 }  // namespace
@@ -61,17 +62,18 @@ void AddStartupServices() {
 void AddMenuPacks(engine::RectTransform& canvas) {
     using namespace engine;
     auto* menu = GameObject::Create(kMainMenuManagerObject)->AddComponent<MainMenuManager>();
-    Image& panel = ui::CreateImage("Packs", canvas, {0.5f, 1.f}, {0.f, -200.f}, {1320.f, 300.f}, kPacksColour);
+    // Left of the screen: the demo panel takes the top right, Play the bottom.
+    Image& panel = ui::CreateImage("Packs", canvas, {0.f, 0.5f}, {20.f, 0.f}, {580.f, 560.f}, kPacksColour);
     RectTransform& root = *panel.GetComponent<RectTransform>();
     int column = 0;
     for (const PackPlan& p : kPacks) {
-        const float x = (column % 4 - 1.5f) * kPackSpacing;
-        const float y = column < 4 ? 70.f : -70.f;
+        const float x = (column % 2 - 0.5f) * kPackSpacing;
+        const float y = (1.5f - column / 2) * kPackRowSpacing;
         ++column;
         Button& button = ui::CreateButton(RewardedTypeName(p.type), root, {0.5f, 0.5f}, {x, y}, kPackButtonSize,
                                           RewardedTypeName(p.type), 30);
         RectTransform& b = *button.GetComponent<RectTransform>();
-        Text& price = ui::CreateText("Price", b, {0.5f, 0.f}, {0.f, 18.f}, {280.f, 36.f}, "", 24);
+        Text& price = ui::CreateText("Price", b, {0.5f, 0.f}, {0.f, 18.f}, {250.f, 36.f}, "", 24);
         auto* label = price.gameObject().AddComponent<LocalPrice>();
         label->Rewrad_Type = p.type;
         label->PriceText = Ref<Text>(&price);

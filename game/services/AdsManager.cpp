@@ -175,6 +175,12 @@ std::optional<RewardTicket> AdsManager::TakeRewardTicket() {
     return taken;
 }
 
+bool AdsManager::IsInterstitialReady() {
+    MaxManager* max = Max();
+    AdmobManager* admob = Admob();
+    return (max && max->IsMaxInterstitialAvailable()) || (admob && admob->IsAdmobInterstitialReady());
+}
+
 void AdsManager::ShowBanner() {
     ++bannerRequests;
     if (bannerAdPriority == AdPriority::AdmobAds) {

@@ -109,6 +109,9 @@ public:
     void DestroyCollapsibleBanner();
     void InitializeAds();
     void SetAdsPriorities();
+    // Either network holds an interstitial it can show (a direct check with
+    // none held requests one).
+    bool IsInterstitialReady();
 
     // The wrappers' shared steps.
     bool FrequencyGateOpen() const { return Adfrequancy <= AdfrequancyTimer; }
