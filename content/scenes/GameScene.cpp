@@ -12,6 +12,7 @@
 #include "content/scenes/GameControls.h"
 #include "content/templates/Props.h"
 #include "content/scenes/GameSound.h"
+#include "content/scenes/ServicesContent.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
@@ -114,6 +115,7 @@ void BuildGameScene(engine::Scene& scene) {
 
     BuildGameControls();
     AddGameQwests(scene);
+    AddGameServices();
 }
 
 }  // namespace content

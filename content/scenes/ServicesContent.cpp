@@ -1,12 +1,22 @@
 #include "content/scenes/ServicesContent.h"
 
+#include "content/scenes/GameCamera.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/UiBuild.h"
+#include "game/services/ANROptimizer.h"
 #include "game/services/AdmobManager.h"
+#include "game/services/AnalyticsManage.h"
 #include "game/services/AdsManager.h"
 #include "game/services/Data_Darnwick.h"
+#include "game/services/FirebaseRemoteConfiguration.h"
+#include "game/services/GadsmeInit.h"
 #include "game/services/MaxManager.h"
+#include "game/services/RemoteAbTestingController.h"
 #include "game/services/RewardedCounters.h"
+#include "game/services/SendCustomScreenEvent.h"
+#include "game/services/UmpManager.h"
+#include "game/services/firebasecall.h"
 #include "game/ui/MainMenuManager.h"
 
 namespace content {
@@ -54,16 +64,39 @@ void AddStartupServices() {
     max->bannerPositionMax = BannerPositionMax::BottomCenter;
     max->mRecBannerPositionMax = BannerPositionMax::TopLeft;
 
+    ads->AddComponent<AnalyticsManage>();
+
+    // The services object: the consent answer and the analytics first, then
+    // the configuration that switches the ads on (the watchdog starter's
+    // object stays off until "anr" turns it on).
+    GameObject* services = GameObject::Create(kServicesObject);
+    GameObject* anr = GameObject::Create("ANROptimizer", &services->transform());
+    anr->SetActive(false);
+    anr->AddComponent<ANROptimizer>();
+    services->AddComponent<FirebaseRemoteConfiguration>()->ANROptimizer = Ref<GameObject>(anr);
+    services->AddComponent<RemoteConfiguration>();
+    services->AddComponent<firebasecall>();
+    services->AddComponent<RemoteAbTestingController>();
+    services->AddComponent<UmpManager>();
+
     GameObject::Create(kDataDarnwickObject)->AddComponent<Data_Darnwick>();
     auto* counters = GameObject::Create(kRewardedCountersObject)->AddComponent<RewardedCounters>();
     for (const PackPlan& p : kPacks) counters->Rewarded_Configurations.push_back({p.type, p.targetCount, 0});
 }
 
+void AddGameServices() {
+    using namespace engine;
+    auto* gadsme = GameObject::Create(kGadsmeObject)->AddComponent<GadsmeInit>();
+    if (GameObject* camera = GameObject::Find(kMainCameraObject)) gadsme->mainCamera = Ref<Camera>(camera->GetComponent<Camera>());
+}
+
 void AddMenuPacks(engine::RectTransform& canvas) {
     using namespace engine;
     auto* menu = GameObject::Create(kMainMenuManagerObject)->AddComponent<MainMenuManager>();
+    canvas.gameObject().AddComponent<SendCustomScreenEvent>()->customName = "Menu";
     // Left of the screen: the demo panel takes the top right, Play the bottom.
     Image& panel = ui::CreateImage("Packs", canvas, {0.f, 0.5f}, {20.f, 0.f}, {580.f, 560.f}, kPacksColour);
+    panel.gameObject().AddComponent<SendCustomScreenEvent>()->customName = "RewardedStore";
     RectTransform& root = *panel.GetComponent<RectTransform>();
     int column = 0;
     for (const PackPlan& p : kPacks) {
