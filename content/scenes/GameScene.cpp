@@ -10,6 +10,7 @@
 #include "content/scenes/GameSceneManagers.h"
 #include "content/scenes/GameCamera.h"
 #include "content/scenes/GameControls.h"
+#include "content/templates/Humanoid.h"
 #include "content/templates/Props.h"
 #include "content/scenes/GameSound.h"
 #include "content/scenes/ServicesContent.h"
@@ -64,6 +65,7 @@ void CityFog() {
 }  // namespace
 
 void BuildGameScene(engine::Scene& scene) {
+    RegisterHumanoidTemplates();
     AddGameSceneManagers(scene);
 
     engine::GameObject* pools = engine::GameObject::Create(kPoolManagerObject);

@@ -160,6 +160,13 @@ template <class... Args>
 class ThreadSafeEvent {
 public:
     using Fn = std::function<void(Args...)>;
+    ThreadSafeEvent() = default;
+    // A copy starts with no listeners, as a copied component has none.
+    ThreadSafeEvent(const ThreadSafeEvent&) {}
+    ThreadSafeEvent& operator=(const ThreadSafeEvent&) {
+        Clear();
+        return *this;
+    }
     void Listen(Fn fn) {
         std::lock_guard lock(mutex_);
         auto next = std::make_shared<std::vector<Fn>>(list_ ? *list_ : std::vector<Fn>{});

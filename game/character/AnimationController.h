@@ -1,34 +1,391 @@
-// The humanoid body controller. So far only the calls the control buttons
-// make, each recorded (`calls`) until the movement code behind it lands, and
-// what the player camera reads: the on-ground flag of the last ground check
-// and, of the step's input record, the raw stick and the dodge flag.
+// The humanoid body controller: the hero, the cut-scene walker and the
+// point-and-go humanoids. It sits on the character's root object beside its
+// rigid body, capsule and animator. Once per fixed step the owner fills an
+// `Input` record and calls `Move`, which turns it into an animation state,
+// a rigid-body velocity, a capsule shape, a facing and the animator's
+// parameters: ground and air movement, jump, fall and glide, ground
+// sticking, friction and turning (AnimationController.cpp), root motion and
+// the controller's own fixed step.
+//
+// The class is one type split by its ways of moving: each section below is
+// implemented in its own source file, named after it:
+//   AnimationController.cpp          the movement core
+//   AnimationControllerAnimator.cpp  the animator feed
+//   AnimationControllerRope.cpp      the rope and swing stages
+//   AnimationControllerFlight.cpp    super flight
+//   AnimationControllerClimb.cpp     obstacle vault and wall climbing
+//   AnimationControllerGadgets.cpp   gadget throws, instant snap, frying pan
+// A section's owner adds its members inside its own section.
+//
+// Rules kept by the core:
+// - Without an animator `Move` does nothing at all.
+// - `isPlayer` is true when a `Player` is found among the parents; most of
+//   the steps only run for it. A humanoid without a `Player` parent reads
+//   as not swimming, not flying and not a transformer.
+// - The fall impact gets the body's local velocity sampled every 5 fixed
+//   steps, so it is the speed just before touching down.
+// - The sprint effect goes off 1.5 s after the last sprinting step: one
+//   delayed switch-off is pending at most, and a sprinting step cancels it.
+// - `fallToGlideSpeed` starts at 10, a jump sets it to 50, the rope and
+//   swing stages set it to 1; nothing sets it back.
+// - `groundHeight` of the surface sensor keeps its last value when the ray
+//   finds no ground.
+// - Only the player's controller switches the player camera (glide, wall).
+// - A jump pushes forward by forward × jumpPower × jumpPowerForward: the
+//   default factor 0.25 gives 3 m/s, not the 144 m/s a factor of 12 would.
+// - Move also does nothing before Initialization found the rigid body.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/anim/AnimatorController.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
 #include "engine/math/Vector.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "game/character/AttackState.h"
+
+namespace engine {
+class Animator;
+class CapsuleCollider;
+class Collider;
+class Rigidbody;
+class Transform;
+class ReceiverTable;
+}  // namespace engine
+
+namespace Game::Character {
+class Player;
+class Swing;
+class ClimbingSensors;
+class SurfaceSensor;
+}  // namespace Game::Character
 
 namespace Game::Character::CharacterController {
 
+enum class AnimState {
+    Move = 0,
+    MoveAim = 1,
+    Crouch = 2,
+    Death = 3,
+    Obstacle = 4,
+    Jump = 5,
+    WallClimb = 6,
+    GetInOutVehicle = 7,
+    Fly = 8,
+    FlyAim = 9,
+};
+
 class AnimationController : public engine::Behaviour {
 public:
-    // Refreshes the frying-pan counter (the frying-pan button).
-    void FrypanPower() { calls.push_back("FrypanPower"); }
-    // Turns the hero toward the aim point (the throw-direction button).
-    void GetDirtection() { calls.push_back("GetDirtection"); }
+    // ------------------------------------------------------------------
+    // Records and settings
+    // ------------------------------------------------------------------
 
-    // The per-step input record (the fields read so far).
+    // What the owner asks for in one step; copied whole at the start of Move.
     struct Input {
+        engine::Vec3 camMove;    // desired move direction in world space, length <= 1
         engine::Vec3 inputMove;  // raw stick (x, y, 0): y > 0 moves forward
+        engine::Vec3 lookPos;    // the point the character looks at
+        bool crouch = false;
+        bool jump = false;
+        bool die = false;
+        bool reset = false;
+        bool smoothAimRotation = false;
+        bool aimTurn = false;
+        bool sprint = false;
+        bool shootRope = false;
+        bool swing = false;
+        bool instantSnap = false;
         bool dodge = false;
+        bool specialJump = false;
+        bool fly = false;
+        bool laser = false;
+        bool flame = false;
+        bool webthrow = false;
+        bool ballonthrow = false;
+        bool bubblethrow = false;
+        bool jumpFly = false;
+        // The owner's attack state, or none (reads as not aiming, melee and
+        // ranged state None).
+        std::shared_ptr<Game::Character::AttackState> AttackState;
     };
 
-    bool AnimOnGround = true;
-    Input input;
+    struct LookAtWeights {
+        float weight = 1.f;
+        float bodyWeight = 0.2f;
+        float headWeight = 2.5f;
+        float eyesWeight = 0.f;
+        float clampWeight = 0.5f;
+    };
 
+    struct AdvancedSettings {
+        float stationaryTurnSpeed = 180.f;  // degrees/s
+        float movingTurnSpeed = 360.f;
+        float airboneTurnSpeed = 360.f;
+        float headLookResponseSpeed = 2.f;  // no step reads it
+        float crouchHeightFactor = 0.6f;
+        float FlyHeightFactor = 1.2f;
+        float crouchChangeSpeed = 4.f;  // no step reads it
+        float autoTurnThresholdAngle = 100.f;  // degrees
+        float autoTurnSpeed = 2.f;
+        engine::PhysicMaterial zeroFrictionMaterial;
+        engine::PhysicMaterial highFrictionMaterial;
+        float jumpRepeatDelayTime = 0.25f;  // s after the last airborne step
+        float runCycleLegOffset = 0.2f;
+        uint32_t GroundLayerMask = 0;
+        float groundStickyEffect = 1.f;
+        float climbVelocityLow = 1.f;
+        float climbVelocityMedium = 1.f;
+        float climbVelocityHigh = 1.f;        // no step reads it
+        float wallClimbDistanceLow = 0.6f;    // no step reads it
+        float wallClimbDistanceMedium = 0.6f; // no step reads it
+        float wallClimbDistanceHigh = 0.6f;   // no step reads it
+        LookAtWeights IdlelookAtWeights;
+        LookAtWeights AimlookAtWeights;
+        LookAtWeights FlyAimlookAtWeights;
+        float DefaultSpeedMult = 1.f;
+        float UnderWaterSpeedMult = 0.5f;
+    };
+
+    // Orders ray hits by distance (the glide-height probe sorts with it).
+    struct RayHitComparer {
+        bool operator()(const engine::RaycastHit& a, const engine::RaycastHit& b) const {
+            return a.distance < b.distance;
+        }
+    };
+
+    static constexpr float MaxmaxHeightObstacle = 3.0f;  // m
+    static constexpr float ExitTimeMultipler = 0.7f;
+    static constexpr int BaseLayer = 0;
+    static constexpr float half = 0.5f;
+    static constexpr int kFallSampleSteps = 5;         // fixed steps between fall-velocity samples
+    static constexpr float kSprintVelocityMult = 1.1f;
+    static constexpr float kSprintEffectOffDelay = 1.5f;  // s after the last sprinting step
+    static constexpr float kJumpHeadroom = 0.7f;          // m of clear space above the capsule
+    static constexpr float kStickProbeLength = 0.7f;      // m ahead of the body
+
+    // ------------------------------------------------------------------
+    // Tuning (set by the template; the values are the code's defaults)
+    // ------------------------------------------------------------------
+    float jumpPower = 12.f;          // m/s straight up at take-off
+    // Forward push at take-off: forward × jumpPower × jumpPowerForward
+    // (0.25 gives 3 m/s with the default jump power).
+    float jumpPowerForward = 0.25f;
+    float airSpeed = 6.f;
+    float superheroAirSpeed = 5.f;
+    float superheroFastAirSpeed = 10.f;
+    float maxGlideAngle = 45.f;  // no step reads it
+    float airControl = 2.f;      // per second
+    float gravityMultiplier = 1.f;
+    float moveToSprintMultiplier = 0.8f;
+    float moveSpeedMultiplier = 1.f;
+    float swimMoveSpeedMultiplier = 1.f;
+    float swimJumpMultiplier = 1.f;
+    float animSpeedMultiplier = 1.f;
+    bool useGravityMults = false;
+    float jumpGravityMultiplier = 1.f;
+    float fallGravityMultiplier = 1.f;
+    float MaxFallSpeed = 110.f;   // m/s
+    float jumpToFallSpeed = 3.f;  // m/s
+    float fallToGlideSpeed = 10.f;
+    float MinHeightForGlide = 5.f;  // m
+    bool useIKLook = true;
+    float turnAnimMult = 1.f;
+    float fistsAttackSpeedMultipler = 1.f;
+    float meleeWeaponAttackSpeedMultipler = 1.f;
+    float defaultDrag = 1.f;
+    uint32_t ObstaclesLayerMask = 0;
+    engine::Vec3 SmashOffset{0.f, 0.f, 1.f};
+    AdvancedSettings advancedSettings;
+    engine::Ref<engine::GameObject> sprintEffect;  // optional
+    engine::Ref<engine::GameObject> shadowEffect;  // optional
+
+    // ------------------------------------------------------------------
+    // Events
+    // ------------------------------------------------------------------
+    engine::ThreadSafeEvent<> JumpEvent;  // every take-off
+    // The local velocity sampled before touching down.
+    std::function<void(engine::Vec3)> OnFallImpactCallback;
+    engine::Event<> StartSuperFlyEvent;
+    engine::Event<> StopSuperFlyEvent;
+
+    // ------------------------------------------------------------------
+    // Movement core (AnimationController.cpp)
+    // ------------------------------------------------------------------
+    void Move(const Input& move);
+    void Reset();
+    void Initialization();
+    void ComponentInitialize();
+    void InicializeWithoutDestroyChildAnimator();
+    void SetUpAnimator();
+    void SetAnimator(engine::Animator* animator);
+    void PreventStandingInLowHeadroom();
+    bool CanRotate() const;
+    void StartTweak();
+    void DelayTweak();
+    bool CanJump() const;
+    void SetGliding(bool on);
+    bool EnoughHeightForGliding() const;
+    // The jump out of water (also the rope stage's).
+    void JumpInWater();
+    void SprintEffectFalseDelay();
+
+    AnimState CurAnimState() const { return animState; }
+    bool IsGliding() const { return _gliding; }
+    bool IsRopeFlying() const { return ropeIsActive; }
+    bool hasWall() const { return _hasWall; }
+    // A change from false to true switches the camera to Wall, back to Ground.
+    void SetHasWall(bool value);
+    bool IsGettingInOrOut() const { return isGetinOutState; }
+    bool IsWallClimbing() const { return animState == AnimState::WallClimb; }
+    bool CanStartSuperFly() const { return animState != AnimState::WallClimb && !ropeIsActive; }
+    bool CanShootInCurrentState() const;
+    bool NeedSpeedCheckInCurrentState() const;
+    bool NeedCollisionCheckInCurrentState() const;
+    bool FlyNearWalls() const { return flyNearWalls; }
+    bool IsAming() const { return isAiming; }
+    float AirSpeed() const { return airSpeed; }
+    engine::Vec2 SpeedMults() const { return {moveSpeedMultiplier, animSpeedMultiplier}; }
+    float GetForwardAmount() const { return forwardAmount; }
+    float GetStrafeAmount() const { return strafeAmount; }
+    // The player is swimming (false for a humanoid without a Player).
+    bool PlayerIsSwiming() const;
+    bool PlayerIsSuperFlying() const { return isPlayer && IsSuperFlying; }
+    bool PowerSkillPlaying() const;
+    bool tweakStart = false;
+    engine::Ref<engine::Transform> lookTarget;
+
+    // Working state.
+    Input input;
+    AnimState animState = AnimState::Move;
+    AnimState defAnimState = AnimState::Move;
+    bool AnimOnGround = true;
+    float lastAirTime = 0.f;
+    engine::Vec3 velocity;
+    float forwardAmount = 0.f, turnAmount = 0.f, strafeAmount = 0.f;
+    engine::Vec3 lookPos;
+    engine::Vec3 prevFallVelocity;
+    float FUCounts = 0.f;
+    float originalHeight = 0.f;
+    float num = 0.f;  // the last turn speed of the extra turn
+    bool isAiming = false;
+    engine::Ref<engine::Rigidbody> rbody;
+    engine::Ref<engine::Collider> coll;
+    engine::Ref<engine::CapsuleCollider> capsule;
+    engine::Ref<engine::Animator> MainAnimator;
+    engine::Ref<Game::Character::SurfaceSensor> SurfaceSensor;
+    engine::Ref<Game::Character::Player> player;
+    bool isPlayer = false;
+    engine::Ref<engine::Transform> cameraTransform;
+    RayHitComparer rayHitComparer;
+    int SimpleObjectsLH = -1, ComplexObjectsLH = -1, SmallDynamicLH = -1;
+
+    // ------------------------------------------------------------------
+    // Animator feed (AnimationControllerAnimator.cpp)
+    // ------------------------------------------------------------------
+    void GenerateAnimatorHashes();
+    void UpdateAnimator();
+    // The hashes the movement core uses (fixed for the controller's life).
+    int InstantSnapHash = engine::StringToHash("InstantSnapMove");
+    int IsFlyingHash = engine::StringToHash("IsFlying");
+
+    // ------------------------------------------------------------------
+    // Rope stage (AnimationControllerRope.cpp)
+    // ------------------------------------------------------------------
+    enum class RopeShootState { FlyStarting = 0, DragStarting = 1, Flying = 2, Default = 3 };
+    enum class SwingShootState { FlyStarting = 0, Flying = 1, Default = 2 };
+    void HandleRopeStage();
+    bool useRope = false;
+    bool UseRopeWhileFlying = false;
+    RopeShootState ropeState = RopeShootState::Default;
+    SwingShootState swingState = SwingShootState::Default;
+    bool ropeIsActive = false;
+    engine::Ref<Game::Character::Swing> swing;
+
+    // ------------------------------------------------------------------
+    // Flight (AnimationControllerFlight.cpp)
+    // ------------------------------------------------------------------
+    void ManageSuperFlying();
+    void SuperFlyMovement(engine::Vec3 lookDelta);
+    void UpdatePlayerStats();
+    // Re-enables the fly buttons after their cooldown (the own fixed step).
+    void AutoResetFlyButtons();
+    bool UseSuperFly = false;
+    bool IsSuperFlying = false;
+    bool _gliding = false;
+    bool flyCameraEnabled = false;
+    bool flyNearWalls = false;
+    bool RDCollInvulOnFly = false;
+    bool useSuperheroLandings = false;
+
+    // ------------------------------------------------------------------
+    // Vault and climb (AnimationControllerClimb.cpp)
+    // ------------------------------------------------------------------
+    void CheckForObstacles();
+    void WallClimbCheck();
+    // The root-motion phase in WallClimb and during a vault's climb.
+    void ClimbingMotion();
+    void VaultMotion();
+    bool _hasWall = false;
+    bool EnableClimbWalls = false;
+    bool startClimbEvent = false;  // the vault's climb phase runs
+    engine::Ref<Game::Character::ClimbingSensors> climbingSensors;
+
+    // ------------------------------------------------------------------
+    // Gadgets (AnimationControllerGadgets.cpp)
+    // ------------------------------------------------------------------
+    void OnLaserHandle();
+    void OnFlameHandle();
+    void OnWebthrowHandle();
+    void OnBallonthrowHandle();
+    void OnBubblethrowHandle();
+    // Whether the net, balloon and bubble throws may start now.
+    bool WebthrowReady() const;
+    bool BallonthrowReady() const;
+    bool BubblethrowReady() const;
+    // An instant snap move is under way.
+    bool InstantMovePending() const;
+    // Refreshes the frying-pan counter (the frying-pan button).
+    void FrypanPower();
+    // Turns the hero toward the aim point (the throw-direction button).
+    void GetDirtection();
     std::vector<std::string> calls;  // what the buttons asked for, in order
+
+    // ------------------------------------------------------------------
+    // Vehicle get-in and get-out
+    // ------------------------------------------------------------------
+    bool isGetinOutState = false;
+
+    static void DeclareReceivers(engine::ReceiverTable& t);
+
+protected:
+    void FixedUpdate() override;
+    void OnAnimatorMove() override;
+
+private:
+    // The steps of Move, in their order.
+    void UpdateAnimState();
+    void ConvertMoveInput();
+    void TurnTowardsCameraForward();
+    void ScaleCapsule();
+    void ApplyExtraTurnRotation();
+    void GroundCheck();
+    void SetFriction();
+    bool ShouldStickToGround() const;
+    void HandleGroundedVelocities();
+    void HandleAirborneVelocities();
+    void WriteVelocity();
+    void TakeOff(float verticalSpeed, float forwardSpeed);
+    void FaceCrosshair();
+    void SetGravity(bool on);
+    // Switches the player camera (the player's controller only).
+    void SwitchCamera(int transition);
 };
 
 }  // namespace Game::Character::CharacterController

@@ -16,6 +16,11 @@ void Player::Initialization(bool setUpHealth) {
     Combat::EntityManager::Instance().RegisterPlayer(this);
 }
 
+bool Player::CheckDrowning() {
+    ++checkDrowningCalls;
+    return IsDrowning;
+}
+
 void Player::UpdateStats(bool resetCurrent) {
     Health.Setup(Health.Current, stats.GetPlayerStat(StatsList::Health));
     if (resetCurrent) Health.Setup();

@@ -4,13 +4,21 @@
 // the hero's own step.
 #pragma once
 
-#include "game/character/HitEntity.h"
+#include "game/character/Human.h"
 #include "game/character/StatsManager.h"
 
 namespace Game::Character {
 
-class Player : public HitEntity {
+class Player : public Human {
 public:
+    // What the body controller reads of the player's own step (seams until
+    // that step lands): flying is the default move state Fly; CheckDrowning
+    // is counted in `checkDrowningCalls` and drowns no one yet.
+    bool IsFlying() const { return flyingMoveState; }
+    bool CheckDrowning();
+    bool flyingMoveState = false;
+    int checkDrowningCalls = 0;
+
     float StaminaPerFlySprint = 0.4f;  // per second
     Stats::StatsManager stats;
 

@@ -1,0 +1,26 @@
+// The player's aim. So far the crosshair's start point on the screen, which
+// jumps face: the screen centre until the crosshair lands.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Instance.h"
+#include "engine/math/Vector.h"
+#include "engine/render/Screen.h"
+
+namespace Game::Combat {
+
+class TargetManager : public engine::Behaviour {
+public:
+    static TargetManager* TryInstance() { return engine::Instance<TargetManager>::TryGet(); }
+
+    // Screen pixels from the bottom-left.
+    static engine::Vec3 CrosshairStart() {
+        return {float(engine::Screen::width()) * 0.5f, float(engine::Screen::height()) * 0.5f, 0.f};
+    }
+
+protected:
+    void Awake() override { engine::Instance<TargetManager>::Set(this); }
+    void OnDestroy() override { engine::Instance<TargetManager>::Clear(this); }
+};
+
+}  // namespace Game::Combat
