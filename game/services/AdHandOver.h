@@ -1,10 +1,11 @@
-// SDK callbacks come on the stand-in's worker thread (or wherever the network
+// Shared plumbing of the ad wrappers. SDK callbacks come on the stand-in's worker thread (or wherever the network
 // delivers them). Every callback of the ad wrappers except the earned reward
 // (an atomic flag) goes through here: it is posted to the engine's main-thread
 // queue and runs there only while its owner lives.
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <utility>
 
 #include "engine/core/Engine.h"
@@ -24,6 +25,13 @@ std::function<void(A...)> OnMainThread(T* owner, std::function<void(T&, A...)> f
             if (T* t = ref.get()) fn(*t, args...);
         });
     };
+}
+
+// The component a wrapper is linked to, else the live one.
+template <class T>
+T* LinkedOr(const engine::Ref<T>& linked, T* live) {
+    if (T* t = linked.get()) return t;
+    return live;
 }
 
 }  // namespace services

@@ -13,6 +13,7 @@
 #include "engine/time/WallClock.h"
 #include "game/services/AdHandOver.h"
 #include "game/services/AdReports.h"
+#include "game/services/AdViews.h"
 #include "game/services/AdsManager.h"
 #include "game/services/MaxManager.h"
 
@@ -68,25 +69,18 @@ AdmobManager* AdmobManager::instance() { return engine::Instance<AdmobManager>::
 
 engine::AdNetwork& AdmobManager::Network() { return engine::SdkModule::Get().direct(); }
 
-AdsManager* AdmobManager::Ads() const {
-    if (AdsManager* a = adsManager.get()) return a;
-    return AdsManager::Instance();
-}
+AdsManager* AdmobManager::Ads() const { return services::LinkedOr(adsManager, AdsManager::Instance()); }
 
-MaxManager* AdmobManager::Max() const {
-    if (MaxManager* m = maxManager.get()) return m;
-    return MaxManager::instance();
-}
+MaxManager* AdmobManager::Max() const { return services::LinkedOr(maxManager, MaxManager::instance()); }
 
 void AdmobManager::Awake() {
     engine::Instance<AdmobManager>::Set(this);
-    const engine::SettingsFile& s = engine::ServiceSettings();
-    bannerID = s.GetSecret("ads.direct.bannerUnitId");
-    collapsibleBannerID = s.GetSecret("ads.direct.collapsibleBannerUnitId");
-    interstitialID = s.GetSecret("ads.direct.interstitialUnitId");
-    rewardedAdID = s.GetSecret("ads.direct.rewardedUnitId");
-    AppOpenID = s.GetSecret("ads.direct.appOpenUnitId");
-    rectMediumBannerID = s.GetSecret("ads.direct.mrecUnitId");
+    services::ReadSecrets({{&bannerID, "ads.direct.bannerUnitId"},
+                           {&collapsibleBannerID, "ads.direct.collapsibleBannerUnitId"},
+                           {&interstitialID, "ads.direct.interstitialUnitId"},
+                           {&rewardedAdID, "ads.direct.rewardedUnitId"},
+                           {&AppOpenID, "ads.direct.appOpenUnitId"},
+                           {&rectMediumBannerID, "ads.direct.mrecUnitId"}});
 }
 
 void AdmobManager::OnDestroy() { engine::Instance<AdmobManager>::Clear(this); }
@@ -367,17 +361,11 @@ bool AdmobManager::AppOpenAvailable() const {
 }
 
 void AdmobManager::CoverViews(bool covered) {
-    auto set = [&](int view, bool flagged) {
-        if (!view || !flagged) return;
-        if (covered) {
-            Network().HideBanner(view);
-        } else {
-            Network().ShowBanner(view);
-        }
-    };
-    set(bannerView_, AdsManager::bannerShowing);
-    set(rectangleView_, AdsManager::mrecBannerShowing);
-    set(collapsibleView_, AdsManager::collapsibleShowing);
+    services::CoverViews(Network(),
+                         {{bannerView_, AdsManager::bannerShowing},
+                          {rectangleView_, AdsManager::mrecBannerShowing},
+                          {collapsibleView_, AdsManager::collapsibleShowing}},
+                         covered);
 }
 
 void AdmobManager::ShowAppOpenAdAdmob() {

@@ -11,6 +11,7 @@
 #include "engine/storage/StoredSettings.h"
 #include "engine/time/Time.h"
 #include "game/foundation/PrivacyPolicy.h"
+#include "game/services/AdHandOver.h"
 #include "game/services/AdmobManager.h"
 #include "game/services/Data_Darnwick.h"
 #include "game/services/MaxManager.h"
@@ -39,15 +40,9 @@ const char* PermissionAnswerText(engine::PermissionResult r) {
 
 AdsManager* AdsManager::Instance() { return engine::Instance<AdsManager>::TryGet(); }
 
-AdmobManager* AdsManager::Admob() const {
-    if (AdmobManager* a = admobManager.get()) return a;
-    return AdmobManager::instance();
-}
+AdmobManager* AdsManager::Admob() const { return services::LinkedOr(admobManager, AdmobManager::instance()); }
 
-MaxManager* AdsManager::Max() const {
-    if (MaxManager* m = maxManager.get()) return m;
-    return MaxManager::instance();
-}
+MaxManager* AdsManager::Max() const { return services::LinkedOr(maxManager, MaxManager::instance()); }
 
 bool AdsManager::LessMemory() { return engine::SystemInfo::systemMemorySize() < kLessMemoryMB; }
 

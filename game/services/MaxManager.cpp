@@ -9,6 +9,7 @@
 #include "engine/sdk/SdkModule.h"
 #include "game/services/AdHandOver.h"
 #include "game/services/AdReports.h"
+#include "game/services/AdViews.h"
 #include "game/services/AdmobManager.h"
 #include "game/services/AdsManager.h"
 
@@ -48,25 +49,18 @@ MaxManager* MaxManager::instance() { return engine::Instance<MaxManager>::TryGet
 
 engine::AdNetwork& MaxManager::Network() { return engine::SdkModule::Get().mediation(); }
 
-AdsManager* MaxManager::Ads() const {
-    if (AdsManager* a = adsManager.get()) return a;
-    return AdsManager::Instance();
-}
+AdsManager* MaxManager::Ads() const { return services::LinkedOr(adsManager, AdsManager::Instance()); }
 
-AdmobManager* MaxManager::Admob() const {
-    if (AdmobManager* a = admobManager.get()) return a;
-    return AdmobManager::instance();
-}
+AdmobManager* MaxManager::Admob() const { return services::LinkedOr(admobManager, AdmobManager::instance()); }
 
 void MaxManager::Awake() {
     engine::Instance<MaxManager>::Set(this);
-    const engine::SettingsFile& s = engine::ServiceSettings();
-    sdkKey = s.GetSecret("ads.mediation.sdkKey");
-    MaxInterstitialID = s.GetSecret("ads.mediation.interstitialUnitId");
-    MaxRewardedID = s.GetSecret("ads.mediation.rewardedUnitId");
-    BannerAdUnitId = s.GetSecret("ads.mediation.bannerUnitId");
-    MRecAdUnitId = s.GetSecret("ads.mediation.mrecUnitId");
-    AppOpenAdUnitId = s.GetSecret("ads.mediation.appOpenUnitId");
+    services::ReadSecrets({{&sdkKey, "ads.mediation.sdkKey"},
+                           {&MaxInterstitialID, "ads.mediation.interstitialUnitId"},
+                           {&MaxRewardedID, "ads.mediation.rewardedUnitId"},
+                           {&BannerAdUnitId, "ads.mediation.bannerUnitId"},
+                           {&MRecAdUnitId, "ads.mediation.mrecUnitId"},
+                           {&AppOpenAdUnitId, "ads.mediation.appOpenUnitId"}});
 }
 
 void MaxManager::OnDestroy() { engine::Instance<MaxManager>::Clear(this); }
@@ -244,16 +238,8 @@ bool MaxManager::MrecVisible() const { return mrecView_ && Network().BannerVisib
 // --- app-open ---
 
 void MaxManager::CoverViews(bool covered) {
-    auto set = [&](int view, bool flagged) {
-        if (!view || !flagged) return;
-        if (covered) {
-            Network().HideBanner(view);
-        } else {
-            Network().ShowBanner(view);
-        }
-    };
-    set(bannerView_, AdsManager::bannerShowing);
-    set(mrecView_, AdsManager::mrecBannerShowing);
+    services::CoverViews(Network(), {{bannerView_, AdsManager::bannerShowing}, {mrecView_, AdsManager::mrecBannerShowing}},
+                         covered);
 }
 
 void MaxManager::ShowAppOpenAdMax() {
