@@ -13,6 +13,7 @@
 #include "game/services/AdjustCustomEvent.h"
 #include "game/services/AnalyticsManage.h"
 #include "game/services/AppmetricaAnalytics.h"
+#include "game/services/AppmetricaUsage.h"
 #include "game/services/GadsmeInit.h"
 #include "game/services/SendCustomScreenEvent.h"
 #include "game/services/UmpManager.h"
@@ -197,6 +198,17 @@ TEST_P(ConsentErrors, AnErrorEndsTheFlowWithoutARetry) {
 
 INSTANTIATE_TEST_SUITE_P(Steps, ConsentErrors, testing::Values(ErrorCase{"Load", "load"}, ErrorCase{"Show", "show"}),
                          [](const testing::TestParamInfo<ErrorCase>& i) { return std::string(i.param.name); });
+
+TEST_F(AdaptersTest, TheUsageSampleSendsItsSixEvents) {
+    GameObject::Create("Usage")->AddComponent<AppmetricaUsage>();
+    Step();
+    std::vector<std::string> bodies;
+    for (const json& l : Lines(AnalyticsService::Second)) bodies.push_back(l["event"].get<std::string>() + " " + l["body"].get<std::string>());
+    ASSERT_EQ(bodies.size(), 6u);
+    EXPECT_EQ(bodies[0], R"(GameData {"Level_4":"Start"})");
+    EXPECT_EQ(bodies[3].rfind(R"(Extras {"DeviceInfo":{"ProcessorCount":")", 0), 0u) << bodies[3];
+    EXPECT_EQ(bodies[5], R"(GameData {"event_1":{"event_2":{"event_3":{"event_4":{"event_5":"event_6"}}}}})");
+}
 
 TEST_F(AdaptersTest, TheInWorldAdGetsTheCameraAndStarts) {
     GameObject* cam = GameObject::Create("Main Camera");
