@@ -4,30 +4,28 @@
 #include "engine/sdk/Watchdog.h"
 
 uint64_t ANRCallback::Subscribe(Fn fn) {
+    std::lock_guard lock(mutex_);
+    auto next = std::make_shared<List>(*callback_);
     const uint64_t id = nextId_++;
-    std::shared_ptr<const List> old = callback_.load();
-    std::shared_ptr<const List> next;
-    do {
-        auto copy = std::make_shared<List>(*old);
-        copy->emplace_back(id, fn);
-        next = std::move(copy);
-    } while (!callback_.compare_exchange_weak(old, next));
+    next->emplace_back(id, std::move(fn));
+    callback_ = std::move(next);
     return id;
 }
 
 void ANRCallback::Unsubscribe(uint64_t id) {
-    std::shared_ptr<const List> old = callback_.load();
-    std::shared_ptr<const List> next;
-    do {
-        auto copy = std::make_shared<List>();
-        for (const auto& entry : *old)
-            if (entry.first != id) copy->push_back(entry);
-        next = std::move(copy);
-    } while (!callback_.compare_exchange_weak(old, next));
+    std::lock_guard lock(mutex_);
+    auto next = std::make_shared<List>();
+    for (const auto& entry : *callback_)
+        if (entry.first != id) next->push_back(entry);
+    callback_ = std::move(next);
 }
 
 void ANRCallback::OnKillingProcess() {
-    std::shared_ptr<const List> list = callback_.load();
+    std::shared_ptr<const List> list;
+    {
+        std::lock_guard lock(mutex_);
+        list = callback_;
+    }
     for (const auto& entry : *list) {
         if (entry.second) entry.second();
     }

@@ -3,14 +3,15 @@
 // switch "anr"); Create starts the platform watchdog once per run, and the
 // watchdog is not stopped when the switch goes off again. The watchdog
 // raises OnKillingProcess on its own thread; ANRCallback's `callback` is
-// safe to subscribe and unsubscribe against that thread (compare-and-swap on
-// an immutable list) and is raised there, without a hand-over.
+// safe to subscribe and unsubscribe against that thread (an immutable list
+// swapped under a short lock; a raise walks the snapshot it took, outside
+// the lock) and is raised there, without a hand-over.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -27,8 +28,9 @@ public:
 
 private:
     using List = std::vector<std::pair<uint64_t, Fn>>;
-    std::atomic<std::shared_ptr<const List>> callback_{std::make_shared<const List>()};
-    std::atomic<uint64_t> nextId_{1};
+    std::mutex mutex_;  // guards the pointer only
+    std::shared_ptr<const List> callback_ = std::make_shared<const List>();
+    uint64_t nextId_ = 1;
 };
 
 class ANROperator {
