@@ -7,6 +7,8 @@
 // then the build list of content/ (in a window the menu shows the demo world
 // behind it). `--consent accept|decline` presses that consent button once the
 // start-up scene is up; the summary line ends with the active scene.
+// Development builds add `--drive`: "Game" opens at the wheel of the parked
+// car nearest the start.
 #include <signal.h>
 #include <unistd.h>
 
@@ -25,6 +27,7 @@
 #include <SDL.h>
 
 #include "content/Startup.h"
+#include "content/scenes/GameVehicles.h"
 #include "content/scenes/StartupScene.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/OpenAlBackend.h"
@@ -64,6 +67,7 @@ struct Options {
     std::string consent;  // "accept" or "decline": the consent button pressed at start-up
     std::string scene;    // a scene of the build list to go to straight after start-up
     int deviceMemory = 0;  // MB; 0: the device's own
+    bool drive = false;    // development: "Game" at the wheel of a parked car
 };
 
 const char* kUsage =
@@ -78,6 +82,9 @@ const char* kUsage =
     "  --consent ANSWER  press the consent panel's button at start-up: accept or decline\n"
     "  --scene NAME      go to that scene of the build list after start-up (Menu, Game, Splash)\n"
     "  --device-memory MB  report this much system memory (as a smaller phone would)\n"
+#if HEROCITY_DEVELOPMENT_BUILD
+    "  --drive           open Game at the wheel of the parked car nearest the start (development builds)\n"
+#endif
     "  --help            this text\n";
 
 // Digits only (leading zeros allowed), then the range.
@@ -134,6 +141,10 @@ bool ParseOptions(int argc, char** argv, Options& o, bool& help, std::string& er
             help = true;
         } else if (a == "--headless") {
             o.headless = true;
+#if HEROCITY_DEVELOPMENT_BUILD
+        } else if (a == "--drive") {
+            o.drive = true;
+#endif
         } else if (a == "--frames" || a == "--width" || a == "--height") {
             if (!value(v)) return false;
             auto n = ParseInt(v, 1, a == "--frames" ? 100000000 : kMaxSide);
@@ -225,7 +236,8 @@ void PressConsent(const std::string& answer) {
 
 // --scene: the scene is loaded once the start-up scene is up (an unknown
 // name is logged and the start-up scene stays, as for any load).
-void GoToScene(engine::Engine& engine, const std::string& scene) {
+void GoToScene(engine::Engine& engine, const std::string& scene, bool drive) {
+    if (drive) content::RequestDriveOnLoad(true);
     if (scene.empty()) return;
     if (engine.BuildIndexOf(scene) < 0) {
         engine::Log::Error("herocity: --scene {}: no such scene in the build list", engine::ForLog(scene));
@@ -254,7 +266,7 @@ int RunHeadless(const Options& o) {
         ApplyDeviceOptions(o);
         engine.LoadSceneNow(0);
         PressConsent(o.consent);
-        GoToScene(engine, o.scene);
+        GoToScene(engine, o.scene, o.drive);
         auto start = std::chrono::steady_clock::now();
         while (ran < frames && !StopRequested()) {
             engine.Frame(kFixedFrame);
@@ -304,7 +316,7 @@ int RunWindowed(const Options& o) {
     win.AddListener([&device](const SDL_Event& e) { device.HandleEvent(e); });
     engine.LoadSceneNow(0);
     PressConsent(o.consent);
-    GoToScene(engine, o.scene);
+    GoToScene(engine, o.scene, o.drive);
 
     const bool fixedSteps = o.frames > 0;  // a run of N frames is reproducible
     std::string shot = o.screenshot.empty() ? std::string() : std::filesystem::absolute(o.screenshot).string();
@@ -358,6 +370,13 @@ int main(int argc, char** argv) {
             std::cerr << "herocity: --data: no folder at " << options.dataDir << "\n" << kUsage;
             return 2;
         }
+    }
+    if (options.drive) {
+        if (!options.scene.empty() && options.scene != "Game") {
+            std::cerr << "herocity: --drive opens Game; it cannot go with --scene " << options.scene << "\n" << kUsage;
+            return 2;
+        }
+        options.scene = "Game";
     }
     if (!options.screenshot.empty() && options.frames < 0 && !options.headless) {
         std::cerr << "herocity: --screenshot needs --frames N (the frame to capture)\n" << kUsage;

@@ -13,6 +13,7 @@
 #include "content/templates/Humanoid.h"
 #include "content/templates/Props.h"
 #include "content/scenes/GameSound.h"
+#include "content/scenes/GameVehicles.h"
 #include "content/scenes/ServicesContent.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -116,6 +117,7 @@ void BuildGameScene(engine::Scene& scene) {
     traffic->SerializedMapForPedestrian = city::kSidewalkMapAsset;
 
     BuildGameControls();
+    AddGameVehicles(scene, layout);
     AddGameQwests(scene);
     AddGameServices();
 }

@@ -1,5 +1,6 @@
-// The player's way into and out of vehicles. So far the offered vehicle a
-// watched ad gives (reward id 10), counted until the interactions land.
+// The scene's manager of the player getting into and out of vehicles. So far
+// only the single instance the player keeps; the vehicle hand-over lands with
+// the vehicles. Set when created, and looked up in the scene on first use.
 #pragma once
 
 #include <cstdint>
@@ -7,13 +8,28 @@
 #include "engine/core/Component.h"
 #include "engine/core/Instance.h"
 
+namespace Game::Vehicle {
+class DrivableVehicle;
+}
+
 namespace Game::Character {
+
+class Player;
 
 class PlayerInteractionsManager : public engine::Behaviour {
 public:
     static PlayerInteractionsManager* Instance() { return engine::Instance<PlayerInteractionsManager>::Find(); }
 
-    // Reward id 10: the player takes the offered vehicle.
+    // What the vehicles read: the current player, the vehicle the player
+    // drives or last drove, and whether the player sits in one.
+    engine::Ref<Vehicle::DrivableVehicle> LastDrivableVehicle;
+    bool inVehicle = false;
+    // PlayerManager's current player, or null.
+    static Character::Player* Player();
+    // A vehicle is set and has a driving controller.
+    bool IsDrivingAVehicle() const;
+
+    // --- reward id 10: the player takes the offered vehicle (recorded until the interactions land) ---
     void VehicleWatchDisable() { ++vehicleWatchCalls; }
     int32_t vehicleWatchCalls = 0;
 

@@ -88,7 +88,15 @@ INSTANTIATE_TEST_SUITE_P(
                     // A fresh folder shows the consent panel; accepting counts to 100 % (5 s) and opens the menu.
                     LineCase{"ConsentAccepted", {"--frames", "400", "--consent", "accept"}, 0, "scene=Menu\n"},
                     LineCase{"ConsentAwaited", {"--frames", "400"}, 0, "scene=Startup\n"},
-                    LineCase{"ConsentUnknown", {"--consent", "maybe"}, 2, "--consent: accept or decline"}),
+                    LineCase{"ConsentUnknown", {"--consent", "maybe"}, 2, "--consent: accept or decline"}
+#if HEROCITY_DEVELOPMENT_BUILD
+                    // The city opens at the wheel of a parked car.
+                    , LineCase{"DriveOpensGame", {"--frames", "30", "--drive"}, 0, "scene=Game\n"},
+                    LineCase{"DriveWithAnotherScene", {"--drive", "--scene", "Menu"}, 2, "--drive opens Game"}
+#else
+                    , LineCase{"DriveIsForDevelopment", {"--drive"}, 2, "unknown option: --drive"}
+#endif
+                    ),
     [](const testing::TestParamInfo<LineCase>& i) { return std::string(i.param.label); });
 
 class StopSignal : public AppRun, public testing::WithParamInterface<int> {};
