@@ -2,6 +2,7 @@
 // app-open pacing, the Huawei/Honor rule and the mediation retries.
 #include <cmath>
 
+#include "engine/device/SettingsFile.h"
 #include "engine/time/WallClock.h"
 #include "tests/game/services/AdsFixture.h"
 
@@ -156,6 +157,21 @@ TEST_F(AdLayerTest, ReadinessChecksNeverKillADirectInterstitialLoadInFlight) {
     }
     EXPECT_EQ(Count(Direct(), "load", AdFormat::Interstitial), 1);
     EXPECT_GT(ready, 0) << "the one load became the held ad";
+}
+
+TEST_F(AdLayerTest, NoSdkKeyOrUnitIdReachesTheLog) {
+    ApplyConfiguration();
+    ads->ShowRewarded("gameplay_cash");
+    ads->ShowInterstitial("close_gift");
+    ads->ShowBanner();
+    ads->ShowMrec();
+    ads->ShowAppOpenAd();
+    Settle();
+    const std::vector<std::string> secrets = engine::ServiceSettings().SecretValues();
+    ASSERT_FALSE(secrets.empty());
+    for (const engine::LogEntry& e : engine::Log::Captured())
+        for (const std::string& secret : secrets)
+            EXPECT_EQ(e.text.find(secret), std::string::npos) << "a secret in: " << e.text;
 }
 
 class HonorDeviceTest : public test::AdsTest {
