@@ -9,6 +9,9 @@ namespace content {
 void RegisterAnimationContent();
 
 void RegisterHumanoidClips();
+// The vault, wall-climb and flight clips ("Humanoid.ClimbLow", ".ClimbMedium",
+// ".WallHang", ".WallClimbUp" / "Down" / "Left" / "Right", ".FlyHover", ".FlyForward").
+void RegisterClimbFlightClips();
 void RegisterPanelClips();
 
 }  // namespace content

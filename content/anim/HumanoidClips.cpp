@@ -111,6 +111,7 @@ void RegisterAnimationContent() {
     if (done) return;
     done = true;
     RegisterHumanoidClips();
+    RegisterClimbFlightClips();
     RegisterPanelClips();
 }
 

@@ -3,13 +3,17 @@
 #include "content/city/CityBuilder.h"
 #include "content/city/CityLayout.h"
 #include "content/city/CityNav.h"
+#include "content/city/CityParkObstacles.h"
 #include "content/city/CityRoads.h"
 #include "content/city/StoryPoints.h"
 #include "content/scenes/GameQwests.h"
 #include "content/scenes/CombatContent.h"
 #include "content/scenes/GameSceneManagers.h"
 #include "content/scenes/GameCamera.h"
+#include "content/scenes/GameCameraEffects.h"
 #include "content/scenes/GameControls.h"
+#include "content/scenes/GameHeroPowers.h"
+#include "content/scenes/GameHero.h"
 #include "content/templates/Humanoid.h"
 #include "content/templates/Props.h"
 #include "content/scenes/GameSound.h"
@@ -82,7 +86,7 @@ void BuildGameScene(engine::Scene& scene) {
     const city::CityLayout layout = city::GenerateCity();
     engine::GameObject* root = engine::GameObject::Create(kRootCityObject);
     const std::vector<engine::GameObject*> sectorRoots = city::BuildCity(layout, *root);
-    BuildGameCamera(layout, kFogColour);
+    AddGameCameraEffects(BuildGameCamera(layout, kFogColour));
 
     // Props on the pavement nearest the start.
     const engine::Vec3 start = city::kStoryPoints.front().position;
@@ -100,6 +104,7 @@ void BuildGameScene(engine::Scene& scene) {
 
     // The navigation mesh, before the stash sends far sectors to sleep.
     city::PrepareCityNav(*root);
+    city::AddParkObstacles(layout, *root);  // after the bake: small enough for agents to steer round
 
     engine::GameObject* stashObject = engine::GameObject::Create(kStashManagerObject);
     auto* stash = stashObject->AddComponent<Game::GlobalComponent::StashManager>();
@@ -118,6 +123,8 @@ void BuildGameScene(engine::Scene& scene) {
 
     BuildGameControls();
     AddGameVehicles(scene, layout);
+    if (near) AddGameHero(*near);
+    SetUpGameHeroPowers();
     AddGameQwests(scene);
     AddGameServices();
 }

@@ -73,6 +73,14 @@ void AnimationController::DeclareReceivers(engine::ReceiverTable& t) {
     t.Add("DelayTweak", &AnimationController::DelayTweak);
     t.Add("FrypanPower", &AnimationController::FrypanPower);
     t.Add("GetDirtection", &AnimationController::GetDirtection);
+    t.Add("Smash", &AnimationController::Smash);
+    t.Add("ResetDodgeNow", &AnimationController::ResetDodgeNow);
+    t.Add("ResetJumpNow", &AnimationController::ResetJumpNow);
+    // Vault and climb: the vault clips' events and the delayed calls.
+    t.Add("ClimbStart", &AnimationController::ClimbStart);
+    t.Add("ClimbEnd", &AnimationController::ClimbEnd);
+    t.Add("VaultTimeOut", &AnimationController::VaultTimeOut);
+    t.Add("TweeningFalseDelay", &AnimationController::TweeningFalseDelay);
 }
 
 // ---------------------------------------------------------------------------
@@ -535,6 +543,7 @@ void AnimationController::FixedUpdate() {
 // ---------------------------------------------------------------------------
 
 void AnimationController::Reset() {
+    EndVault();  // gravity and the capsule back after a vault cut short
     if (auto* anim = MainAnimator.get()) anim->StopPlayback();
     if (input.AttackState) input.AttackState->Aim = false;
     input.crouch = input.jump = input.die = false;

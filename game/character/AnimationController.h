@@ -49,6 +49,7 @@
 #include "engine/math/Vector.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "game/character/AttackState.h"
+#include "game/character/ObstacleHelper.h"
 
 namespace engine {
 class Animator;
@@ -58,6 +59,8 @@ class Rigidbody;
 class Transform;
 class ReceiverTable;
 }  // namespace engine
+
+class RobotPowers;
 
 namespace Game::Character {
 class Player;
@@ -291,9 +294,41 @@ public:
     // ------------------------------------------------------------------
     void GenerateAnimatorHashes();
     void UpdateAnimator();
+    // Melee combat asks before an attack, a counter, a skill or a damage
+    // event: on the ground, no instant snap, barrel or power skill playing.
+    bool CanDoAnything() const;
+    // A "Player" or "Robot" collider within 4 m ahead, at the aim height.
+    bool HasRobotInFront() const;
+    // Animation events: the ground smash's explosion, the dodge and special
+    // jump flags cleared.
+    void Smash();
+    void ResetDodgeNow();
+    void ResetJumpNow();
+
     // The hashes the movement core uses (fixed for the controller's life).
     int InstantSnapHash = engine::StringToHash("InstantSnapMove");
     int IsFlyingHash = engine::StringToHash("IsFlying");
+    // The other parameters' hashes, computed by GenerateAnimatorHashes.
+    int ForwardHash = 0, StaminaHash = 0, TurnHash = 0, CrouchHash = 0, DodgeHash = 0, SpecialJumpHash = 0;
+    int InstantSnapDistanceHash = 0, OnGroundHash = 0, JumpHash = 0, JumpLegHash = 0, StrafeHash = 0;
+    int StrafeDirHash = 0, SprintHash = 0, ResetHash = 0, DieHash = 0;
+    int ClimbLowHash = 0, ClimbMediumHash = 0, ClimbHighHash = 0;
+    int DoMeleeHash = 0, MeleeHash = 0, MeleeWeaponTypeHash = 0, MeleeWeaponAttackSpeedHash = 0;
+    int RangedWeaponTypeHash = 0, RangedWeaponShootHash = 0, RangedWeaponRechargeHash = 0;
+    int GetInVehicleHash = 0, GetOutVehicleHash = 0, JumpOutVehicleHash = 0, ForceGetVehicleHash = 0;
+    int VehicleTypeHash = 0, CharacterLeftFromVehicleHash = 0, StartInCarHash = 0, DeadInCarHash = 0;
+    int IsMovingHash = 0, NearWallHash = 0, IsOnWaterHash = 0, ShootRopeFlyHash = 0, ShootRopeDragHash = 0;
+    int UseSuperheroLandingsHash = 0, FlyingHash = 0, RopeFailHash = 0, GlidingHash = 0;
+    int GroundedSpeedMultiplierHash = 0, SwingFlyHash = 0, SwingDragHash = 0, SwingFailHash = 0;
+    int ReShootRopeHash = 0, ReSwingHash = 0, CloakForwardHash = 0, CloakStrafeHash = 0;  // unused, stay 0
+    engine::Ref<engine::GameObject> SmashPrefab;  // template; a hero with one smashes instead of punching
+    bool meleePerformed = false;  // "DoMelee" was raised and is to be cleared once
+    engine::Ref<RobotPowers> robotPowers;  // the hero's water effects, looked up once
+    bool robotPowersLooked = false;
+    static constexpr float kRobotProbeLength = 4.f;  // m
+    static constexpr float kForwardDamp = 0.1f;      // s
+    static constexpr float kStaminaScale = 0.9f;
+    static constexpr float kMovingForward = 0.1f;
 
     // ------------------------------------------------------------------
     // Rope stage (AnimationControllerRope.cpp)
@@ -323,6 +358,55 @@ public:
     bool flyNearWalls = false;
     bool RDCollInvulOnFly = false;
     bool useSuperheroLandings = false;
+    // Flight's own members. Decisions: a stat multiplier of 0 (no stat row)
+    // flies at the base speeds; a first contact whose impulse is zero takes
+    // its contact normals for the wall's push; the invulnerabilities taken
+    // at the start are the ones given back at the stop.
+    std::vector<engine::Ref<engine::GameObject>> FlyInputs;  // shown or hidden together
+    float FlyInputsCD = 1.f;       // s between two switches of the fly buttons
+    float FlyInputsCDstart = 0.f;  // game time of the last switch
+    float MaxAngleNearTheGround = 5.f;  // degrees of pitch near ground or water
+    float SuperFlyDefaultSpeed = 10.f;  // m/s
+    float SuperFlySpeed = 10.f;
+    float SuperFlyBackwardsSpeed = 5.f;
+    float SuperFlyStrafeSpeed = 5.f;
+    float SuperFlyDefaultSprintSpeed = 30.f;
+    float SuperFlySprintSpeed = 30.f;
+    bool KeepFlyingAfterRagdoll = true;
+    bool RDExpInvulOnFly = false;
+    float FlyRotationLerpMult = 10.f;  // per second, the turn toward the camera's yaw
+    float MaxHigh = 100.f;             // m
+    float OverHighDamagePerTic = 25.f;  // no step reads it
+    engine::Vec3 collisionNormal;       // the last push of a static object in flight
+    bool resetNearWalls = false;        // flyNearWalls on the next flight step
+    float nearWallsLastChangeTime = 0.f;  // no step reads it
+    static constexpr float kFlyDrag = 1.f;
+    static constexpr engine::Vec3 kVerticalCapsuleCenter{0.f, 1.f, 0.f};
+    static constexpr engine::Vec3 kHorizontalCapsuleCenter{0.f, 0.55f, 0.f};
+    void StartSuperFlying();
+    void StopSuperFlying();
+    // Flips every button when CD seconds have passed since CDstartTime and
+    // returns now; otherwise nothing, returning CDstartTime.
+    static float SwitchButtonsState(std::vector<engine::Ref<engine::GameObject>>& buttons, float CDstartTime, float CD);
+    // Shows every button again when the first is hidden and CD has passed.
+    static void AutoResetButtonsState(std::vector<engine::Ref<engine::GameObject>>& buttons, float CDstartTime,
+                                      float CD);
+    void SetCapsuleToVertical();
+    void SetCapsuleToHorizontal();
+    void ResetDrag();
+    void ResetCollisionNormal();
+    void SetCollisionInvulStatus(bool status);
+    void SetExplosionInvulStatus(bool status);
+    // Contacts with the static layers while flying: the push of a new one,
+    // cleared when it ends (the collision callbacks call these, and FaceWall
+    // on every contact stay).
+    void FlightContactEnter(const engine::Collision& collision);
+    void FlightContactExit(const engine::Collision& collision);
+    void OnCollisionEnter(const engine::Collision& collision) override { FlightContactEnter(collision); }
+    void OnCollisionStay(const engine::Collision& collision) override { FaceWall(collision); }
+    void OnCollisionExit(const engine::Collision& collision) override { FlightContactExit(collision); }
+    bool collInvulGranted_ = false;  // the invulnerabilities this flight gave the player
+    bool expInvulGranted_ = false;
 
     // ------------------------------------------------------------------
     // Vault and climb (AnimationControllerClimb.cpp)
@@ -336,6 +420,45 @@ public:
     bool EnableClimbWalls = false;
     bool startClimbEvent = false;  // the vault's climb phase runs
     engine::Ref<Game::Character::ClimbingSensors> climbingSensors;
+    // Vault and climb's own members. Decision: a vault whose ClimbEnd never
+    // comes ends kVaultTimeout seconds after it started, and Reset ends a
+    // vault in progress, so gravity and the capsule always come back.
+    Obstacle obstacle;                // the last one found
+    engine::Vec3 obstacleVelocity;    // smoothing velocity of the vault
+    bool climbTrigger = false;        // a climb trigger is pending
+    int climbTriggerHash = 0;         // which one
+    float climbVelocity = 1.f;        // vault smoothing factor
+    engine::Vec3 WallNormal;          // averaged wall normal, zero until a contact
+    bool tweening = false;            // the over-the-edge move runs
+    bool reverseTurn = false;         // touching faces of different directions
+    float ClimbingSpeed = 5.f;        // no step reads it
+    float ClimbingForwardSpeed = 5.f; // m/s pressing the body to the wall
+    float JumpOffTheWallForce = 500.f;
+    float climbDotParameter = 0.5f;
+    static constexpr float kVaultTimeout = 2.f;       // s
+    static constexpr float kVaultTurnTime = 0.3f;     // s to face the obstacle
+    static constexpr float kVaultTopLift = 0.1f;      // m above the obstacle's top
+    static constexpr float kWallLift = 1.f;           // m a climb from the ground starts above it
+    // Decision: the over-the-edge move is re-armed only by its 2 s delayed
+    // call (not at the tween's end), so it never starts twice within 2 s.
+    static constexpr float kOverEdgeTime = 0.2f;      // s of the move over the top edge
+    static constexpr float kOverEdgeRearm = 2.f;      // s before the move over the edge can start again
+    static constexpr float kClimbVelocityMult = 2.5f;
+    static constexpr float kJumpOffTurn = 150.f;      // degrees
+    // The vault's gate: jump input, Move, MoveAim or GetInOutVehicle, no
+    // rope, on the ground.
+    bool CanClimb() const;
+    void JumpOffTheWall();
+    void FaceWall(const engine::Collision& contact);
+    bool IsClimbAngle(engine::Vec3 normal) const;
+    void ClimbStart();  // animation event of the vault clips
+    void ClimbEnd();    // animation event of the vault clips; the resurrection calls it too
+    void CheckClimbSensors();
+    void TweeningFalseDelay() { tweening = false; }
+    // Ends a vault still under way (Reset calls it).
+    void EndVault();
+    // The delayed end of a vault whose ClimbEnd did not come.
+    void VaultTimeOut();
 
     // ------------------------------------------------------------------
     // Gadgets (AnimationControllerGadgets.cpp)
@@ -351,6 +474,11 @@ public:
     bool BubblethrowReady() const;
     // An instant snap move is under way.
     bool InstantMovePending() const;
+    // The instant snap's start and per-step move (empty until the snap lands).
+    float flyStartDelay = 0.f;  // s after the last snap
+    float startTime = 0.f;
+    void InstantMoveNow(bool /*status*/) {}
+    void InstantMoveStep() {}
     // Refreshes the frying-pan counter (the frying-pan button).
     void FrypanPower();
     // Turns the hero toward the aim point (the throw-direction button).

@@ -37,12 +37,22 @@ enum class MeleeAttackState {
 
 enum class RangedAttackState { None = -1, Idle = 0, Shoot = 1, Recharge = 2, ShootInFriendly = 3 };
 
+// The kinds of weapon in hand, by their animator values (the weapon model
+// names the rest of its kinds).
+enum class RangedWeaponType { None = -1 };
+enum class MeleeWeaponType { Hand = 0 };
+
 class AttackState {
 public:
     Game::Character::MeleeAttackState MeleeAttackState = Game::Character::MeleeAttackState::None;
     Game::Character::RangedAttackState RangedAttackState = Game::Character::RangedAttackState::None;
+    Game::Character::RangedWeaponType RangedWeaponType = Game::Character::RangedWeaponType::None;
+    Game::Character::MeleeWeaponType MeleeWeaponType = Game::Character::MeleeWeaponType::Hand;
     bool Aim = false;
     bool CanAttack = false;
+
+    // Back to the idle values.
+    void ResetToIdle() { *this = AttackState{}; }
 };
 
 // The attack state a body owns, shared with the input records it hands to

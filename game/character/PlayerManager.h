@@ -24,6 +24,9 @@ public:
     engine::Ref<Game::Character::Player> Player;
     engine::Ref<Game::Character::CharacterController::AnimationController> AnimationController;
     engine::Ref<engine::Transform> playerPosition;  // the current hero
+    engine::Ref<engine::GameObject> playerRagdollInstance;  // the hero's one ragdoll, inactive until used
+
+    engine::GameObject* PlayerRagdoll() const { return playerRagdollInstance.get(); }
 
 protected:
     void Awake() override;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 
 class RobotPowers : public engine::Behaviour {
 public:
@@ -14,6 +15,12 @@ public:
         calls.push_back("DoPowerMoveNoObjects " + std::to_string(powerIndex));
     }
     void Throw(int index) { calls.push_back("Throw " + std::to_string(index)); }
+
+    // The hero's water effects, shown while it swims (still or moving).
+    engine::Ref<engine::GameObject> waterStatic;
+    engine::Ref<engine::GameObject> waterMoving;
+    // Played instead of a landing explosion (recorded until the sounds land).
+    void PlayLandingSound() { calls.push_back("PlayLandingSound"); }
 
     std::vector<std::string> calls;
 };

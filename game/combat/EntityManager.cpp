@@ -40,4 +40,9 @@ Character::Player* EntityManager::LivePlayer() const {
     return nullptr;
 }
 
+void EntityManager::OverallAlarm(HitEntity* /*disturber*/, HitEntity* /*victim*/, engine::Vec3 /*position*/,
+                                 float /*range*/) {
+    ++overallAlarms;
+}
+
 }  // namespace Game::Combat

@@ -11,6 +11,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/math/Vector.h"
 
 namespace Game::Character {
 class HitEntity;
@@ -40,6 +41,11 @@ public:
     bool EntityWasKilled(HitEntity* entity) const;
     // The first registered player that still exists, or null.
     Character::Player* LivePlayer() const;
+
+    // An attack on `victim` by `disturber` at `position`: the NPCs within
+    // `range` react. Counted (`overallAlarms`) until the NPCs land.
+    void OverallAlarm(HitEntity* disturber, HitEntity* victim, engine::Vec3 position, float range);
+    int overallAlarms = 0;
 };
 
 }  // namespace Game::Combat

@@ -2,6 +2,8 @@
 // jumps face: the screen centre until the crosshair lands.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/Instance.h"
 #include "engine/math/Vector.h"
@@ -17,6 +19,15 @@ public:
     static engine::Vec3 CrosshairStart() {
         return {float(engine::Screen::width()) * 0.5f, float(engine::Screen::height()) * 0.5f, 0.f};
     }
+
+    // The crosshair flags the hero's step and melee hand-off set, and what
+    // the gun ray hits (set by the scene; the aim itself lands later).
+    bool UseAutoAim = false;
+    bool MoveCrosshair = false;
+    bool ColorCrosshair = false;
+    bool HideCrosshair = false;
+    static inline uint32_t ShootingLayerMask = ~0u;
+    bool HasAutoAimTarget() const { return false; }
 
 protected:
     void Awake() override { engine::Instance<TargetManager>::Set(this); }

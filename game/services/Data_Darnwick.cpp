@@ -112,7 +112,7 @@ void Dispatch(const RewardTicket& t) {
             engine::Time::SetTimeScale(kResumeScale);
             break;
         case 9:
-            Game::Character::PlayerInitializer::RefillBullet();
+            OnFound(Game::Character::PlayerInitializer::Instance(), [](auto& p) { p.RefillBullet(); });
             OnHud([](UIGame& h) { Show(h.bulletsUI, false); });
             engine::Time::SetTimeScale(kResumeScale);
             break;

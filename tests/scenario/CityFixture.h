@@ -4,6 +4,7 @@
 
 #include "content/Startup.h"
 #include "content/city/CityGlide.h"
+#include "game/camera/PlayerCamera.h"
 #include "content/scenes/GameScene.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -20,8 +21,11 @@ protected:
         engine::SceneManager::LoadScene("Game");
         Step(2);
         root = engine::GameObject::Find(content::kRootCityObject);
-        if (engine::Camera* cam = engine::Camera::main())
+        if (engine::Camera* cam = engine::Camera::main()) {
             if (auto* glide = cam->gameObject().GetComponentInParent<content::city::CityGlide>()) glide->SetEnabled(false);
+            // Tests place the camera by hand: the rig stops following the hero.
+            if (auto* rig = cam->gameObject().GetComponentInParent<PlayerCamera>()) rig->SetEnabled(false);
+        }
     }
     engine::GameObject* root = nullptr;  // RootCity
 };

@@ -1,6 +1,6 @@
-// The "Game" scene's player camera: the rig glides round the streets until
-// it has a target, then follows it, and a finger dragged across the rotate
-// pad turns the rig's yaw.
+// The "Game" scene's player camera: the rig follows the scene's hero (and
+// glides round the streets without a target), and a finger dragged across
+// the rotate pad turns the rig's yaw.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +9,7 @@
 #include "content/scenes/BuildList.h"
 #include "content/scenes/GameCamera.h"
 #include "content/scenes/GameControls.h"
+#include "content/scenes/GameHero.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputModule.h"
 #include "engine/input/InputScript.h"
@@ -32,7 +33,7 @@ protected:
     static float Yaw(const Transform& t) { return PlayerCamera::NormalizeAngle(t.eulerAngles().y); }
 };
 
-TEST_F(GameCameraTest, TheRigGlidesUntilItHasATargetThenFollowsIt) {
+TEST_F(GameCameraTest, TheRigFollowsTheScenesHeroAndGlidesWithoutOne) {
     PlayerCamera* player = PlayerCamera::Instance();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(&player->gameObject(), GameObject::Find(content::kGameCameraObject));
@@ -46,21 +47,24 @@ TEST_F(GameCameraTest, TheRigGlidesUntilItHasATargetThenFollowsIt) {
     EXPECT_EQ(Log::CountContaining("PlayerCamera", LogLevel::Error), 0);
     EXPECT_EQ(Log::CountContaining("no input preset", LogLevel::Warning), 0);
 
+    // The scene's hero is the target from the start: the glide is off.
+    GameObject* hero = GameObject::Find(content::kHeroObject);
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(player->target.get(), &hero->transform());
     auto* glide = player->GetComponent<content::city::CityGlide>();
     ASSERT_NE(glide, nullptr);
-    const Vec3 before = player->transform().position();
-    Step(10);
-    EXPECT_GT((player->transform().position() - before).magnitude(), 1.f);  // gliding
-
-    GameObject* hero = GameObject::Create("Hero");
-    hero->tag = "Player";
-    hero->transform().SetPosition(before + Vec3{0.f, -4.f, 0.f});
-    player->target = Ref<Transform>(&hero->transform());
     Step(120);
     EXPECT_FALSE(glide->enabled());
     const Vec3 look = hero->transform().position() + Vec3{0.f, player->height, 0.f};
     EXPECT_LE((player->transform().position() - look).magnitude(), player->distance + 1e-3f);
     EXPECT_NEAR(player->distance, player->cameraStates[0].distance, 0.01f);
+
+    // Without a target the rig is left alone, and the glide moves it again.
+    player->target.reset();
+    glide->SetEnabled(true);
+    const Vec3 before = player->transform().position();
+    Step(10);
+    EXPECT_GT((player->transform().position() - before).magnitude(), 1.f);
 }
 
 TEST_F(GameCameraTest, ADragAcrossTheRotatePadTurnsTheRig) {

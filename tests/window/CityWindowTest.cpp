@@ -17,6 +17,7 @@
 
 #include "content/Startup.h"
 #include "content/city/CityGlide.h"
+#include "game/camera/PlayerCamera.h"
 #include "content/city/StoryPoints.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -54,6 +55,8 @@ int RenderCity(const std::filesystem::path& folder) {
     Camera* cam = Camera::main();
     if (!cam) return 4;
     if (auto* glide = cam->gameObject().GetComponentInParent<content::city::CityGlide>()) glide->SetEnabled(false);
+    // The views are placed by hand: the rig stops following the hero.
+    if (auto* rig = cam->gameObject().GetComponentInParent<PlayerCamera>()) rig->SetEnabled(false);
     const Vec3 start = content::city::kStoryPoints.front().position;
     const View views[] = {
         {"street.png", start + Vec3{0, 1.7f, -30.f}, start + Vec3{0, 6.f, 40.f}},

@@ -4,8 +4,6 @@
 // Runs in a child process, like the click test.
 #include <gtest/gtest.h>
 
-#include <stb_image.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +16,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 #include "tests/window/WindowInput.h"
+#include "tests/window/WindowShot.h"
 
 using namespace engine;
 
@@ -83,28 +82,20 @@ int PlayControls(const std::string& png) {
 }  // namespace
 
 TEST(WindowControls, MouseDragsTheStickAndHoldsJumpAndTheScreenshotShowsThePanel) {
-    test::TempFolder folder("herocity-controls");
-    std::string png = (folder / "controls.png").string();
-    test::ChildResult r = test::RunInChild([&] { return PlayControls(png); }, kTimeout);
+    windowtest::WindowShot shot("herocity-controls", "controls.png", PlayControls, kTimeout);
+    const test::ChildResult& r = shot.result;
     ASSERT_TRUE(r.finished && r.exited) << "the windowed run " << r.Describe();
     if (r.exitCode == windowtest::kNoDisplay) GTEST_SKIP() << "no display available (run under xvfb-run)";
     ASSERT_EQ(r.exitCode, 0) << "see the lines above";
-    if (const char* keep = std::getenv("HEROCITY_KEEP_SCREENSHOT"))
-        std::filesystem::copy_file(png, keep, std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(shot.loaded()) << "the screenshot is not a readable PNG";
 
-    // The stick's base (a light disc over the dark scene) shows at its place.
-    int w = 0, h = 0, channels = 0;
-    unsigned char* data = stbi_load(png.c_str(), &w, &h, &channels, 3);
-    ASSERT_NE(data, nullptr) << "the screenshot is not a readable PNG";
-    auto luma = [&](int x, int yFromBottom) {
-        const unsigned char* p = data + (size_t(h - 1 - yFromBottom) * w + x) * 3;
-        return 0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2];
-    };
-    // The stick in the reference layout of 1920 x 1080.
-    float scale = float(h) / 1080.f;
+    // The stick's base (a light disc over the scene) shows at its place,
+    // in the reference layout of 1920 x 1080.
+    float scale = float(shot.height) / 1080.f;
     int cx = int(content::kMoveStickCentre.x * scale), cy = int(content::kMoveStickCentre.y * scale);
-    float base = luma(cx + int(90.f * scale), cy);  // on the base disc, beside the thumb
-    float empty = luma(w / 2, h / 2 - int(60.f * scale));  // the middle of the screen, no control
-    stbi_image_free(data);
+    float base = shot.Luma(cx + int(90.f * scale), cy);  // on the base disc, beside the thumb
+    // Beside the base, inside the stick's nearly clear zone: the same scene
+    // without the disc over it (the hero's view fills the screen's middle).
+    float empty = shot.Luma(cx - int(160.f * scale), cy);
     EXPECT_GT(base, empty + 10.f) << "base " << base << " background " << empty;
 }

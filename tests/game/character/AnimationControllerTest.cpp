@@ -78,7 +78,8 @@ protected:
         Body b;
         b.object = asPlayer ? &hero() : GameObject::Create("Npc");
         b.object->transform().SetPosition(feet);
-        if (asPlayer) b.object->AddComponent<Player>();
+        // The test drives Move itself: the player is there to be read, its own step stays off.
+        if (asPlayer) b.object->AddComponent<Player>()->SetEnabled(false);
         content::BuildHumanoidBody(*b.object, {.playerSensor = asPlayer});
         b.controller = b.object->GetComponent<AnimationController>();
         b.rigidbody = b.object->GetComponent<Rigidbody>();
@@ -359,6 +360,7 @@ TEST_F(AnimationControllerTest, ResetReturnsTheBodyToItsNeutralState) {
 TEST_F(AnimationControllerTest, ThePlayersSensorChecksDrowningEveryStep) {
     Body b = MakeBody(true);
     Player* player = b.object->GetComponent<Player>();
+    player->SetEnabled(false);  // only the sensor's checks: the player's own step checks too
     const int before = player->checkDrowningCalls;
     Step(10);
     EXPECT_EQ(player->checkDrowningCalls - before, 10);
@@ -366,14 +368,22 @@ TEST_F(AnimationControllerTest, ThePlayersSensorChecksDrowningEveryStep) {
 
 TEST_F(AnimationControllerTest, ASwimmerJumpsOutOfTheWater) {
     Body b = MakeBody(true);
+    b.object->GetComponent<Player>()->SetEnabled(false);  // its own step would work swimming out anew
     b.object->GetComponent<Player>()->IsSwiming = true;
     b.controller->swimJumpMultiplier = 1.5f;
     b.driver->record.jumpFly = true;
+    b.animator()->SetRecording(true);
     Step();
     EXPECT_EQ(jumps, 1);
     EXPECT_FLOAT_EQ(b.driver->after.y, 18.f);
     EXPECT_NEAR(Vec3(b.driver->after.x, 0, b.driver->after.z).magnitude(), 18.f, 0.01f);
-    EXPECT_TRUE(b.animator()->GetBool("IsFlying"));
+    // The jump raises "IsFlying"; the animator feed later in the same step
+    // writes it back to the super-flight flag.
+    const std::string isFlying = std::to_string(engine::StringToHash("IsFlying"));
+    std::vector<float> writes;
+    for (const engine::AnimatorRecord& r : b.animator()->records())
+        if (r.call == "SetBool" && r.name == isFlying) writes.push_back(r.value);
+    EXPECT_EQ(writes, (std::vector<float>{1.f, 0.f}));
     EXPECT_EQ(b.controller->CurAnimState(), AnimState::Jump);
 }
 

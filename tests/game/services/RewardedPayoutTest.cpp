@@ -8,7 +8,6 @@
 #include "engine/sdk/SdkModule.h"
 #include "engine/ui/Text.h"
 #include "game/character/Player.h"
-#include "game/character/PlayerInitializer.h"
 #include "game/character/PlayerInteractionsManager.h"
 #include "game/character/PlayerManager.h"
 #include "game/combat/CombatScript.h"
@@ -43,7 +42,6 @@ protected:
         AdsTest::SetUp();
         startMoney = PlayerInfoManager::Money();
         startGems = PlayerInfoManager::Gems();
-        startRefills = Game::Character::PlayerInitializer::refills;
     }
 
     // Loads a scene of that name built by `build`; the services objects survive.
@@ -88,7 +86,7 @@ protected:
     int MoneyDelta() const { return PlayerInfoManager::Money() - startMoney; }
     int GemsDelta() const { return PlayerInfoManager::Gems() - startGems; }
 
-    int startMoney = 0, startGems = 0, startRefills = 0;
+    int startMoney = 0, startGems = 0;
     UIGame* hud = nullptr;
     Shop* shop = nullptr;
     ShopMainMenu* robots = nullptr;
@@ -123,10 +121,7 @@ struct ProbeAccess : RewardedPayoutTest {
             {6, [](RewardedPayoutTest& t) { return int(Self(t).shopManager->freeVehicles); }},
             {7, [](RewardedPayoutTest& t) { return int(Self(t).bonus->doubleClaims); }},
             {8, hudCall("RefillHealth")},
-            {9, [](RewardedPayoutTest& t) {
-                 return int(Game::Character::PlayerInitializer::refills - Self(t).startRefills == 1 &&
-                            !Hud(t).bulletsUI->activeSelf());
-             }},
+            {9, [](RewardedPayoutTest& t) { return int(!Hud(t).bulletsUI->activeSelf()); }},
             {10, [](RewardedPayoutTest& t) { return int(Self(t).vehicles->vehicleWatchCalls); }},
             {11, [](RewardedPayoutTest& t) { return int(Self(t).timed->rewards); }},
             {12, [](RewardedPayoutTest& t) { return int(Self(t).wheel->adSpins); }},

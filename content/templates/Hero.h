@@ -1,0 +1,23 @@
+// The hero: the humanoid body with the Player on top (its tuning, the
+// anti-tunnelling ray, the initializer, the character-sensor trigger, the
+// water effects), coloured pieces on its bones; its ragdoll, built from the
+// same bone names with its parts on layer 12; the ragdoll's wake-up; and
+// the blasts of a superhero landing and of a ground smash.
+//
+// Decision: the hero punches rather than smashes (no SmashPrefab) until its
+// controller has a smash state; the smash blast is there for it.
+#pragma once
+
+namespace content {
+
+inline constexpr const char* kHeroTemplate = "Hero";
+inline constexpr const char* kHeroRagdollTemplate = "HeroRagdoll";
+inline constexpr const char* kHeroWakeUpTemplate = "HeroRagdollWakeUper";
+inline constexpr const char* kLandingExplosionTemplate = "HeroLandingExplosion";
+inline constexpr const char* kSmashExplosionTemplate = "HeroSmashExplosion";
+inline constexpr int kRagdollLayer = 12;  // "SmallDynamic", which the hero's own collisions ignore
+
+// Registers the templates (once; safe to call again).
+void RegisterHeroTemplates();
+
+}  // namespace content

@@ -1,0 +1,28 @@
+// A radial blast that hurts and pushes what lies within its range. So far
+// the start call records its initiator and ignored objects and the blast
+// hands its object back to the pool; the damage comes with the projectiles.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "game/character/HitEntity.h"
+
+namespace Game::Weapons {
+
+class Explosion : public engine::Behaviour {
+public:
+    float MaxDamage = 100.f;
+    float ExplosionRange = 5.f;  // m
+
+    engine::Ref<Character::HitEntity> explosionInitiator;
+    std::vector<engine::Ref<engine::GameObject>> ignored;
+    int initCount = 0;
+
+    // Starts the blast with the explosion's own damage and range; the object
+    // then goes back to its pool.
+    void Init(Character::HitEntity* initiator, const std::vector<engine::GameObject*>& ignoredObjects);
+};
+
+}  // namespace Game::Weapons

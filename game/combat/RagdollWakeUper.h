@@ -1,0 +1,42 @@
+// The wake-up component of a knocked-down body's ragdoll: it carries the
+// body's health, defence and faction while the ragdoll lies, and stands the
+// body up again. So far it records what it was given (`calls`) until the
+// ragdoll side of the NPCs lands.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "game/character/Defence.h"
+#include "game/combat/Faction.h"
+
+namespace Game::Combat {
+
+class RagdollWakeUper : public engine::Behaviour {
+public:
+    engine::Ref<engine::GameObject> originalObject;  // the body that lies here
+    float maxHealth = 0.f;
+    float currentHealth = 0.f;
+    Character::Defence defence;
+    ::Faction faction = ::Faction::NoneFaction;
+
+    void Init(engine::GameObject* body, float maxHp, float currentHp, const Character::Defence& def, ::Faction f) {
+        originalObject = engine::Ref<engine::GameObject>(body);
+        maxHealth = maxHp;
+        currentHealth = currentHp;
+        defence.Set(def);
+        faction = f;
+        calls.push_back("Init");
+    }
+    // Stops the wake-up; `dead` for good.
+    void DeInitRagdoll(bool dead, bool returnToPool, bool resetRagdoll) {
+        calls.push_back("DeInitRagdoll " + std::to_string(dead) + std::to_string(returnToPool) +
+                        std::to_string(resetRagdoll));
+    }
+
+    std::vector<std::string> calls;
+};
+
+}  // namespace Game::Combat
