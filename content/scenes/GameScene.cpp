@@ -14,6 +14,7 @@
 #include "content/scenes/GameControls.h"
 #include "content/scenes/GameHeroPowers.h"
 #include "content/scenes/GameHero.h"
+#include "content/scenes/GameRope.h"
 #include "content/templates/Humanoid.h"
 #include "content/templates/Props.h"
 #include "content/scenes/GameSound.h"
@@ -127,6 +128,7 @@ void BuildGameScene(engine::Scene& scene) {
     SetUpGameHeroPowers();
     AddGameQwests(scene);
     AddGameServices();
+    AddGameRope(scene);
 }
 
 }  // namespace content

@@ -6,6 +6,7 @@
 #include "content/anim/HeroClips.h"
 #include "content/scenes/CombatContent.h"
 #include "content/templates/BodyPieces.h"
+#include "content/templates/HeroRope.h"
 #include "content/templates/Humanoid.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -132,6 +133,7 @@ void BuildHero(GameObject& root) {
     auto* powers = root.AddComponent<RobotPowers>();
     powers->waterStatic = engine::Ref<GameObject>(&WaterEffect(root, "WaterStatic", 8.f));
     powers->waterMoving = engine::Ref<GameObject>(&WaterEffect(root, "WaterMoving", 30.f));
+    AddHeroRope(root);  // the swing, the rope and their tuning
 }
 
 void BuildHeroRagdoll(GameObject& root) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "content/templates/HeroRope.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
@@ -33,6 +34,7 @@ constexpr PropKind kProps[] = {
 };
 
 void BuildProp(GameObject& root, const PropKind& prop) {
+    root.tag = kRopeTargetTag;  // the rope's target finder sees it: the rope can pull it
     auto* box = root.AddComponent<engine::BoxCollider>();
     box->SetSize(prop.size);
     box->SetCenter({0, prop.size.y / 2, 0});

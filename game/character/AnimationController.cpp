@@ -414,7 +414,9 @@ void AnimationController::HandleAirborneVelocities() {
     if (input.swing) {
         SetGravity(!ropeIsActive && animState != AnimState::WallClimb);
     } else {
-        ropeIsActive = false;
+        // Letting go of the swing input ends a swing's rope, not a zip or a
+        // pull under way, which would die the step after leaving the ground.
+        if (ropeState == RopeShootState::Default) ropeIsActive = false;
         SetGravity(animState != AnimState::WallClimb);
     }
     if (useGravityMults) {

@@ -36,6 +36,7 @@
 // - Move also does nothing before Initialization found the rigid body.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -46,6 +47,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
+#include "engine/math/Geometry.h"
 #include "engine/math/Vector.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "game/character/AttackState.h"
@@ -53,6 +55,7 @@
 
 namespace engine {
 class Animator;
+class AudioSource;
 class CapsuleCollider;
 class Collider;
 class Rigidbody;
@@ -61,6 +64,9 @@ class ReceiverTable;
 }  // namespace engine
 
 class RobotPowers;
+namespace RopeNamespace {
+class Rope;
+}
 
 namespace Game::Character {
 class Player;
@@ -342,6 +348,70 @@ public:
     SwingShootState swingState = SwingShootState::Default;
     bool ropeIsActive = false;
     engine::Ref<Game::Character::Swing> swing;
+    // The zip, the pull and the swing (the rest of the stage).
+    static constexpr float kMaxRopeLength = 1000.f;  // m: the reach of a near-vertical shot
+    bool swinging = false;
+    engine::Ref<RopeNamespace::Rope> rope;
+    uint32_t WallsLayerMask = 0;
+    uint32_t DragLayerMask = 0;
+    uint32_t DoNotShootThroughThisLayerMask = 0;
+    float maxRopeXZDistance = 100.f;  // m, measured horizontally
+    float ropeStartForce = 1000.f;    // N s toward the target at a zip's take-off
+    float ropeForce = 800.f;          // N while zipping
+    float swingStartForce = 1000.f;   // N s: twice at a swing's take-off, once per pump
+    float swingForce = 800.f;         // no step reads it
+    float swingAngle = 0.f;           // degrees between the anchor and up
+    float startTime = 0.f;            // game time the current stage started
+    float flyStartDelay = 0.4f;       // s
+    float swingStartDelay = 0.4f;     // no step reads it
+    float dragDelay = 0.5f;           // s
+    float ropeExpandTime = 0.2f, ropeStraighteningTime = 0.2f;  // s
+    float dragVerticalSpeedComponent = 5.f;  // m/s
+    engine::Vec3 targetOffset{0.f, 1.f, 0.f};
+    engine::Vec3 movingTargetOffset;
+    float cooldownTime = 1.f;  // s between rope and swing starts
+    float cooldownStartTime = 0.f;
+    float StaminaCost = 0.f;
+    engine::RaycastHit target;
+    float delayInSwing = 1.f;
+    bool sitting = false;
+    int swingsDone = 0;
+    bool reverseSwing = false;
+    bool stopSpeedingLow = false;
+    engine::Vec3 targetDir, dummy;
+    float angleee = 0.f;
+    void ShootRope();
+    void BeginRopeFlyStage();
+    void BeginDragStage();
+    void RopeFlyStart();
+    void RopeFlying();
+    void RopeFlyFinish();
+    void RopeFlyCancel();
+    void RopeFlyReshoot();
+    void Drag();
+    void Push(engine::Rigidbody* body, float directionMultiplier, float upMultiplier, engine::Vec3 offset);
+    // The pull's speed toward the hero for a thing `distance` m away, never below 0.
+    static float ForceScale(float distance);
+    void BeginSwingFlyStage();
+    void SwingFlyStart();
+    void SwingFlying();
+    void SwingFlyFinish();
+    void SwingFlyCancel();
+    void SwingFlyReshoot();
+    void CameraAngleSetToSwing(float offset);
+    void ApplySomeForce();
+    void StartSpeedReducing();
+    void RestartSpeedReducing();
+    engine::Routine SpeedReduce();
+    // One pass of the slowdown; true while another is due (next frame).
+    bool SpeedReducePass();
+    bool RopeAnimationsFinished() const;
+    static bool LayerInLayerMask(int layer, uint32_t mask);
+    // A new contact while zipping or swinging: a wall ends the flight.
+    void RopeContact(const engine::Collision& collision);
+    // Seams until the gadgets land (their owner replaces them).
+    bool isLaser = false;
+    bool isFlame = false;
 
     // ------------------------------------------------------------------
     // Flight (AnimationControllerFlight.cpp)
@@ -402,7 +472,11 @@ public:
     // on every contact stay).
     void FlightContactEnter(const engine::Collision& collision);
     void FlightContactExit(const engine::Collision& collision);
-    void OnCollisionEnter(const engine::Collision& collision) override { FlightContactEnter(collision); }
+    // New contacts: the rope stage's arrival at a wall, then the flight's contact rule.
+    void OnCollisionEnter(const engine::Collision& collision) override {
+        RopeContact(collision);
+        FlightContactEnter(collision);
+    }
     void OnCollisionStay(const engine::Collision& collision) override { FaceWall(collision); }
     void OnCollisionExit(const engine::Collision& collision) override { FlightContactExit(collision); }
     bool collInvulGranted_ = false;  // the invulnerabilities this flight gave the player
@@ -474,9 +548,8 @@ public:
     bool BubblethrowReady() const;
     // An instant snap move is under way.
     bool InstantMovePending() const;
-    // The instant snap's start and per-step move (empty until the snap lands).
-    float flyStartDelay = 0.f;  // s after the last snap
-    float startTime = 0.f;
+    // The instant snap's start and per-step move (empty until the snap lands);
+    // it shares the rope stage's `flyStartDelay` and `startTime`.
     void InstantMoveNow(bool /*status*/) {}
     void InstantMoveStep() {}
     // Refreshes the frying-pan counter (the frying-pan button).
@@ -514,6 +587,25 @@ private:
     void SetGravity(bool on);
     // Switches the player camera (the player's controller only).
     void SwitchCamera(int transition);
+    // Rope stage helpers (AnimationControllerRope.cpp).
+    engine::Vec3 RopeTargetDirection() const;
+    float RopeTargetDistance() const;
+    bool RopeCooledDown() const;
+    bool RopeFinderHasTarget() const;
+    engine::Ray RopeRay() const;
+    float RopeLength(engine::Vec3 direction) const;
+    void PlayRopeShootSound();
+    void DisableRope();
+    void StopSwingJoint();
+    void FaceHorizontalForward();
+    void LiftOffGround();
+    void ClearInstantSnap();
+    void SpendRopeStamina();
+    void ArriveAtWall();
+    bool PullHuman(engine::GameObject& object);
+    void PullRagdollSeam(engine::Transform& hips);
+    void PullVehicleSeam(engine::Rigidbody& body);
+    engine::AudioSource* SwingSound() const;
 };
 
 }  // namespace Game::Character::CharacterController

@@ -17,6 +17,8 @@
 #include "game/character/PlayerDieManager.h"
 #include "game/character/PlayerInteractionsManager.h"
 #include "game/character/RobotPowers.h"
+#include "game/character/Rope.h"
+#include "game/character/Swing.h"
 #include "game/combat/EntityManager.h"
 #include "game/combat/Explosion.h"
 #include "game/combat/RagdollWakeUper.h"
@@ -244,6 +246,9 @@ void Player::Resurrect() {
         c->SetEnabled(true);
         c->ropeIsActive = false;
         c->swingState = CharacterController::AnimationController::SwingShootState::Default;
+        // The rope is put away and a swing let go (its joint and the 1 kg with it).
+        if (auto* rope = c->rope.get()) rope->Disable();
+        if (auto* swing = c->swing.get()) swing->StopSwing();
         c->Reset();
         c->ClimbEnd();
     }

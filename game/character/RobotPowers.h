@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 
@@ -23,4 +24,7 @@ public:
     void PlayLandingSound() { calls.push_back("PlayLandingSound"); }
 
     std::vector<std::string> calls;
+
+    // The hero's swing sound, played while a swing flies (optional).
+    engine::Ref<engine::AudioSource> Swing;
 };

@@ -36,6 +36,9 @@ public:
                         std::to_string(resetRagdoll));
     }
 
+    // Whether the ragdoll may stand up (the rope's pull keeps it down).
+    void SetRagdollWakeUpStatus(bool status) { calls.push_back(std::string("SetRagdollWakeUpStatus ") + (status ? "1" : "0")); }
+
     std::vector<std::string> calls;
 };
 

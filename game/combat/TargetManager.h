@@ -8,6 +8,7 @@
 #include "engine/core/Instance.h"
 #include "engine/math/Vector.h"
 #include "engine/render/Screen.h"
+#include "game/combat/TargetController.h"
 
 namespace Game::Combat {
 
@@ -20,6 +21,12 @@ public:
         return {float(engine::Screen::width()) * 0.5f, float(engine::Screen::height()) * 0.5f, 0.f};
     }
 
+    // Rope aim: the screen point the rope is shot through (the crosshair's
+    // start until the crosshair moves), and the camera's target finder,
+    // taken from the player camera's camera when the aim starts.
+    engine::Vec3 RopeAimPosition() const { return CrosshairStart(); }
+    engine::Ref<TargetController> mainTargetController;
+
     // The crosshair flags the hero's step and melee hand-off set, and what
     // the gun ray hits (set by the scene; the aim itself lands later).
     bool UseAutoAim = false;
@@ -30,6 +37,7 @@ public:
     bool HasAutoAimTarget() const { return false; }
 
 protected:
+    void Start() override;
     void Awake() override { engine::Instance<TargetManager>::Set(this); }
     void OnDestroy() override { engine::Instance<TargetManager>::Clear(this); }
 };

@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/Text.h"
 
 namespace Game::UI {
 
@@ -39,6 +40,9 @@ public:
     std::vector<std::string> payouts;
     static void DeclareReceivers(engine::ReceiverTable& t);
     // --- end of the payout block ---
+
+    // The swing's speed read-out (optional; the swing writes it while flying).
+    engine::Ref<engine::Text> speedRN;
 
 protected:
     void Awake() override;
