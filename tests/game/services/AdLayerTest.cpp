@@ -31,12 +31,7 @@ TEST_F(LowMemoryTest, EveryPriorityIsDirectAndTheMediationLayerIsNeverTouched) {
     Direct().script(AdFormat::Rewarded).loadOutcomes = {3, 3, 3};
     Direct().script(AdFormat::Interstitial).loadOutcomes = {3, 3, 3};
     for (int i = 0; i < 3; ++i) {  // direct is empty: a one-hop hand-over would go to mediation now
-        ads->ShowRewarded("gameplay_cash");
-        ads->ShowInterstitial("close_gift");
-        ads->ShowBanner();
-        ads->ShowMrec();
-        ads->ShowAppOpenAd();
-        Settle();
+        AskForEveryFormat();
     }
     EXPECT_FALSE(Mediation().initialized());
     EXPECT_TRUE(Mediation().requests().empty());
@@ -161,12 +156,7 @@ TEST_F(AdLayerTest, ReadinessChecksNeverKillADirectInterstitialLoadInFlight) {
 
 TEST_F(AdLayerTest, NoSdkKeyOrUnitIdReachesTheLog) {
     ApplyConfiguration();
-    ads->ShowRewarded("gameplay_cash");
-    ads->ShowInterstitial("close_gift");
-    ads->ShowBanner();
-    ads->ShowMrec();
-    ads->ShowAppOpenAd();
-    Settle();
+    AskForEveryFormat();
     const std::vector<std::string> secrets = engine::ServiceSettings().SecretValues();
     ASSERT_FALSE(secrets.empty());
     for (const engine::LogEntry& e : engine::Log::Captured())

@@ -75,6 +75,15 @@ public:
     // hand-over queue, then the wrapper's own hand-over: a few frames.
     void Settle() { Step(kSettleFrames); }
     static constexpr int kSettleFrames = 6;
+    // One request of every format through the facade, then the callbacks.
+    void AskForEveryFormat() {
+        ads->ShowRewarded("gameplay_cash");
+        ads->ShowInterstitial("close_gift");
+        ads->ShowBanner();
+        ads->ShowMrec();
+        ads->ShowAppOpenAd();
+        Settle();
+    }
     void SetPriorities(AdPriority p) {
         ads->bannerAdPriority = ads->interstitialAdPriority = ads->rewardedAdPriority = ads->mRecAdPriority =
             ads->appOpenAdPriority = p;
