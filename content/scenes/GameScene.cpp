@@ -18,7 +18,9 @@
 #include "content/templates/Humanoid.h"
 #include "content/templates/Props.h"
 #include "content/scenes/GameSound.h"
+#include "content/scenes/GameTrafficMixes.h"
 #include "content/scenes/GameVehicles.h"
+#include "content/scenes/GameWeapons.h"
 #include "content/scenes/ServicesContent.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -114,6 +116,7 @@ void BuildGameScene(engine::Scene& scene) {
     stashObject->AddComponent<Game::GlobalComponent::StashHelper>()->UpdateObjects();
     BuildGameSound(scene);
     AddCombatContent(scene);
+    AddGameWeapons(scene);
 
     auto* traffic = engine::GameObject::Create(kTrafficManagerObject)->AddComponent<Game::Traffic::TrafficManager>();
     traffic->OffsetFromCrossRoadPoint = kOffsetFromCrossRoadPoint;
@@ -124,6 +127,7 @@ void BuildGameScene(engine::Scene& scene) {
 
     BuildGameControls();
     AddGameVehicles(scene, layout);
+    AddGameTrafficMixes(scene);
     if (near) AddGameHero(*near);
     SetUpGameHeroPowers();
     AddGameQwests(scene);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/Layers.h"
+#include "content/templates/CarDamage.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -161,6 +162,7 @@ void BuildCarPart(GameObject& root) {
     auto* animator = root.AddComponent<engine::Animator>();
     animator->SetController(engine::AnimatorController::Load(kCarDoorsController));
     part->CarAnimator = Ref<engine::Animator>(animator);
+    AddSeatPoses(root, *part);  // the seated and slumped driver poses
 }
 
 // --- the controller -------------------------------------------------------
@@ -311,6 +313,7 @@ void BuildCar(GameObject& root) {
     sounds->EngineSounds = EngineClips();
     sounds->GearShiftSound = engine::AudioClips::Load("Audio/car_gear_shift");
     car->SoundsPrefab = Ref<VehicleSound>(sounds);
+    AddCarDamage(root);  // smoke, wreck and explosion
 }
 
 }  // namespace
@@ -322,6 +325,7 @@ float CarRideHeight() {
 }
 
 void RegisterCarTemplates() {
+    RegisterCarDamageTemplates();
     RegisterDoorClips();
     engine::Templates::Register(kCarPartTemplate, BuildCarPart);
     engine::Templates::Register(kCarControllerTemplate, BuildCarController);

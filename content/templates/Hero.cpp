@@ -35,7 +35,6 @@ using engine::Vec3;
 
 namespace {
 
-constexpr const char* kHeroAnimator = "anim/Hero";
 constexpr const char* kFootstepClip = "Audio/footstep";
 constexpr float kRagdollMass = 70.f;          // kg, as the body
 constexpr float kSensorRadius = 0.5f;         // m, the character-sensor trigger
@@ -84,6 +83,7 @@ GameObject& WaterEffect(GameObject& root, const char* name, float rate) {
 void TunePlayer(Game::Character::Player& p, GameObject& root) {
     p.stats.upgradeValues = GameUpgradeList();  // what the stats and their upgrades give
     p.footsteps = {engine::AudioClips::Load(kFootstepClip)};
+    p.NpcShootVectorOffset = {0.f, 1.2f, 0.f};  // NPCs aim at the chest
     p.rootModel = engine::Ref<GameObject>(&root);
     p.RagdollWakeUper = engine::Ref<GameObject>(engine::Templates::Prototype(kHeroWakeUpTemplate));
     p.LayerNumber = kRagdollLayer;
@@ -105,8 +105,7 @@ void TunePlayer(Game::Character::Player& p, GameObject& root) {
 void BuildHero(GameObject& root) {
     BuildHumanoidBody(root, {.playerSensor = true, .layer = Layer::kPlayer});
     root.tag = "Player";
-    RegisterHeroClips();
-    root.GetComponent<engine::Animator>()->SetController(engine::AnimatorController::Load(kHeroAnimator));
+    root.GetComponent<engine::Animator>()->SetController(HeroController());
     AddBodyPieces(engine::Skeleton::BuildHumanoid(root.transform()), HeroLook());
 
     auto* player = root.AddComponent<Game::Character::Player>();
@@ -116,7 +115,10 @@ void BuildHero(GameObject& root) {
     root.AddComponent<Game::Character::PlayerInitializer>()->InitializeOnStart = true;
     // Landings never hurt the hero: it lands as a superhero (its jump alone
     // comes down at about 12 m/s, past the plain fall damage's 10).
-    root.GetComponent<Game::Character::CharacterController::AnimationController>()->useSuperheroLandings = true;
+    auto* body = root.GetComponent<Game::Character::CharacterController::AnimationController>();
+    body->useSuperheroLandings = true;
+    // With nothing in reach, an attack is a ground smash.
+    body->SmashPrefab = engine::Ref<GameObject>(engine::Templates::Prototype(kSmashExplosionTemplate));
 
     GameObject* sensor = GameObject::Create("CharacterSensor", &root.transform());
     sensor->layer = Layer::kPlayer;

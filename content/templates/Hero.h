@@ -3,9 +3,7 @@
 // water effects), coloured pieces on its bones; its ragdoll, built from the
 // same bone names with its parts on layer 12; the ragdoll's wake-up; and
 // the blasts of a superhero landing and of a ground smash.
-//
-// Decision: the hero punches rather than smashes (no SmashPrefab) until its
-// controller has a smash state; the smash blast is there for it.
+
 #pragma once
 
 namespace content {

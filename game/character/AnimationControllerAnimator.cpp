@@ -8,6 +8,7 @@
 // - "Die" and "Reset" never stay armed together: firing one resets the other.
 // - "DoMelee" raised by an attack is cleared exactly once when the attack
 //   state returns to None; the crosshair shows again the step after.
+// - The probe for a robot in front skips the character's own colliders.
 #include <cmath>
 
 #include "engine/anim/Animator.h"
@@ -16,6 +17,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/time/Time.h"
 #include "game/camera/PlayerCamera.h"
 #include "game/character/AnimationController.h"
@@ -234,12 +236,16 @@ bool AnimationController::HasRobotInFront() const {
     const engine::Transform& t = transform();
     const Player* p = player.get();
     const float lift = p ? p->NPCShootVectorOffset().magnitude() : 0.f;
-    engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(t.position() + Vec3::up() * lift, t.forward().normalized(), hit, kRobotProbeLength,
-                                  Combat::TargetManager::ShootingLayerMask))
-        return false;
-    const engine::Collider* c = hit.collider.get();
-    return c && (c->gameObject().tag == "Player" || c->gameObject().tag == "Robot");
+    // The first hit that is not the character's own body (a ray from the
+    // feet can graze its own capsule).
+    for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(
+             t.position() + Vec3::up() * lift, t.forward().normalized(), kRobotProbeLength,
+             Combat::TargetManager::ShootingLayerMask)) {
+        const engine::Collider* c = hit.collider.get();
+        if (!c || (rbody && c->attachedRigidbody() == rbody.get())) continue;
+        return c->gameObject().tag == "Player" || c->gameObject().tag == "Robot";
+    }
+    return false;
 }
 
 void AnimationController::Smash() {

@@ -110,6 +110,7 @@ void Player::UpdateStats(bool resetCurrent) {
     Defence.SetValue(DamageType::Energy, stats.GetPlayerStat(StatsList::EnergyDefence));
     Defence.SetValue(DamageType::Explosion, stats.GetPlayerStat(StatsList::ExplosionsDefence));
     stats.UpdateStats(resetCurrent);
+    StatsUpdatedEvent.Invoke();
     if (CharacterController::AnimationController* c = Controller()) c->UpdatePlayerStats();
 }
 

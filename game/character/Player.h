@@ -179,6 +179,8 @@ public:
     // stats (health full when resetCurrent), then the stamina and the
     // controller's stat-driven values.
     void UpdateStats(bool resetCurrent);
+
+    engine::Event<> StatsUpdatedEvent;  // raised after every UpdateStats
     void UpdateOnFallImpact();
     void ChangeStaminaForJump();
     void ResetMoveState();

@@ -33,6 +33,11 @@ public:
     void VehicleWatchDisable() { ++vehicleWatchCalls; }
     int32_t vehicleWatchCalls = 0;
 
+    // Seam for the vehicle damage (vehicles): resets the get-in and get-out
+    // buttons; counted until the buttons land.
+    void ResetGetInOutButtons() { ++resetGetInOutButtonsCalls; }
+    int resetGetInOutButtonsCalls = 0;
+
 protected:
     void Awake() override { engine::Instance<PlayerInteractionsManager>::Set(this); }
     void OnDestroy() override { engine::Instance<PlayerInteractionsManager>::Clear(this); }

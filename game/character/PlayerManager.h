@@ -28,6 +28,17 @@ public:
 
     engine::GameObject* PlayerRagdoll() const { return playerRagdollInstance.get(); }
 
+    // Seam for the registry's alarm (combat; PlayerManagerSignline.cpp): an
+    // unobstructed line on PlayerSignlineMask from the player's aim point to
+    // the target's, up to the shorter of their distance and maxDistance.
+    // Colliders of the player's and the target's own bodies never block it.
+    uint32_t PlayerSignlineMask = 0xFFFFFFFBu;  // all but "Ignore Raycast"
+    float PlayerSignlineRadius = 50.f;           // m
+    bool OnPlayerSignline(Game::Character::HitEntity* target, float maxDistance) const;
+    bool OnPlayerSignline(Game::Character::HitEntity* target) const {
+        return OnPlayerSignline(target, PlayerSignlineRadius);
+    }
+
 protected:
     void Awake() override;
     void OnDestroy() override;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Instance.h"
 #include "game/character/Player.h"
+#include "game/combat/FactionsManager.h"
 #include "game/foundation/PoolManager.h"
 #include "game/vehicles/DummyDriver.h"
 
@@ -37,7 +38,17 @@ void DriverStatus::Init(engine::GameObject* originalDriverGO, bool Vulnerable) {
 
 void DriverStatus::OnHit(Character::DamageType damageType, Character::HitEntity* owner, float damage,
                          engine::Vec3 hitPos, engine::Vec3 hitVector, float defenceReduction) {
-    if (inArmoredVehicle_ && damageType != Character::DamageType::Instant) return;
+    if (inArmoredVehicle_) {
+        // Armour keeps out all but Instant damage from an NPC driver, and
+        // everything from the player unless in the transformer form.
+        if (const Character::Player* player = playerScript.get()) {
+            if (!player->IsTransformer) return;
+        } else if (damageType != Character::DamageType::Instant) {
+            return;
+        }
+    }
+    if (owner && owner->Faction == ::Faction::Player)
+        if (auto* factions = engine::Instance<FactionsManager>::Find()) factions->PlayerAttackHuman(this);
     if (Character::Player* player = playerScript.get()) {
         // The player's own health takes it; the seat reports it to the vehicle.
         player->OnHit(damageType, owner, damage, hitPos, hitVector, defenceReduction);

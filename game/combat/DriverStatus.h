@@ -3,12 +3,14 @@
 // the seat and parented under the vehicle; its DamageEvent reports hits to
 // the vehicle.
 //
-// So far: Init copies the health, defence and faction of the player or of
-// the NPC template behind the dummy; an armoured vehicle shields its driver
-// from everything but Instant damage; the player's hits go on to the
+// Init copies the health, defence and faction of the player or of the NPC
+// template behind the dummy. In an armoured vehicle only Instant damage
+// reaches an NPC driver, and the player only in the transformer form. A hit
+// by a Player-faction owner is the player attacking this driver (a crime when
+// the driver is a friend of the police). The player's hits go on to the
 // player's own OnHit; a death tells the dummy (DriverDie) and sends the
-// object back to its pool. The police reaction to hits and the player's
-// death at the wheel come with the combat and character work.
+// object back to its pool. The player's death at the wheel comes with the
+// character work.
 #pragma once
 
 #include "engine/core/GameObject.h"

@@ -1,6 +1,8 @@
 #include "game/combat/Explosion.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Instance.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/foundation/PoolManager.h"
 
 namespace Game::Weapons {
@@ -10,8 +12,15 @@ void Explosion::Init(Character::HitEntity* initiator, const std::vector<engine::
     ignored.clear();
     for (engine::GameObject* o : ignoredObjects) ignored.emplace_back(o);
     ++initCount;
-    if (auto* pools = engine::Instance<GlobalComponent::PoolManager>::Find())
-        pools->ReturnToPool(&gameObject());
+    // The burst and its sound (vehicles), then back to the pool.
+    for (engine::ParticleSystem* ps : gameObject().GetComponentsInChildren<engine::ParticleSystem>()) ps->Play();
+    for (engine::AudioSource* source : gameObject().GetComponentsInChildren<engine::AudioSource>()) source->Play();
+    if (auto* pools = engine::Instance<GlobalComponent::PoolManager>::Find()) {
+        if (BurstTime > 0.f)
+            pools->ReturnToPoolWithDelay(&gameObject(), BurstTime);
+        else
+            pools->ReturnToPool(&gameObject());
+    }
 }
 
 }  // namespace Game::Weapons

@@ -19,6 +19,10 @@ public:
     engine::Ref<Character::HitEntity> explosionInitiator;
     std::vector<engine::Ref<engine::GameObject>> ignored;
     int initCount = 0;
+    // The burst (vehicles): the particle systems and sound sources in the
+    // blast play at Init, and it goes back to its pool BurstTime later (at
+    // once for 0).
+    float BurstTime = 0.f;  // s
 
     // Starts the blast with the explosion's own damage and range; the object
     // then goes back to its pool.

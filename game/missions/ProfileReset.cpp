@@ -50,6 +50,7 @@ void RegisterAreaStoredTypes() {
     Items::RegisterStoredTypes();
     Qwest::RegisterStoredTypes();
     PlayerInfoManager::RegisterStoredTypes();
+    GlobalComponent::Serialization::TypeRegistry::Register<Shop::Loadout>();
 }
 
 void BaseProfile::ClearProgress(bool withPlayerInfo) {

@@ -45,6 +45,8 @@ class GameItemWeapon : public GameItem {
 public:
     // The ammunition type of the item's weapon (the weapon component's AmmoType).
     AmmoTypes AmmoType = AmmoTypes::None;
+    // The template name of the item's weapon (what an equip puts in the slot).
+    std::string Weapon;
 };
 
 }  // namespace Game::Items

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "game/ui/Loadout.h"
 
 namespace Game::Shop {
 
@@ -18,6 +19,14 @@ public:
 
     // Deletes the stored loadout; the profile resets call it.
     static void ClearLoadout();
+
+    // The loadout in use (class-wide; a new loadout until one is loaded).
+    static Loadout& CurrentLoadout();
+    // CurrentLoadout = the stored "Loadout", read without storing a default;
+    // a missing or unreadable one gives a new loadout (logged when unreadable).
+    static void LoadLoadout();
+    // Stores CurrentLoadout under "Loadout", without its weapons on trial.
+    static void SaveLoadout();
 
     // Whether the player owned the weapon `weaponName` before the save
     // migration (a profile boolean under that name; a missing one is stored

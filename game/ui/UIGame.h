@@ -44,6 +44,11 @@ public:
     // The swing's speed read-out (optional; the swing writes it while flying).
     engine::Ref<engine::Text> speedRN;
 
+    // Seam for the weapon panel (combat): resuming the game comes with the
+    // HUD's panels; so far the calls are counted.
+    void Resume() { ++resumeCalls; }
+    int resumeCalls = 0;
+
 protected:
     void Awake() override;
     void OnDestroy() override;

@@ -33,6 +33,10 @@
 #include "engine/math/Vector.h"
 #include "game/vehicles/RoadPoint.h"
 
+namespace Game::Enemy {
+class BaseNPC;
+}
+
 namespace Game::Traffic {
 
 using SectorToRoadPoints = engine::OrderedMap<int32_t, RoadPointArray>;
@@ -99,6 +103,14 @@ public:
     // Steps 1-3 of the set-up: fills the stores; false (logged, stores empty)
     // when a map is refused.
     bool LoadMaps();
+
+    // Pedestrian slots (vehicles): a driver thrown out of a car walks on as a
+    // pedestrian. Taking a slot counts it and lists the NPC until it goes back
+    // to its pool; the caller frees the slot itself.
+    int32_t currentPedestrianCount = 0;
+    std::vector<engine::Ref<Enemy::BaseNPC>> spawnedNpcs;
+    void TakePedestrianSlot(Enemy::BaseNPC* npc);
+    void FreePedestrianSlot();
 
 protected:
     void Start() override;

@@ -5,9 +5,11 @@
 
 #include <string>
 
+#include "content/anim/HeroClips.h"
 #include "content/scenes/GameControls.h"
 #include "content/scenes/GameHero.h"
 #include "content/templates/Hero.h"
+#include "engine/anim/Animator.h"
 #include "engine/audio/AudioProbe.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -93,6 +95,28 @@ TEST_F(GameHeroTest, ItWalksRunsFasterSprintingJumpsAndLands) {
     auto& pools = Game::GlobalComponent::PoolManager::Instance();
     ASSERT_TRUE(pools.HasPool(content::kLandingExplosionTemplate));
     EXPECT_EQ(pools.ConfigOf(content::kLandingExplosionTemplate)->ItemsInUse, 0);
+}
+
+TEST_F(GameHeroTest, AnAttackWithNothingInReachIsAGroundSmashThatSetsOffItsBlast) {
+    player().Remote = true;  // the test hands the body its records
+    Game::Character::CharacterController::AnimationController::Input attack;
+    attack.AttackState = player().attackState.shared();
+    player().attackState->MeleeAttackState = Game::Character::MeleeAttackState::PunchLeft1;
+    engine::Animator* animator = body().MainAnimator.get();
+    ASSERT_NE(animator, nullptr);
+    bool smashed = false;
+    for (int i = 0; i < 30 && !smashed; ++i) {
+        body().Move(attack);
+        Step();
+        smashed = animator->GetCurrentAnimatorStateInfo(0).IsName(content::kHeroSmashState);
+    }
+    EXPECT_TRUE(smashed) << "the animator never entered the smash";
+    player().attackState->MeleeAttackState = Game::Character::MeleeAttackState::None;
+    body().Move(attack);  // the attack is over: the feed clears "DoSmash"
+    Step(60);             // the clip's event sets the blast off
+    auto& pools = Game::GlobalComponent::PoolManager::Instance();
+    EXPECT_TRUE(pools.HasPool(content::kSmashExplosionTemplate));
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Grounded")) << "back on its feet";
 }
 
 TEST_F(GameHeroTest, TheResetButtonStandsAKnockedDownHeroUp) {

@@ -56,7 +56,7 @@ TEST_F(DriverStatusTest, AnArmouredVehicleLetsOnlyInstantDamageThrough) {
     EXPECT_FLOAT_EQ(seat.Health.Current, 40.f);
     seat.OnHit(DamageType::Instant, nullptr, 50.f, {}, {}, 0.f);
     EXPECT_TRUE(seat.Dead);
-    EXPECT_EQ(dummyObject->GetComponent<Game::Vehicle::DummyDriver>()->driverDieCalls, 1);
+    EXPECT_TRUE(dummyObject->GetComponent<Game::Vehicle::DummyDriver>()->DriverDead);
 }
 
 }  // namespace

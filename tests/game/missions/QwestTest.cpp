@@ -32,7 +32,7 @@ TEST_F(RewardTest, AnEmptyRewardPaysAndLogsNothing) {
     EXPECT_EQ(PlayerInfoManager::Money(), money);
     EXPECT_EQ(PlayerInfoManager::Gems(), gems);
     EXPECT_TRUE(shop->given.empty());
-    EXPECT_TRUE(factions->playerRelations.empty());
+    EXPECT_EQ(factions->m_RelationManager->CountPlayerRelations(), 0);
 }
 
 TEST_F(RewardTest, VipBonusShowsInTheLineAndGemsArePaidWithoutIt) {
@@ -98,12 +98,12 @@ TEST_F(RewardTest, PartsArePaidInOrderMoneyExperienceItemRelations) {
     r.RelationRewards = {{Faction::Police, 5.f}, {Faction::Gang, -2.f}};
     r.GiveReward();
     EXPECT_EQ(Lines(), (Strings{"100$", "+50 EXP", "Hat"}));
-    ASSERT_EQ(factions->playerRelations.size(), 2u);
-    EXPECT_FLOAT_EQ(factions->playerRelations[0].RelationValue, 5.f);
-    EXPECT_FLOAT_EQ(factions->playerRelations[1].RelationValue, -2.f);
+    EXPECT_FLOAT_EQ(factions->GetPlayerRelationsValue(Faction::Police), 5.f);
+    EXPECT_FLOAT_EQ(factions->GetPlayerRelationsValue(Faction::Gang), -2.f);
+    // The police standing is never stored; the gang's is.
     const auto stored = BaseProfile::ResolveArray<float>(FactionsManager::PlayerRelationsValuesArrayName);
     ASSERT_TRUE(stored.has_value());
-    EXPECT_EQ(stored->size(), 2u);
+    EXPECT_EQ(*stored, std::vector<float>{-2.f});
 }
 
 class TaskTest : public QwestFixture {};

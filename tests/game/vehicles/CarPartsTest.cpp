@@ -21,6 +21,20 @@ using test::CountingCar;
 
 namespace {
 
+// Records the fall out of the seat.
+class RecordingDummy : public Game::Vehicle::DummyDriver {
+public:
+    int dropRagdollCalls = 0;
+    bool lastIsOnWater = false;
+    float lastWaterHight = 0.f;
+    void DropRagdoll(Game::Character::HitEntity*, engine::Vec3, bool, bool isOnWater, float waterHeight) override {
+        ++dropRagdollCalls;
+        lastIsOnWater = isOnWater;
+        lastWaterHight = waterHeight;
+        initedDriverModel.reset();  // the seat is empty
+    }
+};
+
 class CarPartsTest : public test::VehicleTest {
 protected:
     static AudioClipPtr Tone(const std::string& name, int freq) {
@@ -73,7 +87,7 @@ TEST_F(CarPartsTest, DeepWaterDrownsTheEngineWarnsThePlayerAndDropsASeatedDummy)
 
     // A seated NPC falls out into the water.
     GameObject* dummyObject = GameObject::Create("Dummy");
-    auto* dummy = dummyObject->AddComponent<DummyDriver>();
+    auto* dummy = dummyObject->AddComponent<RecordingDummy>();
     dummy->initedDriverModel = Ref<GameObject>(GameObject::Create("Model", &dummyObject->transform()));
     car.DummyDriver = Ref<DummyDriver>(dummy);
     Step();

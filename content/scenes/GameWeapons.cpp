@@ -1,0 +1,215 @@
+#include "content/scenes/GameWeapons.h"
+
+#include <string>
+
+#include "content/templates/WeaponTemplates.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Templates.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiBuild.h"
+#include "game/character/Player.h"
+#include "game/combat/FactionsManager.h"
+#include "game/combat/RelationManager.h"
+#include "game/combat/weapons/WeaponController.h"
+#include "game/combat/weapons/WeaponManager.h"
+#include "game/ui/PlayerStoreProfile.h"
+
+namespace content {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Ref;
+using engine::Vec2;
+using engine::Vec3;
+using Game::Weapons::GunSFX;
+using Game::Weapons::Weapon;
+using Game::Weapons::WeaponController;
+using Game::Weapons::WeaponSlot;
+using Game::Weapons::WeaponSlotTypes;
+
+constexpr int kWeaponHudOrder = 6;  // above the touch controls
+constexpr Vec2 kWeaponImageAt{220.f, -30.f}, kWeaponImageSize{120.f, 120.f};  // from the top centre
+constexpr Vec2 kAmmoTextAt{220.f, -160.f}, kAmmoTextSize{200.f, 50.f};
+constexpr Vec2 kSwitchAt{360.f, -30.f}, kSwitchSize{120.f, 120.f};
+constexpr int kAmmoFontSize = 36, kSwitchFontSize = 26;
+const Color kWeaponFrame{0.1f, 0.12f, 0.18f, 0.7f};
+const Color kSwitchColour{0.25f, 0.45f, 0.85f, 0.9f};
+
+constexpr Vec3 kRightHand{0.32f, 1.05f, 0.35f};  // m on the stand-in, in front of its right side
+constexpr float kStandInHeight = 1.8f;           // m
+constexpr float kStandInRadius = 0.3f;           // m
+const Color kStandInColour{0.2f, 0.35f, 0.75f, 1.f};
+
+// Makes the hero's slots from the loadout's templates and initialises the
+// controller, after the hero's own initialisation (a later execution order).
+class HeroWeaponsSetUp final : public engine::Behaviour {
+public:
+    static constexpr int kOrder = 100;  // after the hero's initialisers
+    bool initialisePlayer = false;      // a stand-in body has no initialiser of its own
+
+protected:
+    void Start() override {
+        auto* controller = GetComponent<WeaponController>();
+        if (!controller) {
+            engine::Log::Error("HeroWeaponsSetUp on '{}': no weapon controller", gameObject().name);
+            return;
+        }
+        if (initialisePlayer) {
+            if (auto* player = GetComponent<Game::Character::Player>()) player->Initialization(true);
+        }
+        Game::Shop::PlayerStoreProfile::LoadLoadout();
+        std::vector<Ref<Weapon>> listed;
+        for (size_t i = 0; i < controller->WeaponSet.Slots.size(); ++i) {
+            if (!controller->WeaponSet.Slots[i].WeaponPrefab.empty()) {
+                controller->UpdateWeaponSlotPlaceholder(static_cast<int32_t>(i));
+            }
+            if (Weapon* w = controller->WeaponSet.Slots[i].WeaponInstance.get()) listed.emplace_back(w);
+        }
+        controller->Weapons = listed;
+        controller->Initialization();
+    }
+};
+
+GunSFX& Emitter(const char* name, engine::Transform& parent, Color colour) {
+    GameObject* g = GameObject::Create(name, &parent);
+    auto* ps = g->AddComponent<engine::ParticleSystem>();
+    ps->main.loop = false;
+    ps->main.duration = 0.05f;
+    ps->main.playOnAwake = false;
+    ps->main.startLifetime = engine::MinMaxCurve(0.04f, 0.08f);
+    ps->main.startSpeed = engine::MinMaxCurve(1.f, 3.f);
+    ps->main.startSize = engine::MinMaxCurve(0.08f, 0.16f);
+    ps->main.startColor = engine::MinMaxGradient(colour, Color(1.f, 1.f, 0.8f, 1.f));
+    ps->main.simulationSpace = engine::ParticleSystemSimulationSpace::World;
+    ps->emission.rateOverTime = 0.f;
+    ps->emission.bursts = {{0.f, 8}};
+    ps->shape.angle = 20.f;
+    ps->shape.radius = 0.02f;
+    return *g->AddComponent<GunSFX>();
+}
+
+void AddShotEffects() {
+    GameObject* hub = GameObject::Create(kWeaponManagerObject);
+    auto* shots = hub->AddComponent<Game::Weapons::WeaponManager>();
+    shots->GunShotSfx = Ref<GunSFX>(&Emitter("GunShotSfx", hub->transform(), Color(1.f, 0.75f, 0.2f, 1.f)));
+    shots->LaserShotSfx = Ref<GunSFX>(&Emitter("LaserShotSfx", hub->transform(), Color(1.f, 0.2f, 0.2f, 1.f)));
+    shots->AlternativeLaserShotSfx =
+        Ref<GunSFX>(&Emitter("AlternativeLaserShotSfx", hub->transform(), Color(0.3f, 0.6f, 1.f, 1.f)));
+    GameObject* trace = GameObject::Create("TraceSfx", &hub->transform());
+    auto* ps = trace->AddComponent<engine::ParticleSystem>();
+    ps->main.playOnAwake = false;
+    ps->emission.rateOverTime = 0.f;
+    trace->AddComponent<Game::Weapons::TraceSFX>();
+}
+
+void AddWeaponHud() {
+    using namespace engine;
+    Canvas& canvas = ui::CreateCanvas(kWeaponHudObject, RenderMode::ScreenSpaceOverlay, kWeaponHudOrder);
+    RectTransform& root = *canvas.rectTransform();
+    Image& frame = ui::CreateImage("WeaponFrame", root, {0.5f, 1.f}, kWeaponImageAt, kWeaponImageSize, kWeaponFrame);
+    frame.raycastTarget = false;
+    Image& picture = ui::CreateImage(kWeaponImageObject, root, {0.5f, 1.f}, kWeaponImageAt, kWeaponImageSize);
+    picture.raycastTarget = false;
+    Text& ammo = ui::CreateText(kAmmoTextObject, root, {0.5f, 1.f}, kAmmoTextAt, kAmmoTextSize, "", kAmmoFontSize);
+    ammo.raycastTarget = false;
+    ammo.SetEnabled(false);
+    Button& button =
+        ui::CreateButton(kSwitchWeaponButton, root, {0.5f, 1.f}, kSwitchAt, kSwitchSize, "Switch", kSwitchFontSize);
+    button.GetComponent<Image>()->color = kSwitchColour;
+}
+
+}  // namespace
+
+std::shared_ptr<RelationManager> GameRelations() {
+    static const std::shared_ptr<RelationManager> asset = [] {
+        auto a = std::make_shared<RelationManager>();
+        std::vector<PlayerRelations> standings;
+        for (int f = static_cast<int>(Faction::Civilian); f < kFactionCount; ++f) {
+            standings.push_back({static_cast<Faction>(f), 0.f});
+        }
+        a->m_DefaultPlayerRaltions->m_Details = standings;
+        a->m_DefaultNPCRelations->m_Details = std::vector<NpcRelations>{
+            {Faction::Police, Faction::Police, Relations::Friendly},
+            {Faction::Civilian, Faction::Police, Relations::Friendly},
+            {Faction::Gang, Faction::Police, Relations::Hostile},
+            {Faction::Gang, Faction::Mafia, Relations::Hostile},
+        };
+        return a;
+    }();
+    return asset;
+}
+
+void AddGameWeapons(engine::Scene&) {
+    engine::ExecutionOrder<HeroWeaponsSetUp>(HeroWeaponsSetUp::kOrder);
+    RegisterWeaponTemplates();
+    AddShotEffects();
+    GameObject::Create(kFactionsManagerObject)->AddComponent<FactionsManager>()->m_RelationManager = GameRelations();
+    AddWeaponHud();
+}
+
+void ArmHero(GameObject& hero, engine::Transform& hand) {
+    RegisterWeaponTemplates();
+    if (!hero.GetComponent<Game::Shop::PlayerStoreProfile>()) hero.AddComponent<Game::Shop::PlayerStoreProfile>();
+    auto* controller = hero.GetComponent<WeaponController>();
+    if (!controller) controller = hero.AddComponent<WeaponController>();
+    GameObject* fists = engine::Instantiate(kFistsTemplate, Vec3::zero(), engine::Quat::identity(), &hand);
+    fists->SetActive(false);
+    const Ref<engine::Transform> placeholder(&hand);
+    controller->WeaponSet.Slots = {
+        WeaponSlot{WeaponSlotTypes::None, "", Ref<Weapon>(fists->GetComponent<Weapon>()), placeholder, {}},
+        WeaponSlot{WeaponSlotTypes::Melee, kBatTemplate, {}, placeholder, {}},
+        WeaponSlot{WeaponSlotTypes::Additional, kPistolTemplate, {}, placeholder, {}},
+    };
+    controller->StartWeapon = Ref<Weapon>(fists->GetComponent<Weapon>());
+    controller->Owner = Ref<Game::Character::HitEntity>(hero.GetComponent<Game::Character::HitEntity>());
+    if (!hero.GetComponent<HeroWeaponsSetUp>()) hero.AddComponent<HeroWeaponsSetUp>();
+
+    GameObject* hud = GameObject::Find(kWeaponHudObject);
+    engine::Transform* ammo = hud ? hud->transform().Find(kAmmoTextObject) : nullptr;
+    engine::Transform* picture = hud ? hud->transform().Find(kWeaponImageObject) : nullptr;
+    engine::Transform* button = hud ? hud->transform().Find(kSwitchWeaponButton) : nullptr;
+    if (!ammo || !picture || !button) {
+        engine::Log::Warning("ArmHero: no weapon HUD in the scene; '{}' fights without it", hero.name);
+        return;
+    }
+    controller->AmmoText = Ref<engine::Text>(ammo->gameObject().GetComponent<engine::Text>());
+    controller->WeaponImage = Ref<engine::Image>(picture->gameObject().GetComponent<engine::Image>());
+    button->gameObject().GetComponent<engine::Button>()->onClick.calls.Add(controller, "SwitchWeapon", true);
+}
+
+GameObject& BuildWeaponStandIn(Vec3 position) {
+    GameObject* body = GameObject::Create(kWeaponStandInObject);
+    body->transform().SetPosition(position);
+    auto* capsule = body->AddComponent<engine::CapsuleCollider>();
+    capsule->SetHeight(kStandInHeight);
+    capsule->SetRadius(kStandInRadius);
+    capsule->SetCenter({0.f, kStandInHeight / 2, 0.f});
+    GameObject* look = engine::CreatePrimitive(engine::PrimitiveType::Capsule, &body->transform());
+    look->name = "Model";
+    look->transform().SetLocalPosition({0.f, kStandInHeight / 2, 0.f});
+    look->transform().SetLocalScale({2 * kStandInRadius, kStandInHeight / 2, 2 * kStandInRadius});
+    auto paint = std::make_shared<engine::Material>("StandInPaint");
+    paint->SetColor(kStandInColour);
+    look->GetComponent<engine::MeshRenderer>()->SetSharedMaterial(paint);
+    body->AddComponent<Game::Character::Player>()->Faction = Faction::Player;
+    GameObject* hand = GameObject::Create(kRightHandObject, &body->transform());
+    hand->transform().SetLocalPosition(kRightHand);
+    ArmHero(*body, hand->transform());
+    body->GetComponent<HeroWeaponsSetUp>()->initialisePlayer = true;
+    return *body;
+}
+
+}  // namespace content
