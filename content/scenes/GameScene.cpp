@@ -22,6 +22,7 @@
 #include "content/scenes/GameTrafficMixes.h"
 #include "content/scenes/GameVehicles.h"
 #include "content/scenes/GameWeapons.h"
+#include "content/scenes/ServicesContent.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
@@ -133,6 +134,7 @@ void BuildGameScene(engine::Scene& scene) {
     SetUpGameHeroPowers();
     BuildGameHud();
     AddGameQwests(scene);
+    AddGameServices();
     AddGameRope(scene);
 }
 
