@@ -12,10 +12,13 @@
 #include "game/character/PlayerManager.h"
 #include "game/combat/CombatScript.h"
 #include "game/foundation/Preferences.h"
+#include "game/missions/LevelObjective.h"
 #include "game/missions/QwestCompletePanel.h"
 #include "game/services/GameplayAdsManager.h"
+#include "game/ui/CharacterButton.h"
 #include "game/ui/DailyBonusesManager.h"
 #include "game/ui/FortuneWheel.h"
+#include "game/ui/GameItem.h"
 #include "game/ui/LevelSelection.h"
 #include "game/ui/MainMenuManager.h"
 #include "game/ui/Shop.h"
@@ -30,10 +33,6 @@ using engine::GameObject;
 using Game::UI::UIGame;
 
 namespace {
-
-int Times(const std::vector<std::string>& calls, const std::string& name) {
-    return static_cast<int>(std::count(calls.begin(), calls.end(), name));
-}
 
 // The ad layer in a "Game" scene that holds every payout target.
 class RewardedPayoutTest : public test::AdsTest {
@@ -50,15 +49,32 @@ protected:
         engine().LoadSceneNow(engine().BuildIndexOf(name));
         Step();
     }
-    void LoadGameWithTargets() { LoadScene("Game", [this] { BuildTargets(); }); }
+    void LoadGameWithTargets() {
+        LoadScene("Game", [this] { BuildTargets(); });
+        hero->stats.stamina.Setup(kWounded, 0.f);  // after the hero's start-up filled them
+        hero->Health.Setup(kWounded, 0.f);
+    }
+
+    // A HUD object, hidden or shown.
+    static engine::Ref<GameObject> HudPart(bool shown) {
+        GameObject* go = GameObject::Create("HudPart");
+        go->SetActive(shown);
+        return engine::Ref<GameObject>(go);
+    }
 
     void BuildTargets() {
         hud = GameObject::Create("UIGame")->AddComponent<UIGame>();
-        for (auto* slot : {&hud->repeatingAd, &hud->CashAnimation, &hud->DiamondAnimation, &hud->bulletsUI}) {
-            GameObject* go = GameObject::Create("HudPart");
-            go->SetActive(slot == &hud->bulletsUI);
-            *slot = engine::Ref<GameObject>(go);
-        }
+        for (auto* slot : {&hud->repeatingAd, &hud->CashAnimation, &hud->DiamondAnimation, &hud->treasurePanel,
+                           &hud->characterPanel, &hud->characterPanelTitleForPod, &hud->characterPanelTitleForButton})
+            *slot = HudPart(false);
+        for (auto* slot : {&hud->bulletsUI, &hud->button2XReward, &hud->twoCharacterPanel, &hud->enterArenaButton})
+            *slot = HudPart(true);
+        hud->prizes = {100};
+        hud->currentMultiple = UIGame::kFirstMultiple;
+        hud->currentLevelObjective = engine::Ref<LevelObjective>(GameObject::Create("Objective")->AddComponent<LevelObjective>());
+        heroOffer = GameObject::Create("HeroOffer")->AddComponent<Game::UI::CharacterButtonTimer>();
+        heroOffer->currentAdCounter = 3;  // the first ad only counts
+        hud->characterButtonTimer = engine::Ref<Game::UI::CharacterButtonTimer>(heroOffer);
         shop = GameObject::Create("Shop")->AddComponent<Shop>();
         robots = GameObject::Create("ShopMainMenu")->AddComponent<ShopMainMenu>();
         weapons = GameObject::Create("WeaponDialogPanel")->AddComponent<WeaponDialogPanel>();
@@ -67,11 +83,21 @@ protected:
         vehicles = GameObject::Create("Interactions")->AddComponent<Game::Character::PlayerInteractionsManager>();
         timed = GameObject::Create("GameplayAdsManager")->AddComponent<GameplayAdsManager>();
         results = GameObject::Create("Results")->AddComponent<Game::GlobalComponent::Qwest::QwestCompletePanel>();
+        results->Moneyreward = kResultMoney;
         shopManager = GameObject::Create("ShopManager")->AddComponent<Game::Shop::ShopManager>();
+        for (int i = 0; i < 4; ++i) {  // the third mission's reward is the fourth weapon
+            auto* item = GameObject::Create("Weapon")->AddComponent<Game::Items::GameItem>();
+            item->ID = kFirstWeaponId + i;
+            shopManager->AllWeapons.emplace_back(item);
+        }
+        Preferences::Instance().SetGameMode(0);
+        Settings().SetInt(UIGame::kMissionCompleteKey, 3);
         auto* pm = GameObject::Create("PlayerManager")->AddComponent<Game::Character::PlayerManager>();
-        GameObject* hero = GameObject::Create("Hero");
-        pm->Player = engine::Ref<Game::Character::Player>(hero->AddComponent<Game::Character::Player>());
-        combat = GameObject::Create("Combat", &hero->transform())->AddComponent<Game::Combat::CombatScript>();
+        GameObject* heroObject = GameObject::Create("Hero");
+        hero = heroObject->AddComponent<Game::Character::Player>();
+        pm->Player = engine::Ref<Game::Character::Player>(hero);
+        hud->player = pm->Player;
+        combat = GameObject::Create("Combat", &heroObject->transform())->AddComponent<Game::Combat::CombatScript>();
         combat->powers = 2;
         Settings().SetInt(Game::Combat::CombatScript::SkillKey(1), 0);
     }
@@ -86,8 +112,14 @@ protected:
     int MoneyDelta() const { return PlayerInfoManager::Money() - startMoney; }
     int GemsDelta() const { return PlayerInfoManager::Gems() - startGems; }
 
+    static constexpr float kWounded = 10.f;  // the hero's health and stamina before a payout
+    static constexpr int32_t kResultMoney = 700;
+    static constexpr int32_t kFirstWeaponId = 100;
+
     int startMoney = 0, startGems = 0;
     UIGame* hud = nullptr;
+    Game::Character::Player* hero = nullptr;
+    Game::UI::CharacterButtonTimer* heroOffer = nullptr;
     Shop* shop = nullptr;
     ShopMainMenu* robots = nullptr;
     WeaponDialogPanel* weapons = nullptr;
@@ -109,42 +141,54 @@ struct Target {
 
 struct ProbeAccess : RewardedPayoutTest {
     static std::vector<Target> Targets() {
-        auto hudCall = [](const char* name) {
-            return Probe([name](RewardedPayoutTest& t) { return Times(Hud(t).payouts, name); });
-        };
+        auto shown = [](const engine::Ref<GameObject>& g) { return g.get()->activeSelf(); };
         return {
             {1, [](RewardedPayoutTest& t) { return int(Self(t).MoneyDelta() == 1000 && Hud(t).CashAnimation->activeSelf()); }},
-            {2, hudCall("GiveDoubleReward")},
+            {2, [shown](RewardedPayoutTest& t) {
+                 return int(Self(t).MoneyDelta() == kResultMoney && shown(Hud(t).CashAnimation) &&
+                            !shown(Hud(t).button2XReward));
+             }},
             {3, [](RewardedPayoutTest& t) { return int(Self(t).GemsDelta() == 10 && Hud(t).DiamondAnimation->activeSelf()); }},
-            {4, hudCall("RefillStamina")},
+            {4, [](RewardedPayoutTest& t) { return int(Self(t).hero->stats.stamina.Current > kWounded); }},
             {5, [](RewardedPayoutTest& t) { return int(Self(t).weapons->slotUnlocks); }},
             {6, [](RewardedPayoutTest& t) { return int(Self(t).shopManager->freeVehicles); }},
             {7, [](RewardedPayoutTest& t) { return int(Self(t).bonus->doubleClaims); }},
-            {8, hudCall("RefillHealth")},
+            {8, [](RewardedPayoutTest& t) { return int(Self(t).hero->Health.Current > kWounded); }},
             {9, [](RewardedPayoutTest& t) { return int(!Hud(t).bulletsUI->activeSelf()); }},
             {10, [](RewardedPayoutTest& t) { return int(Self(t).vehicles->vehicleWatchCalls); }},
             {11, [](RewardedPayoutTest& t) { return int(Self(t).timed->rewards); }},
             {12, [](RewardedPayoutTest& t) { return int(Self(t).wheel->adSpins); }},
             {13, [](RewardedPayoutTest& t) { return int(Self(t).wheel->doubleRewards); }},
-            {14, hudCall("MissionCompleteReward")},
+            {14, [](RewardedPayoutTest& t) {
+                 const auto& given = Self(t).shopManager->given;
+                 return int(given.size() == 1 && given[0].first == kFirstWeaponId + 3);
+             }},
             {15, [](RewardedPayoutTest& t) { return int(Self(t).GemsDelta() == 50); }},
             {16, [](RewardedPayoutTest& t) { return int(Self(t).robots->giveFreeItemCalls); }},
             {17, [](RewardedPayoutTest& t) { return int(Self(t).results->doubleRewards); }},
             {18, [](RewardedPayoutTest& t) { return int(Self(t).shop->giveItemCalls); }},
-            {19, hudCall("GiveMultipleReward")},
+            {19, [](RewardedPayoutTest& t) { return int(Hud(t).currentMultiple == UIGame::kFirstMultiple + 1); }},
             {20, [](RewardedPayoutTest& t) { return int(Self(t).shop->giveItemTemporaryCalls); }},
-            {21, hudCall("ShowTreasurePanel")},
-            {22, hudCall("GiveFreeCashReward")},
-            {23, [](RewardedPayoutTest& t) {
-                 return int(Times(Hud(t).payouts, "GiveFreeCashRewardShop") == 1 && Self(t).shop->freeCashPaidCalls == 1);
+            {21, [shown](RewardedPayoutTest& t) { return int(shown(Hud(t).treasurePanel)); }},
+            {22, [shown](RewardedPayoutTest& t) {
+                 return int(Self(t).MoneyDelta() == UIGame::kFreeCash && shown(Hud(t).CashAnimation));
              }},
-            {24, hudCall("SkipCutScene")},
-            {25, hudCall("ShowCharacterPanel")},
-            {26, hudCall("ShowCharacterPanelForButton")},
-            {27, hudCall("EnterArenaNow")},
-            {28, hudCall("SwitchCurrentCharacter")},
+            {23, [](RewardedPayoutTest& t) {
+                 return int(Self(t).MoneyDelta() == UIGame::kFreeCash && Self(t).shop->freeCashPaidCalls == 1);
+             }},
+            {24, [](RewardedPayoutTest& t) { return int(Hud(t).IsInvoking("SkipNow")); }},
+            {25, [shown](RewardedPayoutTest& t) { return int(shown(Hud(t).characterPanelTitleForPod)); }},
+            {26, [shown](RewardedPayoutTest& t) {
+                 return int(shown(Hud(t).characterPanelTitleForButton) && shown(Hud(t).twoCharacterPanel));
+             }},
+            {27, [shown](RewardedPayoutTest& t) {
+                 return int(Hud(t).currentLevelObjective->setupCalls == 1 && !shown(Hud(t).enterArenaButton));
+             }},
+            {28, [shown](RewardedPayoutTest& t) {
+                 return int(shown(Hud(t).characterPanelTitleForButton) && !shown(Hud(t).twoCharacterPanel));
+             }},
             {29, [](RewardedPayoutTest& t) { return int(Self(t).results->arenaRetries); }},
-            {30, hudCall("GiveCharacterForTime")},
+            {30, [](RewardedPayoutTest& t) { return int(Self(t).heroOffer->adCounter); }},
             {31, [](RewardedPayoutTest& t) { return int(Self(t).combat->skillsUsed); }},
         };
     }
@@ -248,12 +292,12 @@ TEST_F(HeldShowsTest, TheLastRequestWinsAndASecondRewardPaysNothing) {
     ASSERT_EQ(closes.size(), 2u);
     Close(1);
     EXPECT_EQ(GemsDelta(), 10);
-    EXPECT_EQ(Times(hud->payouts, "GiveFreeCashReward"), 0);
+    EXPECT_EQ(MoneyDelta(), 0) << "the earlier cash request paid nothing";
     EXPECT_EQ(Data_Darnwick::currentAdId, 3);
     Close(0);  // its reward comes late: the ticket was paid already
     EXPECT_EQ(GemsDelta(), 10);
     EXPECT_EQ(MoneyDelta(), 0);
-    EXPECT_TRUE(hud->payouts.empty());
+    EXPECT_FALSE(hud->CashAnimation->activeSelf()) << "no HUD cash payout";
 }
 
 TEST_F(HeldShowsTest, ARewardAfterARequestThatShowedNothingPaysNothing) {
