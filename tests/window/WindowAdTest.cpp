@@ -1,8 +1,8 @@
 // A rewarded ad from the HUD in a real window: the cash button's ad shows the
 // stand-in's "AD: rewarded/gameplay_cash" panel; closing it pays the reward,
 // and the money reads 1000 more. The ads object comes from the real start-up
-// scene; the HUD here is the facade with a cash button and a money text of
-// the test's own. Runs in a child process, like the other window tests. HEROCITY_KEEP_SCREENSHOT=<path> keeps the shot with the
+// scene, the HUD's cash button and money text from the real "Game" scene.
+// Runs in a child process, like the other window tests. HEROCITY_KEEP_SCREENSHOT=<path> keeps the shot with the
 // ad panel (and <path>.paid.png the one after the reward).
 #include <gtest/gtest.h>
 
@@ -15,10 +15,8 @@
 #include <string>
 
 #include "content/scenes/BuildList.h"
+#include "content/scenes/GameHud.h"
 #include "engine/core/Scene.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/UiBuild.h"
-#include "game/ui/UIGame.h"
 #include "engine/sdk/AdNetwork.h"
 #include "engine/sdk/SdkModule.h"
 #include "engine/sdk/StandInOverlay.h"
@@ -35,8 +33,7 @@ using namespace engine;
 namespace {
 
 constexpr int kWidth = 960, kHeight = 540;
-constexpr const char* kCashButton = "HudCanvas/Money/CashAd";
-constexpr const char* kMoneyText = "HudCanvas/Money/Value";
+constexpr const char* kCashButton = "UI/Canvas/Game/Hud/Money/CashAd";
 constexpr const char* kAdPanelText = "AD: rewarded/gameplay_cash";
 constexpr auto kTimeout = std::chrono::seconds(240);
 
@@ -62,17 +59,9 @@ int WatchTheCashAd(const std::string& adShot, const std::string& paidShot) {
     AdNetwork& direct = SdkModule::Get().direct();
     direct.script(AdFormat::Rewarded).fillRate = 1.0;
     content::RegisterBuildList(engine);
-    engine.AddToBuild("HudAd", [](Scene&) {
-        Canvas& canvas = ui::CreateCanvas("HudCanvas", RenderMode::ScreenSpaceOverlay, 20);
-        RectTransform& money = ui::CreateRect("Money", *canvas.rectTransform(), {0.5f, 1.f}, {0.f, -80.f}, {400.f, 90.f});
-        ui::CreateText("Value", money, {0.5f, 0.5f}, {-60.f, 0.f}, {260.f, 80.f}, "", 56);
-        auto* hud = GameObject::Create("UIGame")->AddComponent<Game::UI::UIGame>();
-        Button& cash = ui::CreateButton("CashAd", money, {1.f, 0.5f}, {-40.f, 0.f}, {80.f, 80.f}, "+", 56);
-        cash.onClick.calls.Add(hud, "GameCashReward");
-    });
     engine.LoadSceneNow(0);  // the start-up scene: the ads object and the services, kept across loads
     for (int i = 0; i < 5; ++i) w->Frame();
-    engine.LoadSceneNow(engine.BuildIndexOf("HudAd"));
+    engine.LoadSceneNow(engine.BuildIndexOf("Game"));
     SDL_Window* win = w->render().window()->sdlWindow();
     SDL_RaiseWindow(win);
     SDL_SetWindowInputFocus(win);
@@ -81,12 +70,9 @@ int WatchTheCashAd(const std::string& adShot, const std::string& paidShot) {
     if (!admob) return 4;
     for (int i = 0; i < 600 && !admob->IsRewardedAvailable(); ++i) w->Frame();  // the ad layer's first load
     GameObject* cash = UiProbe::Find(kCashButton);
-    Text* money = UiProbe::Get<Text>(kMoneyText);
+    Text* money = UiProbe::Get<Text>(content::kHudMoneyText);
     if (!cash || !money) return 5;
-    auto frame = [&] {
-        money->text = std::to_string(PlayerInfoManager::Money());
-        w->Frame();
-    };
+    auto frame = [&] { w->Frame(); };  // the HUD's counter shows the balance itself
     frame();
     const int32_t before = PlayerInfoManager::Money();
     const std::string textBefore = money->text;
