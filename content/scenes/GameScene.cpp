@@ -24,6 +24,7 @@
 #include "content/scenes/GameTrafficMixes.h"
 #include "content/scenes/GameVehicles.h"
 #include "content/scenes/GameWeapons.h"
+#include "content/scenes/ServicesContent.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
@@ -139,6 +140,7 @@ void BuildGameScene(engine::Scene& scene) {
     SetUpGameHeroPowers();
     BuildGameHud();
     AddGameQwests(scene);
+    AddGameServices();
     AddGameRope(scene);
 }
 

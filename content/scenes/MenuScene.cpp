@@ -2,6 +2,7 @@
 
 #include "content/scenes/DemoCanvas.h"
 #include "content/scenes/DemoScene.h"
+#include "content/scenes/ServicesContent.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Light.h"
@@ -63,6 +64,7 @@ void BuildPlay() {
     controller->SceneToLoad = Constants::Scenes::Game;
     controller->Loader = Ref<AsyncSceneLoader>(loader);
     play.onClick.calls.Add(controller, "Load");
+    AddMenuPacks(root);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "content/scenes/StartupScene.h"
 
+#include "content/scenes/ServicesContent.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/UiBuild.h"
@@ -73,7 +75,7 @@ void BuildStartupScene(engine::Scene&) {
     engine::GameObject* executer = engine::GameObject::Create(kMainThreadExecuterObject);
     executer->AddComponent<Game::GlobalComponent::MainThreadExecuter>()->RunsPerFrame =
         Game::GlobalComponent::MainThreadExecuter::kDefaultRunsPerFrame;
-    engine::GameObject::Create(kStartupAdsObject)->AddComponent<AdsManager>();
+    AddStartupServices();
 
     engine::Canvas& canvas = engine::ui::CreateCanvas("StartupCanvas", engine::RenderMode::ScreenSpaceOverlay, 20);
     BuildMigration(*canvas.rectTransform());

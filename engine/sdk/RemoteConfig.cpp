@@ -5,6 +5,7 @@
 #include "engine/net/Http.h"
 #include "engine/sdk/SdkModule.h"
 #include "engine/storage/PersistentData.h"
+#include "engine/storage/TextAssets.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -54,6 +55,8 @@ RemoteConfig::RemoteConfig(SdkModule& sdk) : sdk_(sdk) {}
 void RemoteConfig::Configure(const nlohmann::json& section) {
     if (section.is_object() && section.contains("latency") && section["latency"].is_number())
         latency_ = section["latency"].get<double>();
+    if (section.is_object() && section.contains("asset") && section["asset"].is_string())
+        asset_ = section["asset"].get<std::string>();
 }
 
 void RemoteConfig::SetDefaults(const nlohmann::json& defaults, std::function<void()> done) {
@@ -91,11 +94,16 @@ void RemoteConfig::Fetch(double cacheAgeSeconds, std::function<void(FetchStatus)
             {}, std::weak_ptr<const void>(alive_));
         return;
     }
-    if (!PersistentData::Exists(kFile)) {
+    std::string text;
+    if (PersistentData::Exists(kFile)) {
+        text = PersistentData::ReadText(kFile, 1u << 20);
+    } else if (auto served = asset_.empty() ? std::nullopt : TextAssets::Load(asset_)) {
+        text = std::move(*served);
+    } else {
         finishLater(FetchStatus::Failure, nlohmann::json());
         return;
     }
-    auto doc = nlohmann::json::parse(PersistentData::ReadText(kFile, 1u << 20), nullptr, false);
+    auto doc = nlohmann::json::parse(text, nullptr, false);
     if (!doc.is_object()) Log::Warning("Remote configuration: {} is not a JSON object", kFile);
     finishLater(doc.is_object() ? FetchStatus::Success : FetchStatus::Failure, doc.is_object() ? doc : nlohmann::json());
 }

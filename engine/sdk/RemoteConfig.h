@@ -1,7 +1,9 @@
 // The remote-configuration stand-in: defaults, fetch, activate, typed reads.
 //
 // Fetch reads "remote-config.json" (a JSON object of key -> value) from the
-// persistent folder, or, when "remoteConfig.url" is set in
+// persistent folder, else the data asset "remoteConfig.asset" of
+// "sdk-standins.json" names (the game's served configuration), or, when
+// "remoteConfig.url" is set in
 // "service-settings.json", GETs that address (loopback in tests). Neither, a
 // failed request or a document that is not a JSON object: the fetch fails,
 // lastFetchStatus() is Failure and the active values (and defaults) stay. A
@@ -52,6 +54,8 @@ public:
     // Makes the last fetched values active; `done(changed)`.
     void Activate(std::function<void(bool changed)> done = {});
     FetchStatus lastFetchStatus() const { return status_; }
+    // The data asset served when the persistent folder has no file ("": none).
+    void SetAsset(std::string name) { asset_ = std::move(name); }
     ConfigValue GetValue(const std::string& key) const;
     std::vector<std::string> Keys() const;
 
@@ -63,6 +67,7 @@ private:
 
     SdkModule& sdk_;
     double latency_ = 0.0;
+    std::string asset_;
     FetchStatus status_ = FetchStatus::NoFetchYet;
     double lastSuccess_ = -1;  // realtime of the last successful fetch
     nlohmann::json defaults_ = nlohmann::json::object();

@@ -3,6 +3,8 @@
 // the vehicles. Set when created, and looked up in the scene on first use.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/Instance.h"
 
@@ -26,6 +28,10 @@ public:
     static Character::Player* Player();
     // A vehicle is set and has a driving controller.
     bool IsDrivingAVehicle() const;
+
+    // --- reward id 10: the player takes the offered vehicle (recorded until the interactions land) ---
+    void VehicleWatchDisable() { ++vehicleWatchCalls; }
+    int32_t vehicleWatchCalls = 0;
 
     // Seam for the vehicle damage (vehicles): resets the get-in and get-out
     // buttons; counted until the buttons land.

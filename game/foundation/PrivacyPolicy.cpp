@@ -45,6 +45,11 @@ void PrivacyPolicy::Awake() {
     StartLoading();
 }
 
+engine::Event<const std::string&>& PrivacyPolicy::ConsentAnswered() {
+    static engine::Event<const std::string&> answered;
+    return answered;
+}
+
 void PrivacyPolicy::PrivacyPolicyAccepted() { Answer(kYes); }
 
 void PrivacyPolicy::PrivacyPolicyDeclined() { Answer(kNo); }
@@ -56,6 +61,7 @@ void PrivacyPolicy::Answer(const char* answer) {
     SetShown(switchSceneCutScene, true);
     Settings().SetString(kAcceptedKey, answer);
     Settings().Save();
+    ConsentAnswered().Invoke(answer);
     StartLoading();
 }
 

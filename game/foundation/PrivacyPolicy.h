@@ -5,7 +5,7 @@
 // (when the ad manager is there), stores the answer and starts the loading:
 // "1%" to "100%", one step every 0.05 s of game time, then the next scene
 // (about 5 s). A declining player sees the panel again at the next launch;
-// the game runs the same.
+// the game runs the same. The stored answer is raised as ConsentAnswered.
 //
 // The steps are timed from the start of the count, so the next scene loads
 // 5 s after the count began whatever the frame rate.
@@ -16,6 +16,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
 
@@ -51,6 +52,10 @@ public:
     void PP();
     void ResetPositionForArena();
     void SetSpecificMission();
+
+    // Raised with "Yes" or "No" once an answer is stored (the services ask
+    // for the notification permission and apply the consent then).
+    static engine::Event<const std::string&>& ConsentAnswered();
 
     static void DeclareReceivers(engine::ReceiverTable& t);
 

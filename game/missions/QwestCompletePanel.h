@@ -22,6 +22,11 @@ public:
         lastReward = reward;
         Moneyreward = reward.MoneyReward;
     }
+    // --- rewarded-ad payouts (recorded until the result panels land) ---
+    void GiveDoubleReward() { ++doubleRewards; }  // reward id 17
+    void RetryArena() { ++arenaRetries; }         // reward id 29
+    int doubleRewards = 0, arenaRetries = 0;
+
     std::vector<std::string> shown;
     UniversalReward lastReward;
 

@@ -35,6 +35,11 @@ public:
     // The first registered item of `type` that is a bonus of `bonus` at `level`, or null.
     Items::GameItem* GetShopItemByType(Items::ItemsTypes type, Items::BonusTypes bonus, int32_t level) const;
 
+    // --- rewarded-ad payouts (recorded until the shop lands) ---
+    void WatchVideoFreeVehicle() { ++freeVehicles; }  // reward id 6: the current item given
+    void UpdateInfo() { ++infoRefreshes; }            // the shop's money and gems texts refreshed
+    int32_t freeVehicles = 0, infoRefreshes = 0;
+
     std::set<int32_t> bought;
     std::vector<std::pair<int32_t, bool>> given;  // (item ID, onBuy)
 

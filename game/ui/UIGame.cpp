@@ -275,7 +275,7 @@ void UIGame::CloseGiftPanel() {
 void UIGame::CrossPromotion() { OpenStorePage(kCrossPromotionLink); }
 
 void UIGame::CrossPromotion1() {
-    firebasecall::Instance().Event("cross_promotion_exit_ostrelton");
+    if (firebasecall* f = firebasecall::Instance()) f->Event("cross_promotion_exit_ostrelton");
     OpenStorePage(kCrossPromotionLink1);
 }
 

@@ -53,7 +53,7 @@ Items::GameItem* At(const std::vector<engine::Ref<Items::GameItem>>& list, int i
 // game-data event of the one name.
 void ReportToAnalytics(const std::string& name) {
     GameAnalytics::NewProgressionEvent(GAProgressionStatus::Start, name);
-    firebasecall::Instance().Event(name);
+    if (firebasecall* f = firebasecall::Instance()) f->Event(name);
     AppmetricaAnalytics::ReportCustomEvent(AnalyticsType::GameData, {name});
 }
 

@@ -283,9 +283,8 @@ class GameSky : public PlayerInfoTest, public testing::WithParamInterface<SkyCas
 
 TEST_P(GameSky, TheLevelKeeperPutsUpTheMenusSky) {
     Boot();
-    GameObject* data = GameObject::Create("Data_Darnwick");
-    data->AddComponent<Data_Darnwick>()->Sky = GetParam().sky;
-    DontDestroyOnLoad(data);
+    ASSERT_NE(Data_Darnwick::instance(), nullptr) << "the start-up scene's data object";
+    Data_Darnwick::instance()->Sky = GetParam().sky;
     Load("Game");
     LevelManager* levels = LevelManager::Instance();
     ASSERT_NE(levels, nullptr);

@@ -26,8 +26,10 @@ protected:
         engine::Http::SetAllowLoopbackHttp(false);
     }
     RemoteConfig& config() { return SdkModule::Get().remoteConfig(); }
+    bool keepAsset = false;
     std::optional<FetchStatus> FetchAndWait(double cacheAge = 0) {
         std::optional<FetchStatus> got;
+        if (!keepAsset) config().SetAsset("");  // the data folder's served configuration off
         config().SetDefaults(kDefaults);
         config().Fetch(cacheAge, [&](FetchStatus s) { got = s; });
         StepUntil([&] { return got.has_value(); });
@@ -107,6 +109,20 @@ TEST_F(RemoteConfigTest, AnAddressIsFetchedOverHttp) {
     config().Activate();
     Step();
     EXPECT_FALSE(config().GetValue("showBanner").BooleanValue());
+}
+
+TEST_F(RemoteConfigTest, WithoutAFileTheServedAssetIsFetchedAndAFileWins) {
+    keepAsset = true;
+    ASSERT_EQ(FetchAndWait(), FetchStatus::Success) << "the data folder's services/remote-config.json";
+    config().Activate();
+    Step(2);
+    EXPECT_EQ(config().GetValue("adtime").LongValue(), 90);
+    EXPECT_FALSE(config().GetValue("anr").BooleanValue());
+    engine::PersistentData::WriteText(RemoteConfig::kFile, R"({"adtime": 120})");
+    ASSERT_EQ(FetchAndWait(), FetchStatus::Success);
+    config().Activate();
+    Step(2);
+    EXPECT_EQ(config().GetValue("adtime").LongValue(), 120);
 }
 
 TEST_F(RemoteConfigTest, AFreshFetchIsReusedWithinItsCacheAge) {

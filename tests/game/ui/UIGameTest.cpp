@@ -3,8 +3,12 @@
 // cut-scene skip and its reports, the hero panels and the mended faults.
 #include <climits>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/sdk/PrivacyGate.h"
+#include "engine/sdk/SdkModule.h"
 #include "engine/storage/StoredSettings.h"
 #include "engine/time/Time.h"
 #include "engine/ui/UiBuild.h"
@@ -14,7 +18,6 @@
 #include "game/foundation/Preferences.h"
 #include "game/missions/LevelObjective.h"
 #include "game/services/AdsManager.h"
-#include "game/services/AppmetricaAnalytics.h"
 #include "game/services/Data_Darnwick.h"
 #include "game/services/GameAnalytics.h"
 #include "game/services/firebasecall.h"
@@ -43,8 +46,10 @@ protected:
         Preferences::ResetInstance();
         AdsManager::newPlacement = false;
         GameAnalytics::ClearReported();
-        AppmetricaAnalytics::ClearReported();
-        firebasecall::Instance().ClearEvents();
+        engine().RequireModule<SdkModule>();
+        StoredSettings::Current().SetString("PPAccepted", "Yes");  // the services apply it when they wake
+        GameObject::Create("Services")->AddComponent<firebasecall>()->firebaseInitialized = true;
+        PrivacyGate::SetOpen(true);
         MApplication::CurrentLevel = 1;
         GameObject::Create("PlayerInfo")->AddComponent<PlayerInfoManager>();
         ads = GameObject::Create("Ads")->AddComponent<AdsManager>();
@@ -75,6 +80,27 @@ protected:
         return g;
     }
     Text& Label(const char* name) { return ui::CreateText(name, *canvas, {0.5f, 0.5f}, {}, {200.f, 50.f}, ""); }
+    // The events the analytics stand-in received at a service, in order;
+    // the second service's game-data events by their body.
+    static std::vector<std::string> Sent(AnalyticsService service) {
+        std::vector<std::string> out;
+        for (const nlohmann::json& line : SdkModule::Get().analytics().sink()) {
+            if (line["service"] != AnalyticsServiceName(service)) continue;
+            if (service == AnalyticsService::Second) {
+                if (line.value("event", "") == "GameData") out.push_back(line.value("body", ""));
+            } else {
+                out.push_back(line.value("event", ""));
+            }
+        }
+        return out;
+    }
+    // The main service's events the HUD sent (without the service's own start-up events).
+    static std::vector<std::string> MainEvents() {
+        std::vector<std::string> out;
+        for (const std::string& e : Sent(AnalyticsService::Main))
+            if (e.rfind("Cutscene", 0) == 0) out.push_back(e);
+        return out;
+    }
     static int32_t Money() { return PlayerInfoManager::Money(); }
     static int32_t MoneyMirror() { return StoredSettings::Current().GetInt("Money", -1); }
 
@@ -320,9 +346,8 @@ TEST_F(UIGameTest, ASkipWithAnObjectiveReportsItsValueAndShowsTheAdOnlyWithTheNe
     ASSERT_EQ(GameAnalytics::Reported().size(), 1u);
     EXPECT_EQ(GameAnalytics::Reported()[0].name, "Cutscene_Skip_3");
     EXPECT_EQ(GameAnalytics::Reported()[0].status, GAProgressionStatus::Start);
-    EXPECT_EQ(firebasecall::Instance().events(), (std::vector<std::string>{"Cutscene_Skip_3"}));
-    ASSERT_EQ(AppmetricaAnalytics::Reported().size(), 1u);
-    EXPECT_EQ(AppmetricaAnalytics::Reported()[0].names, (std::vector<std::string>{"Cutscene_Skip_3"}));
+    EXPECT_EQ(MainEvents(), (std::vector<std::string>{"Cutscene_Skip_3"}));
+    EXPECT_EQ(Sent(AnalyticsService::Second), (std::vector<std::string>{"\"Cutscene_Skip_3\""}));
     EXPECT_TRUE(ads->interstitialRequests.empty());
     AdsManager::newPlacement = true;
     hud.SkipNow();
@@ -343,7 +368,8 @@ TEST_F(UIGameTest, ASkipWithoutAnObjectiveEndsTheIntro) {
     EXPECT_FALSE(hud.skipButton.get()->activeSelf());
     ASSERT_EQ(GameAnalytics::Reported().size(), 1u);
     EXPECT_EQ(GameAnalytics::Reported()[0].name, "Cutscene_Skip");
-    EXPECT_EQ(firebasecall::Instance().events(), (std::vector<std::string>{"Cutscene_Skip"}));
+    EXPECT_EQ(MainEvents(), (std::vector<std::string>{"Cutscene_Skip"}));
+    EXPECT_EQ(Sent(AnalyticsService::Second), (std::vector<std::string>{"\"Cutscene_Skip\""}));
 }
 
 TEST_F(UIGameTest, TheSkipDelayRunsAtTimeScaleZero) {
