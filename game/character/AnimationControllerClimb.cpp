@@ -13,9 +13,12 @@
 #include "engine/math/Mathf.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/time/Time.h"
 #include "game/character/AnimationController.h"
 #include "game/character/ClimbingSensors.h"
+#include "game/character/Rope.h"
+#include "game/character/Swing.h"
 
 namespace Game::Character::CharacterController {
 
@@ -134,6 +137,15 @@ void AnimationController::CheckClimbSensors() {
     if (AnimOnGround) body->SetPosition(body->position() + Vec3::up() * kWallLift);
     strafeAmount = input.inputMove.x;
     forwardAmount = input.inputMove.y;
+    // On the wall the rope is put away and a drawn swing line let go.
+    if (RopeNamespace::Rope* r = rope.get(); r && r->RopeEnabled()) r->Disable();
+    Game::Character::Swing* s = swing.get();
+    const engine::LineRenderer* line = s ? s->lineRenderer.get() : nullptr;
+    if (s && (s->joint.get() || (line && line->positionCount() > 0))) {
+        cooldownStartTime = engine::Time::time();
+        ropeIsActive = false;
+        s->StopSwing();
+    }
 }
 
 void AnimationController::WallClimbCheck() {

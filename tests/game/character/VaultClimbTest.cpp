@@ -10,6 +10,7 @@
 #include "engine/anim/Tween.h"
 #include "engine/physics/Physics.h"
 #include "game/character/ObstacleHelper.h"
+#include "game/character/Swing.h"
 #include "tests/game/character/CourseSupport.h"
 
 using content::CourseLane;
@@ -187,6 +188,22 @@ TEST_F(VaultClimbTest, AJumpBeforeAnyContactStaysOnTheWall) {
     pilot().jump = true;
     Step(5);
     EXPECT_EQ(controller().animState, AnimState::WallClimb);
+}
+
+TEST_F(VaultClimbTest, GettingOnTheWallLetsASwingGo) {
+    Stand(CourseLane::Wall);
+    auto* swing = hero().AddComponent<Game::Character::Swing>();
+    controller().swing = engine::Ref<Game::Character::Swing>(swing);
+    swing->StartSwing();
+    ASSERT_NE(swing->joint.get(), nullptr);
+    const Vec3 near{position().x, position().y, content::CourseFaceZ(kOrigin) - 0.6f};
+    body().SetPosition(near);
+    hero().transform().SetPosition(near);
+    for (int i = 0; i < 50 && controller().animState != AnimState::WallClimb; ++i) Step();
+    ASSERT_EQ(controller().animState, AnimState::WallClimb);
+    EXPECT_EQ(swing->joint.get(), nullptr);
+    EXPECT_FALSE(controller().ropeIsActive);
+    EXPECT_GT(controller().cooldownStartTime, 0.f);
 }
 
 TEST_F(VaultClimbTest, JumpingOffPushesAwayAndBlindsTheSensorsForASecond) {
