@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "content/anim/AnimationContent.h"
-#include "content/templates/BodyPieces.h"
+#include "content/templates/BoneShapes.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/Skeleton.h"
 #include "engine/core/GameObject.h"
@@ -30,7 +30,7 @@ GameObject* AddDemoWalker(Vec3 position, float yaw) {
     Skeleton& skeleton = Skeleton::BuildHumanoid(walker->transform());
     auto look = std::make_shared<Material>("WalkerSuit");
     look->SetColor(Color(0.8f, 0.15f, 0.15f));
-    AddBodyPieces(skeleton, UniformLook(look));
+    AddBoneShapes(skeleton, UniformLook(look));
     Animator* animator = walker->AddComponent<Animator>();
     animator->SetController(AnimatorController::Load("anim/Humanoid"));
     walker->AddComponent<DemoWalker>();

@@ -20,7 +20,7 @@
 #include "engine/render/Renderer.h"
 #include "game/combat/Explosion.h"
 #include "game/vehicles/DestroyedCar.h"
-#include "game/vehicles/VehicleParts.h"
+#include "game/vehicles/VehicleBits.h"
 #include "game/vehicles/VehicleStatus.h"
 
 namespace content {

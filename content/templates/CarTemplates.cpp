@@ -23,9 +23,9 @@
 #include "game/character/CharacterSensors.h"
 #include "game/vehicles/CarController.h"
 #include "game/vehicles/DrivableCar.h"
-#include "game/vehicles/VehicleParts.h"
+#include "game/vehicles/VehicleBits.h"
 #include "game/vehicles/VehicleStatus.h"
-#include "game/vehicles/WheelParts.h"
+#include "game/vehicles/WheelBits.h"
 
 namespace content {
 

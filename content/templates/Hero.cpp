@@ -5,7 +5,7 @@
 #include "content/Layers.h"
 #include "content/anim/HeroClips.h"
 #include "content/scenes/CombatContent.h"
-#include "content/templates/BodyPieces.h"
+#include "content/templates/BoneShapes.h"
 #include "content/templates/HeroRope.h"
 #include "content/templates/Humanoid.h"
 #include "engine/anim/Animator.h"
@@ -106,7 +106,7 @@ void BuildHero(GameObject& root) {
     BuildHumanoidBody(root, {.playerSensor = true, .layer = Layer::kPlayer});
     root.tag = "Player";
     root.GetComponent<engine::Animator>()->SetController(HeroController());
-    AddBodyPieces(engine::Skeleton::BuildHumanoid(root.transform()), HeroLook());
+    AddBoneShapes(engine::Skeleton::BuildHumanoid(root.transform()), HeroLook());
 
     auto* player = root.AddComponent<Game::Character::Player>();
     TunePlayer(*player, root);
@@ -140,7 +140,7 @@ void BuildHero(GameObject& root) {
 
 void BuildHeroRagdoll(GameObject& root) {
     root.layer = kRagdollLayer;
-    AddBodyPieces(engine::Skeleton::BuildHumanoid(root.transform()), HeroLook());
+    AddBoneShapes(engine::Skeleton::BuildHumanoid(root.transform()), HeroLook());
     engine::Ragdoll::Build(root, kRagdollMass, kRagdollLayer);
 }
 

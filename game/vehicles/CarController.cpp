@@ -12,7 +12,7 @@
 #include "game/input/Controls.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleStatus.h"
-#include "game/vehicles/WheelParts.h"
+#include "game/vehicles/WheelBits.h"
 
 namespace Game::Vehicle {
 

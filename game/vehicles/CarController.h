@@ -23,7 +23,7 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/WheelCollider.h"
 #include "game/vehicles/VehicleController.h"
-#include "game/vehicles/VehicleParts.h"
+#include "game/vehicles/VehicleBits.h"
 
 namespace Game::Vehicle {
 

@@ -5,8 +5,8 @@
 #include "engine/physics/Collider.h"
 #include "game/foundation/PoolManager.h"
 #include "game/vehicles/VehicleController.h"
-#include "game/vehicles/VehicleParts.h"
-#include "game/vehicles/WheelParts.h"
+#include "game/vehicles/VehicleBits.h"
+#include "game/vehicles/WheelBits.h"
 
 namespace Game::Vehicle {
 

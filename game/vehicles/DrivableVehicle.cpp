@@ -23,7 +23,7 @@
 #include "game/vehicles/DummyDriver.h"
 #include "game/vehicles/traffic/TrafficDriver.h"
 #include "game/vehicles/VehicleController.h"
-#include "game/vehicles/VehicleParts.h"
+#include "game/vehicles/VehicleBits.h"
 #include "game/vehicles/VehicleStatus.h"
 
 namespace Game::Vehicle {

@@ -15,7 +15,7 @@
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/traffic/TrafficDriver.h"
 #include "game/vehicles/TrafficManager.h"
-#include "game/vehicles/VehicleParts.h"
+#include "game/vehicles/VehicleBits.h"
 #include "game/vehicles/VehicleStatus.h"
 
 namespace Game::Vehicle {

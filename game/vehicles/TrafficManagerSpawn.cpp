@@ -34,7 +34,7 @@
 #include "game/vehicles/TrafficManager.h"
 #include "game/vehicles/VehicleDriversWeight.h"
 #include "game/vehicles/VehicleController.h"
-#include "game/vehicles/VehicleParts.h"
+#include "game/vehicles/VehicleBits.h"
 #include "game/vehicles/VehicleStatus.h"
 #include "game/vehicles/traffic/TrafficDriver.h"
 
@@ -193,8 +193,8 @@ bool TrafficManager::SpawnVehicleAtPoint(const std::shared_ptr<RoadPoint>& point
         kind == Kind::Transformer || driverTemplate->GetComponent<Vehicle::TransformerAutopilot>() != nullptr;
 
     // A free lane.
-    const Vehicle::VehicleSpecific* spec = carTemplate->VehicleSpecificPrefab.get();
-    const float radius = spec ? spec->MaxLength : 3.f;
+    const Vehicle::VehicleSpecific* specific = carTemplate->VehicleSpecificPrefab.get();
+    const float radius = specific ? specific->MaxLength : 3.f;
     const int32_t lines = point->LineCount;
     if (lines <= 0) return false;
     int32_t line = engine::Random::Range(0, lines);

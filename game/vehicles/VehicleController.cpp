@@ -10,7 +10,7 @@
 #include "game/input/Controls.h"
 #include "game/ui/DangerIndicator.h"
 #include "game/vehicles/DrivableVehicle.h"
-#include "game/vehicles/VehicleParts.h"
+#include "game/vehicles/VehicleBits.h"
 
 namespace Game::Vehicle {
 

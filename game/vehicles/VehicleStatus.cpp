@@ -18,7 +18,7 @@
 #include "game/vehicles/DestroyedCar.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleController.h"
-#include "game/vehicles/VehicleParts.h"
+#include "game/vehicles/VehicleBits.h"
 
 namespace Game::Vehicle {
 

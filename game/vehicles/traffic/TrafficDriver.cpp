@@ -13,8 +13,8 @@
 #include "game/foundation/SectorManager.h"
 #include "game/vehicles/DrivableCar.h"
 #include "game/vehicles/TrafficManager.h"
-#include "game/vehicles/VehicleParts.h"
-#include "game/vehicles/WheelParts.h"
+#include "game/vehicles/VehicleBits.h"
+#include "game/vehicles/WheelBits.h"
 
 namespace Game::Traffic {
 
@@ -94,12 +94,12 @@ void TrafficDriver::Init(engine::Rigidbody* rb, engine::Transform* initialPoint,
             if (Vehicle::SteeringWheels* s = car->steeringWheels.get()) steeringWheels_ = s->Wheels;
         vehicle->ChangeSubstrate(false);  // a traffic car rolls on its wheels
         vehicle->ConstraintsSetup(true);
-        if (const Vehicle::VehicleSpecific* spec = vehicle->VehicleSpecificPrefab.get()) {
-            pullForce = spec->PullForce;
-            engineTorque = spec->EngineTorque;
-            rotateForce = spec->RotateForce;
-            brakeTorque = spec->BrakeTorque;
-            steerMaxAngle = spec->SteerMaxAngle;
+        if (const Vehicle::VehicleSpecific* specific = vehicle->VehicleSpecificPrefab.get()) {
+            pullForce = specific->PullForce;
+            engineTorque = specific->EngineTorque;
+            rotateForce = specific->RotateForce;
+            brakeTorque = specific->BrakeTorque;
+            steerMaxAngle = specific->SteerMaxAngle;
         }
         cruiseVel = std::min(vehicle->MaxSpeed * float(engine::Random::Range(20, 40)) * 0.01f, SpeedLimit);
     }

@@ -24,9 +24,9 @@
 #include "game/missions/GameEventManager.h"
 #include "game/vehicles/CarController.h"
 #include "game/vehicles/DrivableCar.h"
-#include "game/vehicles/VehicleParts.h"
+#include "game/vehicles/VehicleBits.h"
 #include "game/vehicles/VehicleStatus.h"
-#include "game/vehicles/WheelParts.h"
+#include "game/vehicles/WheelBits.h"
 #include "tests/support/Headless.h"
 
 namespace test {

@@ -1,4 +1,4 @@
-#include "game/vehicles/VehicleParts.h"
+#include "game/vehicles/VehicleBits.h"
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-// The small pieces of a drivable vehicle: its model name, the specification
+// The small pieces of a drivable vehicle: its model name, the tuning
 // and door part (VehicleSpecific, CarSpecific), the sound set, the source box
 // the garage tracks, and the relay that passes a child collider's hits to the
 // vehicle.

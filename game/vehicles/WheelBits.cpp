@@ -1,4 +1,4 @@
-#include "game/vehicles/WheelParts.h"
+#include "game/vehicles/WheelBits.h"
 
 #include <algorithm>
 

@@ -35,7 +35,7 @@ public:
     }
 };
 
-class CarPartsTest : public test::VehicleTest {
+class CarBitsTest : public test::VehicleTest {
 protected:
     static AudioClipPtr Tone(const std::string& name, int freq) {
         return ClipSynth::Render(name, R"({"length": 0.2, "layers": [{"wave": "sine", "freq": )" +
@@ -44,7 +44,7 @@ protected:
     CarSpecific& PartTemplate() { return *Templates::Prototype(kPart)->GetComponent<CarSpecific>(); }
 };
 
-TEST_F(CarPartsTest, TheBoosterThrowsTheCarForwardAtFortyMetresASecond) {
+TEST_F(CarBitsTest, TheBoosterThrowsTheCarForwardAtFortyMetresASecond) {
     CountingCar& car = TakeCar({0.f, 1.f, 0.f});
     GameObject* booster = StaticBox({0.f, 1.f, 6.f}, {6.f, 4.f, 1.f}, 0);
     booster->tag = "Booster";
@@ -54,7 +54,7 @@ TEST_F(CarPartsTest, TheBoosterThrowsTheCarForwardAtFortyMetresASecond) {
     EXPECT_NEAR(car.MainRigidbody()->velocity().z, 40.f, 1e-3f);
 }
 
-TEST_F(CarPartsTest, DeepWaterDrownsTheEngineWarnsThePlayerAndDropsASeatedDummy) {
+TEST_F(CarBitsTest, DeepWaterDrownsTheEngineWarnsThePlayerAndDropsASeatedDummy) {
     auto events = RecordEvents();
     GameObject* hero = GameObject::Create("Hero");
     auto* player = hero->AddComponent<Game::Character::Player>();
@@ -103,7 +103,7 @@ TEST_F(CarPartsTest, DeepWaterDrownsTheEngineWarnsThePlayerAndDropsASeatedDummy)
     EXPECT_FALSE(panel->activeSelf());
 }
 
-TEST_F(CarPartsTest, TheCameraIgnoresTheCarWhileItIsDriven) {
+TEST_F(CarBitsTest, TheCameraIgnoresTheCarWhileItIsDriven) {
     CountingCar& car = TakeCar();
     VehicleStatus* status = car.GetVehicleStatus();
     car.Drive(nullptr);
@@ -117,7 +117,7 @@ TEST_F(CarPartsTest, TheCameraIgnoresTheCarWhileItIsDriven) {
     EXPECT_EQ(status->GetComponent<IgnoreCollision>(), nullptr);
 }
 
-TEST_F(CarPartsTest, TheDoorPartShowsForTheDoorAndGoesBackWhenTheCarIsTaken) {
+TEST_F(CarBitsTest, TheDoorPartShowsForTheDoorAndGoesBackWhenTheCarIsTaken) {
     CountingCar& car = TakeCar();
     GameObject* simple = GameObject::Create("SimpleModel", &car.transform());
     car.SimpleModel = Ref<GameObject>(simple);
@@ -144,7 +144,7 @@ TEST_F(CarPartsTest, TheDoorPartShowsForTheDoorAndGoesBackWhenTheCarIsTaken) {
     EXPECT_FALSE(simple->activeSelf());
 }
 
-TEST_F(CarPartsTest, AReturnedCarPartClosesItsDoors) {
+TEST_F(CarBitsTest, AReturnedCarPartClosesItsDoors) {
     CountingCar& car = TakeCar();
     Transform* templateDoor = nullptr;
     GameObject& prototype = PartTemplate().gameObject();
@@ -160,7 +160,7 @@ TEST_F(CarPartsTest, AReturnedCarPartClosesItsDoors) {
     EXPECT_TRUE(door->localRotation() == templateDoor->localRotation());
 }
 
-TEST_F(CarPartsTest, AWheelInTheAirGrowsAndShrinksBackOnTheGround) {
+TEST_F(CarBitsTest, AWheelInTheAirGrowsAndShrinksBackOnTheGround) {
     CountingCar& car = TakeCar({0.f, 3.f, 0.f});
     car.Drive(nullptr);
     auto* wheel = car.gameObject().GetComponentsInChildren<WheelCollider>().front();
@@ -177,7 +177,7 @@ TEST_F(CarPartsTest, AWheelInTheAirGrowsAndShrinksBackOnTheGround) {
     EXPECT_NEAR(wheel->radius(), 0.35f, 1e-4f);
 }
 
-TEST_F(CarPartsTest, TaillightsAndTheBrakeSoundFollowTheBrakes) {
+TEST_F(CarBitsTest, TaillightsAndTheBrakeSoundFollowTheBrakes) {
     CarSpecific& part = PartTemplate();
     GameObject* lightTemplate = GameObject::Create("Taillight", &part.transform());
     lightTemplate->SetActive(false);
@@ -211,7 +211,7 @@ TEST_F(CarPartsTest, TaillightsAndTheBrakeSoundFollowTheBrakes) {
     Object::DestroyImmediate(lightTemplate);
 }
 
-TEST_F(CarPartsTest, TheEngineClipFollowsTheGearFromTheControllersOwnCopy) {
+TEST_F(CarBitsTest, TheEngineClipFollowsTheGearFromTheControllersOwnCopy) {
     std::vector<AudioClipPtr> gears;
     for (int g = 0; g < 6; ++g) gears.push_back(Tone("gear" + std::to_string(g), 200 + 50 * g));
     CarSpecific& part = PartTemplate();
@@ -243,7 +243,7 @@ TEST_F(CarPartsTest, TheEngineClipFollowsTheGearFromTheControllersOwnCopy) {
     part.GearShiftSound = nullptr;
 }
 
-TEST_F(CarPartsTest, AChildBodysHitsReachTheVehicle) {
+TEST_F(CarBitsTest, AChildBodysHitsReachTheVehicle) {
     CountingCar& car = TakeCar({0.f, 1.f, 0.f});
     GameObject* bumper = GameObject::Create("Bumper");
     bumper->transform().SetPosition({0.f, 1.f, 3.f});
@@ -260,7 +260,7 @@ TEST_F(CarPartsTest, AChildBodysHitsReachTheVehicle) {
     EXPECT_NEAR(status->Health.Max - status->Health.Current, 100.f, 1.f);
 }
 
-TEST_F(CarPartsTest, TheNavigationObstacleIsAddedOnce) {
+TEST_F(CarBitsTest, TheNavigationObstacleIsAddedOnce) {
     CountingCar& car = TakeCar();
     GameObject* source = GameObject::Create("Source", &car.transform());
     auto* box = source->AddComponent<BoxCollider>();
@@ -283,7 +283,7 @@ namespace {
 // Two cars on the ground, both rolled onto their right wheels: the driven
 // one, stabilised every step, comes upright faster than the one left to its
 // springs.
-TEST_F(CarPartsTest, RollStabilisationLiftsTheLowSide) {
+TEST_F(CarBitsTest, RollStabilisationLiftsTheLowSide) {
     StaticBox({0.f, -0.5f, 0.f}, {60.f, 1.f, 60.f}, test::kTerrainLayer);
     auto rolled = [&](float x, bool drive) -> CountingCar& {
         CountingCar& car = TakeCar({x, 0.95f, 0.f}, true);

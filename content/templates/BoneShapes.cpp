@@ -1,4 +1,4 @@
-#include "content/templates/BodyPieces.h"
+#include "content/templates/BoneShapes.h"
 
 #include "engine/anim/Skeleton.h"
 #include "engine/core/GameObject.h"
@@ -74,7 +74,7 @@ void AddPiece(Skeleton& s, const Piece& p, const BodyLook& look) {
 
 BodyLook UniformLook(const std::shared_ptr<Material>& look) { return {look, look, look, look}; }
 
-void AddBodyPieces(Skeleton& skeleton, const BodyLook& look) {
+void AddBoneShapes(Skeleton& skeleton, const BodyLook& look) {
     for (const Piece& p : kPieces) AddPiece(skeleton, p, look);
 }
 

@@ -22,6 +22,6 @@ struct BodyLook {
 // One look for every piece.
 BodyLook UniformLook(const std::shared_ptr<engine::Material>& look);
 
-void AddBodyPieces(engine::Skeleton& skeleton, const BodyLook& look);
+void AddBoneShapes(engine::Skeleton& skeleton, const BodyLook& look);
 
 }  // namespace content
