@@ -2,16 +2,20 @@
 // and HUD, the camera held over the crossing with the most road points
 // within the manager's spawn reach, and the traffic manager holding 10, 20,
 // 30 and 60 cars with 40 pedestrians (raised maxima, topped up by the
-// manager itself). For each: the mean and 99th-percentile 1/60 s frame with
-// the 0.01 s fixed step, its phases, and what the manager held while it ran;
-// then the frame against the car count fitted as a line (fixed cost + cost
-// per car) and as a power law (exponent 1 is linear), and 60 cars against 30.
-// The empty city (maxima 0) is printed first, as the floor. The frame holds
-// only the city, its traffic and physics: the target is under 1 ms with 30
-// cars and 40 pedestrians, and 60 cars at most twice 30.
+// manager itself). Each count runs on a fresh engine from the city's start,
+// so every count is measured at the same age of its traffic. For each: the
+// mean and 99th-percentile 1/60 s frame with the 0.01 s fixed step, the
+// share of it in fixed steps and update (where the traffic and the physics
+// run; the rest is mostly the renderer's headless collection), its phases,
+// and what the manager held while it ran. Then the frame against the car
+// count fitted as a line (fixed cost + cost per car) and as a power law of
+// what the traffic adds to the empty city (exponent 1 is linear), and 60
+// cars against 30. The empty city (maxima 0) comes first, as the floor.
+// Targets: traffic and physics under 1 ms with 30 cars and 40 pedestrians,
+// and 60 cars at most twice 30. Run it a few times and take the median.
 //
 //   bench_traffic [FRAMES [CARS...]]   (default 1800 frames per count after the
-//   top-up; counts 0 10 20 30 60, in rising order)
+//   top-up; counts 0 10 20 30 60)
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -80,6 +84,44 @@ void FitLine(const std::vector<double>& x, const std::vector<double>& y, double&
     a = (sy - b * sx) / n;
 }
 
+// One count on a fresh engine: the city from its start, the manager topped
+// up to `cars` and the pedestrians, then `frames` timed.
+bool Measure(int cars, int frames, bool describe, Row& row) {
+    EngineOptions o;
+    o.headless = true;
+    o.fixedDeltaTime = 0.01;
+    Engine engine(o);
+    engine.RequireModule<StorageModule>();
+    if (!bench::LoadGameScene(engine, "bench_traffic")) return false;
+    StripHeroAndHud();
+    TrafficManager& traffic = TrafficManager::Instance();
+    traffic.MaxCountVehicles = traffic.MaxCountPedestrians = 0;
+    engine.Frame(kFrame);  // the manager loads its maps when it starts
+    int nearPoints = 0;
+    const Vec3 crossing = BusiestCrossing(traffic, nearPoints);
+    if (Camera* cam = Camera::main()) cam->transform().SetPosition(crossing + Vec3{0, 25, -20});
+    if (describe)
+        std::printf("camera over the crossing at (%.0f, %.0f), %d road points within %.0f m\n", crossing.x, crossing.z,
+                    nearPoints, double(TrafficManager::SpawnDistance));
+
+    const int pedestrians = cars ? kPedestrians : 0;
+    row = Row{cars, 0, 0, 0, 0, 0, {}};
+    row.topUp = bench::TopUpTraffic(engine, cars, pedestrians, kFrame, kTopUpLimit);
+    row.held = bench::HeldTraffic();
+    bench::FrameTimer timer;
+    timer.Run(engine, frames, kFrame);
+    row.mean = timer.Mean(), row.cpu = timer.MeanCpu(), row.p99 = timer.P99();
+    row.traffic = timer.Phases().fixed + timer.Phases().update;
+    std::printf("%2d cars, %d pedestrians asked: held %d and %d after %.1f s of top-up\n", cars, pedestrians,
+                row.held.cars, row.held.pedestrians, row.topUp);
+    std::printf("  frame mean %.3f ms (cpu %.3f ms), p99 %.3f ms; fixed steps and update (traffic and physics)"
+                " %.3f ms\n",
+                row.mean, row.cpu, row.p99, row.traffic);
+    timer.PrintPhases("  ");
+    timer.PrintHeld("  ");
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,41 +131,12 @@ int main(int argc, char** argv) {
     if (counts.empty()) counts = kCarCounts;
     Log::SetStderrLevel(LogLevel::Error);
     bench::BenchSaveFolder save("herocity-bench-traffic");
-    EngineOptions o;
-    o.headless = true;
-    o.fixedDeltaTime = 0.01;
-    Engine engine(o);
-    engine.RequireModule<StorageModule>();
-    if (!bench::LoadGameScene(engine, "bench_traffic")) return 1;
-    StripHeroAndHud();
-    TrafficManager& traffic = TrafficManager::Instance();
-    traffic.MaxCountVehicles = traffic.MaxCountPedestrians = 0;
-    engine.Frame(kFrame);  // the manager loads its maps when it starts
-    int nearPoints = 0;
-    const Vec3 crossing = BusiestCrossing(traffic, nearPoints);
-    if (Camera* cam = Camera::main()) cam->transform().SetPosition(crossing + Vec3{0, 25, -20});
-
-    std::printf("bench_traffic: %d frames of 1/60 s (0.01 s steps) per count; camera over the crossing at"
-                " (%.0f, %.0f), %d road points within %.0f m\n",
-                frames, crossing.x, crossing.z, nearPoints, double(TrafficManager::SpawnDistance));
+    std::printf("bench_traffic: %d frames of 1/60 s (0.01 s steps) per count, each on a fresh city\n", frames);
     std::vector<Row> rows;
     for (int cars : counts) {
-        const int pedestrians = cars ? kPedestrians : 0;
-        Row row{cars, 0, 0, 0, 0, 0, {}};
-        row.topUp = bench::TopUpTraffic(engine, cars, pedestrians, kFrame, kTopUpLimit);
-        row.held = bench::HeldTraffic();
-        bench::FrameTimer timer;
-        timer.Run(engine, frames, kFrame);
-        row.mean = timer.Mean(), row.cpu = timer.MeanCpu(), row.p99 = timer.P99();
-        row.traffic = timer.Phases().fixed + timer.Phases().update;
+        Row row{};
+        if (!Measure(cars, frames, rows.empty(), row)) return 1;
         rows.push_back(row);
-        std::printf("%2d cars, %d pedestrians asked: held %d and %d after %.1f s of top-up\n", cars, pedestrians,
-                    row.held.cars, row.held.pedestrians, row.topUp);
-        std::printf("  frame mean %.3f ms (cpu %.3f ms), p99 %.3f ms; fixed steps and update (traffic and physics)"
-                    " %.3f ms\n",
-                    row.mean, row.cpu, row.p99, row.traffic);
-        timer.PrintPhases("  ");
-        timer.PrintHeld("  ");
     }
 
     // The fit over the counts with cars: a line, and a power law of what the
