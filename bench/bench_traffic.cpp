@@ -1,10 +1,10 @@
 // Traffic in the generated city, headless: the "Game" scene without its hero
 // and HUD, the camera held over the crossing with the most road points
-// within the manager's spawn reach, and the traffic manager holding 10, 20,
-// 30 and 60 cars with 40 pedestrians (raised maxima, topped up by the
-// manager itself). Each count runs on a fresh engine from the city's start,
-// so every count is measured at the same age of its traffic. For each: the
-// mean and 99th-percentile 1/60 s frame with the 0.01 s fixed step, the
+// within the manager's spawn reach (away from the jump ramps), and the
+// traffic manager holding 10, 20, 30 and 60 cars with 40 pedestrians (raised
+// maxima, topped up by the manager itself). Each count runs on a fresh
+// engine from the city's start, so every count is measured at the same age
+// of its traffic. For each: the mean and 99th-percentile 1/60 s frame with the 0.01 s fixed step, the
 // share of it in fixed steps and update (where the traffic and the physics
 // run; the rest is mostly the renderer's headless collection), its phases,
 // and what the manager held while it ran. Then the frame against the car
@@ -23,6 +23,7 @@
 
 #include "bench/BenchCity.h"
 #include "content/city/CityGlide.h"
+#include "content/city/CityLayout.h"
 #include "content/scenes/GameHero.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -53,16 +54,25 @@ void StripHeroAndHud() {
 }
 
 // The crossing (a point of four links or more) with the most vehicle road
-// points within the spawn reach.
+// points within the spawn reach, among those with no jump ramp's raised road
+// within kRampClearance: a ramp's chain adds points but not lanes, and cars
+// queue behind it.
+constexpr float kRampClearance = 120.f;  // m
+
 Vec3 BusiestCrossing(const TrafficManager& traffic, int& most) {
     Vec3 best{};
     most = -1;
+    const float street = content::city::kGroundY + 1.f;  // above it, a ramp's road
     for (const auto& p : traffic.listRoadPoints) {
         if (p->RoadLinks.size() < 4) continue;
         int near = 0;
-        for (const auto& q : traffic.listRoadPoints)
-            near += (q->Point - p->Point).magnitude() < TrafficManager::SpawnDistance ? 1 : 0;
-        if (near > most) most = near, best = p->Point;
+        bool ramp = false;
+        for (const auto& q : traffic.listRoadPoints) {
+            const float d = (q->Point - p->Point).magnitude();
+            near += d < TrafficManager::SpawnDistance ? 1 : 0;
+            ramp = ramp || (d < kRampClearance && q->Point.y > street);
+        }
+        if (!ramp && near > most) most = near, best = p->Point;
     }
     return best;
 }
