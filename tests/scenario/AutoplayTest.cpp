@@ -3,8 +3,10 @@
 // no fall through the world, and at least a floor of goals; and a NaN put
 // into the hero's pose is caught by the watchdog.
 //
-// The floors come from a first run of each seed (on foot: 11 goals and 387 m;
-// driving: 16 nodes and 1,099 m) with a margin of about a third.
+// The floors come from a first run of each seed with a margin of about a
+// third: on foot 11 goals and 387 m, then 6 swings on the rope once the bot
+// swung; driving 16 nodes and 1,099 m, then 7 nodes, 693 m and 6 stops at
+// red lights once it waited at them.
 //
 // Frames here are 1/30 s (a phone at 30 frames a second): the physics still
 // steps every 0.01 s, and the runs cost half the wall time of 1/60 s frames
@@ -15,12 +17,19 @@
 #include <limits>
 #include <memory>
 
+#include "content/Layers.h"
 #include "content/autoplay/AutoplayBot.h"
+#include "content/city/CityLayout.h"
 #include "content/scenes/GameHero.h"
 #include "content/scenes/GameVehicles.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputModule.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/camera/PlayerCamera.h"
+#include "game/vehicles/traffic/TrafficLight.h"
 #include "tests/scenario/GameSceneFixture.h"
 
 using content::autoplay::AutoplayBot;
@@ -35,6 +44,7 @@ class AutoplayTest : public test::GameSceneTest {
 protected:
     void SetUp() override {
         GameSceneTest::SetUp();
+        content::ApplyLayers();  // as the game's start-up does: the stop boxes' layer among them
         frameDelta = 1.0 / 30.0;
     }
     void TearDown() override {
@@ -66,16 +76,44 @@ TEST_F(AutoplayTest, TwoMinutesOnFoot) {
     ExpectClean(f);
     EXPECT_GE(f.goals, 7) << "walked " << f.walked << " m, stuck " << f.stuck;
     EXPECT_GT(f.walked, 250.0);
+    EXPECT_GE(f.swings, 4);
     EXPECT_EQ(f.driven, 0.0);
+    EXPECT_EQ(f.redStops, 0);
 }
 
+// The car stops at red lights: it drives onto a red light's stop box only
+// when the box was not on as it came (a light that turned red under it), and
+// stops before some.
 TEST_F(AutoplayTest, TwoMinutesDriving) {
     Start({.seed = 11, .drive = true});
-    StepSeconds(kRunSeconds);
+    const int stopLayer = engine::LayerMask::NameToLayer(Game::Traffic::TrafficLight::TrafficObstaclesLayerName);
+    ASSERT_GE(stopLayer, 0);
+    const uint32_t stops = 1u << stopLayer;
+    auto onRedBox = [stops](engine::Vec3 at) {
+        return engine::Physics::CheckSphere({at.x, content::city::kGroundY + 1.f, at.z}, 0.5f, stops,
+                                            engine::QueryTriggers::Collide);
+    };
+    int ranRed = 0;
+    bool wasOn = false, hadBoxAhead = false;
+    for (int i = 0; i < int(kRunSeconds / frameDelta); ++i) {
+        Step();
+        PlayerCamera* camera = PlayerCamera::Instance();
+        engine::Transform* car = camera ? camera->target.get() : nullptr;
+        if (!car) continue;
+        const engine::Vec3 at = car->position();
+        const bool on = onRedBox(at);
+        // Entering a box that was already on a metre ahead a frame before.
+        if (on && !wasOn && hadBoxAhead) ++ranRed;
+        wasOn = on;
+        hadBoxAhead = onRedBox(at + car->forward() * 1.f);
+    }
     const AutoplayFigures& f = figures();
     ExpectClean(f);
-    EXPECT_GE(f.goals, 11) << "drove " << f.driven << " m, stuck " << f.stuck;
-    EXPECT_GT(f.driven, 700.0);
+    EXPECT_GE(f.goals, 5) << "drove " << f.driven << " m, stuck " << f.stuck;
+    EXPECT_GT(f.driven, 460.0);
+    EXPECT_GE(f.redStops, 4);
+    EXPECT_EQ(ranRed, 0);
+    EXPECT_EQ(f.swings, 0);
 }
 
 TEST_F(AutoplayTest, ANaNInTheHerosPoseFailsTheRun) {
