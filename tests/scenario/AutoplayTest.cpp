@@ -27,7 +27,6 @@
 #include "engine/core/Transform.h"
 #include "engine/input/InputModule.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/Rigidbody.h"
 #include "game/camera/PlayerCamera.h"
 #include "game/vehicles/traffic/TrafficLight.h"
 #include "tests/scenario/GameSceneFixture.h"
