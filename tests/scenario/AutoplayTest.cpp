@@ -16,17 +16,19 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "content/Layers.h"
 #include "content/autoplay/AutoplayBot.h"
-#include "content/city/CityLayout.h"
 #include "content/scenes/GameHero.h"
 #include "content/scenes/GameVehicles.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputModule.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/time/Time.h"
 #include "game/camera/PlayerCamera.h"
 #include "game/vehicles/traffic/TrafficLight.h"
 #include "tests/scenario/GameSceneFixture.h"
@@ -81,30 +83,36 @@ TEST_F(AutoplayTest, TwoMinutesOnFoot) {
 }
 
 // The car stops at red lights: it drives onto a red light's stop box only
-// when the box was not on as it came (a light that turned red under it), and
-// stops before some.
+// when the light turned red less than 3 s before (too late to stop from
+// 12 m/s), and stops before some.
 TEST_F(AutoplayTest, TwoMinutesDriving) {
     Start({.seed = 11, .drive = true});
     const int stopLayer = engine::LayerMask::NameToLayer(Game::Traffic::TrafficLight::TrafficObstaclesLayerName);
     ASSERT_GE(stopLayer, 0);
     const uint32_t stops = 1u << stopLayer;
-    auto onRedBox = [stops](engine::Vec3 at) {
-        return engine::Physics::CheckSphere({at.x, content::city::kGroundY + 1.f, at.z}, 0.5f, stops,
-                                            engine::QueryTriggers::Collide);
+    // The red lights whose boxes a post through the car, 3 m up and down, meets.
+    auto redsAt = [stops](engine::Vec3 at) {
+        std::vector<const Game::Traffic::TrafficLight*> lights;
+        for (engine::Collider* box : engine::Physics::OverlapCapsule(at + engine::Vec3{0.f, -3.f, 0.f},
+                                                                    at + engine::Vec3{0.f, 3.f, 0.f}, 0.5f, stops,
+                                                                    engine::QueryTriggers::Collide))
+            if (const engine::Transform* crossing = box->transform().parent())
+                if (auto* light = crossing->gameObject().GetComponent<Game::Traffic::TrafficLight>())
+                    lights.push_back(light);
+        return lights;
     };
     int ranRed = 0;
-    bool wasOn = false, hadBoxAhead = false;
+    bool wasOn = false;
     for (int i = 0; i < int(kRunSeconds / frameDelta); ++i) {
         Step();
         PlayerCamera* camera = PlayerCamera::Instance();
         engine::Transform* car = camera ? camera->target.get() : nullptr;
         if (!car) continue;
-        const engine::Vec3 at = car->position();
-        const bool on = onRedBox(at);
-        // Entering a box that was already on a metre ahead a frame before.
-        if (on && !wasOn && hadBoxAhead) ++ranRed;
-        wasOn = on;
-        hadBoxAhead = onRedBox(at + car->forward() * 1.f);
+        const auto reds = redsAt(car->position());
+        if (!reds.empty() && !wasOn)
+            for (const Game::Traffic::TrafficLight* light : reds)
+                if (engine::Time::time() - light->lastSignalChangeTime > 3.f) ++ranRed;
+        wasOn = !reds.empty();
     }
     const AutoplayFigures& f = figures();
     ExpectClean(f);
