@@ -37,9 +37,11 @@ GameObject* Cube(GameObject& parent, const char* name, Vec3 at, Vec3 size, engin
     return g;
 }
 
-// The group of a street running along z through a crossing at the origin.
+// The group of a street running along z through a crossing at the origin,
+// heights from the road's top: the group stands on its marker, which sits on
+// the road at the crossing's centre.
 void BuildLightGroup(GameObject& root) {
-    const float half = kGridRoadWidth / 2, y = kGroundY;
+    const float half = kGridRoadWidth / 2, y = 0.f;
     const int simple = engine::LayerMask::NameToLayer("SimpleStaticObject");
     const int stops = engine::LayerMask::NameToLayer(Game::Traffic::TrafficLight::TrafficObstaclesLayerName);
     GameObject::Create(kTrafficLightMarker, &root.transform());  // the pivot, at the crossing's centre

@@ -20,9 +20,12 @@ namespace Game::Traffic {
 
 using engine::Vec3;
 
-TrafficDriver::TrafficDriver() : slowUpdateProc_([this] { SlowUpdate(); }, 0.5f) {}
+TrafficDriver::TrafficDriver() : slowUpdateProc_([this] { SlowUpdate(); }, kSlowUpdatePeriod) {}
 
 void TrafficDriver::Awake() {
+    // A pooled driver is a copy of its template: its countdown must call back
+    // this driver, not the one it was copied from.
+    slowUpdateProc_ = GlobalComponent::SlowUpdateProc([this] { SlowUpdate(); }, kSlowUpdatePeriod);
     if (PseudoObstacleLayerNumber < 0) PseudoObstacleLayerNumber = engine::LayerMask::NameToLayer(PseudoObstaclesLayerName);
     trigger_ = gameObject().GetComponent<engine::BoxCollider>();
 }

@@ -19,6 +19,8 @@
 // - The off-lane distance of a segment whose start and end coincide is 0.
 // - A car in the air neither steers, drives nor checks its sector.
 // - Init puts the car on its wheels (off its parking substrate).
+// - The slow-update countdown is bound to its driver when the driver wakes:
+//   a copy of the template would otherwise run the template's slow update.
 #pragma once
 
 #include <cstdint>
@@ -63,6 +65,7 @@ public:
     static constexpr float MinPitch = 0.35f, MaxPitch = 1.1f;
     static constexpr const char* PseudoObstaclesLayerName = "TrafficPseudoObstacles";
     static constexpr float CalculateStartSpeedTime = 1.f;
+    static constexpr float kSlowUpdatePeriod = 0.5f;  // s, trigger length and sector check
     static inline int PseudoObstacleLayerNumber = -1;
 
     engine::Ref<engine::Rigidbody> RootBody;
