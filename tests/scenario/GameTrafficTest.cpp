@@ -13,9 +13,12 @@
 #include <vector>
 
 #include "content/city/CityLayout.h"
+#include "content/city/StoryPoints.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/time/Time.h"
 #include "engine/core/Instance.h"
@@ -44,23 +47,30 @@ constexpr float kHalfCar = 2.1f;  // m, the city car's nose ahead of its centre
 class RedLightWatch {
 public:
     struct Approach {
+        const engine::BoxCollider* box = nullptr;
         float closest = 1e9f;   // m, smallest gap between the nose and the box
         bool entered = false;   // the nose went into the box while red was on
         bool waiting = false;   // at rest at the head of the queue
         double redEnded = -1;   // game s; the red went off while it waited
         double moved = -1;      // game s; it rolled again after that
     };
+    static constexpr float kRoomToStop = 10.f;  // m: seen farther than this from the box at red
+    static constexpr float kSeen = 25.f;        // m: how far before a box a car is watched
 
     void Collect() {
         const int layer = engine::LayerMask::NameToLayer(TrafficLight::TrafficObstaclesLayerName);
         for (TrafficLight* light : engine::FindObjectsOfType<TrafficLight>(true))
             for (const auto& obj : light->LightAndObjects.front().Objects)
                 if (obj && obj->layer == layer)
-                    if (auto* box = obj->GetComponent<engine::BoxCollider>()) boxes_.push_back(box);
+                    if (auto* box = obj->GetComponent<engine::BoxCollider>()) {
+                        boxes_.push_back(box);
+                        at_.push_back(box->transform().position());
+                    }
     }
     size_t boxes() const { return boxes_.size(); }
 
-    // One look per frame at every car against the boxes near it.
+    // One look per frame at every car: the box it is watched at, else any box
+    // just ahead of it.
     void Look(const std::vector<engine::Ref<DrivableVehicle>>& cars) {
         const double now = engine::Time::timeAsDouble();
         for (const auto& ref : cars) {
@@ -68,64 +78,68 @@ public:
             auto* driver = car ? car->gameObject().GetComponentInChildren<TrafficDriver>() : nullptr;
             if (!driver || !driver->IsControlled) continue;
             const Vec3 forward = car->transform().forward();
-            const Vec3 noseWorld = car->transform().position() + forward * kHalfCar;
-            for (engine::BoxCollider* box : boxes_) {
-                const engine::Transform& t = box->transform();
-                const Key key{car, box};
-                auto it = approaches_.find(key);
-                if (it == approaches_.end() && (t.position() - noseWorld).sqrMagnitude() > 30.f * 30.f) continue;
-                const bool red = box->gameObject().activeInHierarchy();
-                const Vec3 half = box->size() * 0.5f;
-                const float facing = Vec3::Dot(forward, t.forward());
-                const Vec3 nose = t.InverseTransformPoint(noseWorld);
-                const float along = (facing > 0 ? nose.z : -nose.z) - half.z;  // > 0: the nose is in or past
-                if (std::abs(facing) < 0.9f || std::abs(nose.x) > half.x || along < -25.f || along > 2 * half.z) {
-                    if (it != approaches_.end()) Close(it);
+            const Vec3 nose = car->transform().position() + forward * kHalfCar;
+            auto it = watched_.find(car);
+            if (it != watched_.end()) {
+                if (!Watch(it->second, *it->second.box, *driver, forward, nose, now)) Close(it);
+                continue;
+            }
+            for (size_t i = 0; i < boxes_.size(); ++i) {
+                if ((at_[i] - nose).sqrMagnitude() > kSeen * kSeen || !boxes_[i]->gameObject().activeInHierarchy())
                     continue;
-                }
-                if (it == approaches_.end()) {
-                    // Seen coming while red was already on, with room to stop.
-                    if (!red || along > -kRoomToStop) continue;
-                    it = approaches_.emplace(key, Approach{}).first;
-                }
-                Approach& a = it->second;
-                const float speed = driver->speed;
-                if (red) {
-                    a.closest = std::min(a.closest, -along);
-                    if (along > 0.f && !a.entered && std::getenv("TRAFFIC_DEBUG")) {
-                        auto* trig = driver->gameObject().GetComponent<engine::BoxCollider>();
-                        if (trig) {
-                            const auto tb = trig->bounds(), bb = box->bounds();
-                            std::printf("  trig (%.1f %.1f %.1f)-(%.1f %.1f %.1f) box (%.1f %.1f %.1f)-(%.1f %.1f %.1f) en %d/%d trig %d\n",
-                                tb.min().x, tb.min().y, tb.min().z, tb.max().x, tb.max().y, tb.max().z,
-                                bb.min().x, bb.min().y, bb.min().z, bb.max().x, bb.max().y, bb.max().z, int(trig->enabled()), int(box->enabled()), int(box->isTrigger()));
-                        }
-                        std::printf("ENTER t=%.2f car %p speed %.2f blocked %d stay %.2f trig size z %.2f centre z %.2f layer %d closest %.2f onGround %d\n",
-                                    now, (void*)car, speed, int(driver->roadBlocked), driver->stayTimeout,
-                                    trig ? trig->size().z : -1.f, trig ? trig->center().z : -1.f, int(driver->gameObject().layer), a.closest, int(car->OnGround));
-                    }
-                    if (along > 0.f) a.entered = true;
-                    a.waiting = std::abs(speed) < 0.3f && -along < 4.f;
-                } else if (a.waiting && a.redEnded < 0) {
-                    a.redEnded = now;
-                }
-                if (a.redEnded >= 0 && a.moved < 0 && speed > 0.5f) a.moved = now;
-                if (!red && (a.moved >= 0 || !a.waiting)) Close(it);
+                float along = 0.f;
+                if (!OnLaneThrough(*boxes_[i], forward, nose, along) || along > -kRoomToStop) continue;
+                Approach a;
+                a.box = boxes_[i];
+                Watch(a, *boxes_[i], *driver, forward, nose, now);
+                watched_.emplace(car, a);
+                break;
             }
         }
     }
-
-    std::vector<Approach> done;
-    static constexpr float kRoomToStop = 10.f;  // m
+    // Approaches still open at the end count too.
+    std::vector<Approach> Finish() {
+        for (const auto& [car, a] : watched_) done_.push_back(a);
+        watched_.clear();
+        return done_;
+    }
 
 private:
-    using Key = std::pair<const DrivableVehicle*, const engine::BoxCollider*>;
-    void Close(std::map<Key, Approach>::iterator it) {
-        done.push_back(it->second);
-        approaches_.erase(it);
+    // Whether the car runs along the box's street in its lanes, with `along`
+    // the nose's distance past the box's near face (< 0 before it).
+    static bool OnLaneThrough(const engine::BoxCollider& box, Vec3 forward, Vec3 noseWorld, float& along) {
+        const engine::Transform& t = box.transform();
+        const Vec3 half = box.size() * 0.5f;
+        const float facing = Vec3::Dot(forward, t.forward());
+        const Vec3 nose = t.InverseTransformPoint(noseWorld);
+        along = (facing > 0 ? nose.z : -nose.z) - half.z;
+        return std::abs(facing) >= 0.9f && std::abs(nose.x) <= half.x && along >= -kSeen && along <= 2 * half.z;
+    }
+    // Updates one approach; false once it is over.
+    static bool Watch(Approach& a, const engine::BoxCollider& box, const TrafficDriver& driver, Vec3 forward, Vec3 nose,
+                      double now) {
+        float along = 0.f;
+        if (!OnLaneThrough(box, forward, nose, along)) return false;
+        const bool red = box.gameObject().activeInHierarchy();
+        const float speed = driver.speed;
+        if (red) {
+            a.closest = std::min(a.closest, -along);
+            if (along > 0.f) a.entered = true;
+            a.waiting = std::abs(speed) < 0.3f && -along < 4.f;
+        } else if (a.waiting && a.redEnded < 0) {
+            a.redEnded = now;
+        }
+        if (a.redEnded >= 0 && a.moved < 0 && speed > 0.5f) a.moved = now;
+        return red || (a.waiting && a.moved < 0);
+    }
+    void Close(std::map<const DrivableVehicle*, Approach>::iterator it) {
+        done_.push_back(it->second);
+        watched_.erase(it);
     }
     std::vector<engine::BoxCollider*> boxes_;
-    std::map<Key, Approach> approaches_;
+    std::vector<Vec3> at_;
+    std::map<const DrivableVehicle*, Approach> watched_;
+    std::vector<Approach> done_;
 };
 
 class GameTrafficTest : public test::GameCityTest {
@@ -134,11 +148,13 @@ protected:
         frameDelta = 1.0 / 60.0;
         GameCityTest::SetUp();
         manager = &TrafficManager::Instance();
-        // Over the first crossing (a point with four links).
+        // Over the crossing nearest the hero's start (a point with four links).
+        const Vec3 start = content::city::kStoryPoints.front().position;
+        float best = 1e9f;
         for (const auto& p : manager->listRoadPoints)
-            if (p->RoadLinks.size() >= 4) {
+            if (p->RoadLinks.size() >= 4 && (p->Point - start).magnitude() < best) {
+                best = (p->Point - start).magnitude();
                 crossing = p->Point;
-                break;
             }
         engine::Camera* camera = engine::Camera::main();
         camera->transform().SetPosition(crossing + Vec3{0, 25, -20});
@@ -191,7 +207,24 @@ TEST_F(GameTrafficTest, AroundACrossingTheCityFillsToItsMaximaCarsKeepTheirLanes
                 continue;
             }
             ++samples;
-            if (OffLane(*driver, car->transform().position()) <= manager->RoadLineSize) ++onLane;
+            const float off = OffLane(*driver, car->transform().position());
+            if (off <= manager->RoadLineSize) ++onLane;
+            else if (std::getenv("TRAFFIC_DEBUG")) {
+                const Vec3 p = car->transform().position(), f = car->transform().forward();
+                std::printf("off t=%d %p off %.1f at (%.1f %.1f) fwd (%.2f %.2f) speed %.1f blocked %d seg (%.1f %.1f)->(%.1f %.1f) init %.1f\n",
+                            second, (void*)car, off, p.x, p.z, f.x, f.z, driver->speed, int(driver->roadBlocked),
+                            driver->startLine.x, driver->startLine.z, driver->target.x, driver->target.z, driver->initTime);
+                if (driver->roadBlocked)
+                    if (auto* trig = driver->gameObject().GetComponent<engine::BoxCollider>()) {
+                        const engine::Transform& tt = trig->transform();
+                        for (engine::Collider* c : engine::Physics::OverlapBox(tt.TransformPoint(trig->center()), trig->size() * 0.5f,
+                                                                              tt.rotation(), engine::kAllLayers, engine::QueryTriggers::Collide)) {
+                            if (c->attachedRigidbody() == car->MainRigidbody()) continue;
+                            auto* other = c->gameObject().GetComponentInParent<DrivableVehicle>();
+                            std::printf("   sees %s layer %d car %p\n", c->gameObject().name.c_str(), int(c->gameObject().layer), (void*)other);
+                        }
+                    }
+            }
             if (car->transform().up().y < 0.5f) ++flipped;
         }
         for (const auto& ref : manager->spawnedNpcs) {
@@ -209,7 +242,7 @@ TEST_F(GameTrafficTest, AroundACrossingTheCityFillsToItsMaximaCarsKeepTheirLanes
                 "%d falling\n",
                 maxCars, maxPeople, samples, onLane, flipped, walkers, walkersOnLine, falling);
     int met = 0, queueHeads = 0;
-    for (const auto& a : watch.done) {
+    for (const auto& a : watch.Finish()) {
         std::printf("red: closest %.2f entered %d waiting %d redEnded %.2f moved %.2f\n", a.closest, int(a.entered),
                     int(a.waiting), a.redEnded, a.moved);
         ++met;

@@ -181,10 +181,14 @@ bool TrafficDriver::StartSpeedStep(float dt) {
     return done;
 }
 
+bool TrafficDriver::Blocks(const engine::Collider& other) {
+    return !other.isTrigger() || other.gameObject().layer == PseudoObstacleLayerNumber;
+}
+
 void TrafficDriver::OnTriggerStay(engine::Collider& other) { TriggerContact(other); }
 
 void TrafficDriver::TriggerContact(engine::Collider& other) {
-    if (!IsControlled) return;
+    if (!IsControlled || !Blocks(other)) return;
     stayTimeout = StayTimeout;
     roadBlocked = true;
     if (!calculateStartSpeed) return;

@@ -184,6 +184,29 @@ TEST_F(TrafficDriverTest, StartSpeedBehindACarAtAStopBoxOrLaunchedAlongTheLane) 
     EXPECT_LT(driver->cruiseVel, 40.f) << "20 % to 39 % of 100 km/h";
 }
 
+TEST_F(TrafficDriverTest, SolidThingsAndStopBoxesBlockTheRoadOtherTriggersDoNot) {
+    TrafficDriver::PseudoObstacleLayerNumber = 11;
+    const struct {
+        const char* what;
+        bool trigger;
+        int layer;
+        bool blocks;
+    } cases[] = {
+        {"a wall", false, test::kSimpleStaticLayer, true},
+        {"a stop box", true, 11, true},
+        {"another car's look-ahead box", true, 0, false},
+        {"a zone on a static layer", true, test::kSimpleStaticLayer, false},
+    };
+    for (const auto& c : cases) {
+        driver->Init(car->MainRigidbody(), nullptr, from, to, 1);
+        GameObject* thing = StaticBox({0, 1, 4}, {2, 2, 2}, c.layer);
+        auto* box = thing->GetComponent<engine::BoxCollider>();
+        box->SetIsTrigger(c.trigger);
+        driver->TriggerContact(*box);
+        EXPECT_EQ(driver->roadBlocked, c.blocks) << c.what;
+    }
+}
+
 TEST_F(TrafficDriverTest, ADriverCopiedFromItsTemplateRunsItsOwnSlowUpdate) {
     // Pooled drivers are copies: the look-ahead box of the copy follows its car's
     // speed (1.2 s of travel ahead), the template's stays as it was built.
