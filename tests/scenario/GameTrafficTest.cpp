@@ -8,21 +8,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <vector>
 
 #include "content/city/CityLayout.h"
 #include "content/city/StoryPoints.h"
+#include "content/templates/CarTemplates.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/Physics.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/time/Time.h"
-#include "engine/core/Instance.h"
-#include "game/foundation/SectorManager.h"
 #include "game/combat/enemy/BaseNPC.h"
 #include "game/combat/enemy/PedestrianHumanoidController.h"
 #include "game/vehicles/DrivableVehicle.h"
@@ -39,7 +35,7 @@ using Game::Traffic::TrafficLight;
 using Game::Traffic::TrafficManager;
 using Game::Vehicle::DrivableVehicle;
 
-constexpr float kHalfCar = 2.1f;  // m, the city car's nose ahead of its centre
+constexpr float kHalfCar = content::CarTuning::kLength / 2;  // m, the city car's nose ahead of its centre
 
 // The red stop boxes of every light in the city, and for each car on a lane
 // through one: whether it was seen coming to the box while red was on, how
@@ -142,6 +138,54 @@ private:
     std::vector<Approach> done_;
 };
 
+// Each car's lane and the one before it. A car turning at a crossing has
+// already taken its next lane while it still sweeps round the corner: it
+// counts as on its way when it is near its lane, its last lane or the
+// straight join from the end of the last to the start of the new.
+class RouteWatch {
+public:
+    void Look(const std::vector<engine::Ref<DrivableVehicle>>& cars) {
+        for (const auto& ref : cars) {
+            DrivableVehicle* car = ref.get();
+            const TrafficDriver* driver = car ? car->gameObject().GetComponentInChildren<TrafficDriver>() : nullptr;
+            if (!driver) continue;
+            Lanes& l = lanes_[car];
+            if (l.initTime != driver->initTime) l = Lanes{driver->initTime, driver->startLine, driver->target};
+            if ((l.target - driver->target).sqrMagnitude() > 1e-4f) {
+                l.lastStart = l.start;
+                l.lastTarget = l.target;
+                l.start = driver->startLine;
+                l.target = driver->target;
+            }
+        }
+    }
+    // Metres from the car's way: its lane, its last lane or the join (flat on the ground).
+    float OffWay(const DrivableVehicle& car, Vec3 position) const {
+        auto it = lanes_.find(&car);
+        if (it == lanes_.end()) return 1e9f;
+        const Lanes& l = it->second;
+        const Vec3 p = Flat(position);
+        return std::min({ToSegment(Flat(l.start), Flat(l.target), p), ToSegment(Flat(l.lastStart), Flat(l.lastTarget), p),
+                         ToSegment(Flat(l.lastTarget), Flat(l.start), p)});
+    }
+
+private:
+    struct Lanes {
+        float initTime = -1.f;
+        Vec3 start, target, lastStart, lastTarget;
+        Lanes() = default;
+        Lanes(float t, Vec3 s, Vec3 e) : initTime(t), start(s), target(e), lastStart(s), lastTarget(e) {}
+    };
+    static Vec3 Flat(Vec3 v) { return {v.x, 0.f, v.z}; }
+    static float ToSegment(Vec3 a, Vec3 b, Vec3 p) {
+        const Vec3 ab = b - a;
+        const float len2 = ab.sqrMagnitude();
+        const float t = len2 > 1e-6f ? std::clamp(Vec3::Dot(p - a, ab) / len2, 0.f, 1.f) : 0.f;
+        return (a + ab * t - p).magnitude();
+    }
+    std::map<const DrivableVehicle*, Lanes> lanes_;
+};
+
 class GameTrafficTest : public test::GameCityTest {
 protected:
     void SetUp() override {
@@ -161,7 +205,7 @@ protected:
         // Nothing is drawn headless: the frames need not gather the renderers.
         camera->cullingMask = 0;
     }
-    // Distance of `pos` from the driver's current lane segment.
+    // Distance of `pos` from the line of the driver's current lane.
     static float OffLane(const TrafficDriver& d, Vec3 pos) {
         Vec3 p = pos, a = d.startLine, b = d.target;
         p.y = a.y = b.y = 0;
@@ -175,15 +219,16 @@ protected:
 TEST_F(GameTrafficTest, AroundACrossingTheCityFillsToItsMaximaCarsKeepTheirLanesAndStopAtRed) {
     ASSERT_TRUE(manager->Awaked());
     RedLightWatch watch;
+    RouteWatch route;
     watch.Collect();
     ASSERT_GT(watch.boxes(), 0u);
-    int falling = 0, maxCars = 0, maxPeople = 0, samples = 0, onLane = 0, flipped = 0, walkers = 0, walkersOnLine = 0;
-    const int seconds = std::getenv("TRAFFIC_SECONDS") ? std::atoi(std::getenv("TRAFFIC_SECONDS")) : 120;
-    std::printf("boxes %zu\n", watch.boxes());
-    for (int second = 0; second < seconds; ++second) {
+    int falling = 0, maxCars = 0, maxPeople = 0, samples = 0, onWay = 0, onLane = 0, flipped = 0, walkers = 0,
+        walkersOnLine = 0;
+    for (int second = 0; second < 120; ++second) {
         for (int frame = 0; frame < 60; ++frame) {
             Step();
             watch.Look(manager->spawnedVehicle);
+            route.Look(manager->spawnedVehicle);
         }
         maxCars = std::max(maxCars, manager->currentVehicleCount);
         maxPeople = std::max(maxPeople, manager->currentPedestrianCount);
@@ -194,37 +239,15 @@ TEST_F(GameTrafficTest, AroundACrossingTheCityFillsToItsMaximaCarsKeepTheirLanes
             DrivableVehicle* car = ref.get();
             auto* driver = car ? car->gameObject().GetComponentInChildren<TrafficDriver>() : nullptr;
             if (!driver || !driver->IsControlled) continue;
-            // A car whose sector went to sleep under it falls and is not sampled
-            // (it goes back with the vehicle's own sector clean-up).
+            // In the air (off a ramp, or off the land's edge at a street's end): not sampled.
             if (!car->OnGround) {
-                if (std::getenv("TRAFFIC_DEBUG")) {
-                    const Vec3 p = car->transform().position(), v = car->MainRigidbody()->velocity();
-                    auto* sectors = engine::Instance<Game::GlobalComponent::SectorManager>::Find();
-                    std::printf("air t=%d %p at (%.1f %.1f %.1f) v (%.1f %.1f %.1f) active %d init %.1f cam (%.1f %.1f)\n", second, (void*)car, p.x, p.y, p.z, v.x, v.y, v.z,
-                                int(sectors && sectors->IsInActiveSector(p)), driver->initTime, crossing.x, crossing.z);
-                }
                 ++falling;
                 continue;
             }
             ++samples;
-            const float off = OffLane(*driver, car->transform().position());
-            if (off <= manager->RoadLineSize) ++onLane;
-            else if (std::getenv("TRAFFIC_DEBUG")) {
-                const Vec3 p = car->transform().position(), f = car->transform().forward();
-                std::printf("off t=%d %p off %.1f at (%.1f %.1f) fwd (%.2f %.2f) speed %.1f blocked %d seg (%.1f %.1f)->(%.1f %.1f) init %.1f\n",
-                            second, (void*)car, off, p.x, p.z, f.x, f.z, driver->speed, int(driver->roadBlocked),
-                            driver->startLine.x, driver->startLine.z, driver->target.x, driver->target.z, driver->initTime);
-                if (driver->roadBlocked)
-                    if (auto* trig = driver->gameObject().GetComponent<engine::BoxCollider>()) {
-                        const engine::Transform& tt = trig->transform();
-                        for (engine::Collider* c : engine::Physics::OverlapBox(tt.TransformPoint(trig->center()), trig->size() * 0.5f,
-                                                                              tt.rotation(), engine::kAllLayers, engine::QueryTriggers::Collide)) {
-                            if (c->attachedRigidbody() == car->MainRigidbody()) continue;
-                            auto* other = c->gameObject().GetComponentInParent<DrivableVehicle>();
-                            std::printf("   sees %s layer %d car %p\n", c->gameObject().name.c_str(), int(c->gameObject().layer), (void*)other);
-                        }
-                    }
-            }
+            const Vec3 position = car->transform().position();
+            if (route.OffWay(*car, position) <= manager->RoadLineSize) ++onWay;
+            if (OffLane(*driver, position) <= manager->RoadLineSize) ++onLane;
             if (car->transform().up().y < 0.5f) ++flipped;
         }
         for (const auto& ref : manager->spawnedNpcs) {
@@ -238,24 +261,40 @@ TEST_F(GameTrafficTest, AroundACrossingTheCityFillsToItsMaximaCarsKeepTheirLanes
             if (TrafficDriver::OffLaneDistance(a, b, p) <= 1.f) ++walkersOnLine;
         }
     }
-    std::printf("cars max %d, pedestrians max %d, car samples %d (%d on lane, %d flipped), walker samples %d (%d on line), "
-                "%d falling\n",
-                maxCars, maxPeople, samples, onLane, flipped, walkers, walkersOnLine, falling);
-    int met = 0, queueHeads = 0;
-    for (const auto& a : watch.Finish()) {
-        std::printf("red: closest %.2f entered %d waiting %d redEnded %.2f moved %.2f\n", a.closest, int(a.entered),
-                    int(a.waiting), a.redEnded, a.moved);
-        ++met;
-        if (a.redEnded >= 0) ++queueHeads;
-    }
-    std::printf("met red %d, queue heads %d\n", met, queueHeads);
+    std::printf("cars max %d, pedestrians max %d; car samples %d: %d on their way, %d on their current lane's line, "
+                "%d flipped, %d in the air; walker samples %d, %d on their line\n",
+                maxCars, maxPeople, samples, onWay, onLane, flipped, falling, walkers, walkersOnLine);
     EXPECT_EQ(maxCars, manager->MaxCountVehicles);
     EXPECT_EQ(maxPeople, manager->MaxCountPedestrians);
     ASSERT_GT(samples, 0);
-    EXPECT_GE(double(onLane), 0.9 * samples);
+    EXPECT_GE(double(onWay), 0.9 * samples);
     EXPECT_EQ(flipped, 0);
     ASSERT_GT(walkers, 0);
     EXPECT_EQ(walkersOnLine, walkers);
+
+    // At red: every car that came with room to stop stopped before the box; the
+    // first of each queue rolled again within 2 s of the red's end.
+    const double end = engine::Time::timeAsDouble();
+    int met = 0, heads = 0;
+    float nearest = 1e9f, farthest = 0.f;
+    double slowest = 0.0, quickest = 1e9;
+    for (const RedLightWatch::Approach& a : watch.Finish()) {
+        ++met;
+        EXPECT_FALSE(a.entered) << "a car drove into a red light's stop box";
+        if (a.redEnded < 0) continue;
+        ++heads;
+        nearest = std::min(nearest, a.closest);
+        farthest = std::max(farthest, a.closest);
+        const double delay = (a.moved >= 0 ? a.moved : end) - a.redEnded;
+        slowest = std::max(slowest, delay);
+        quickest = std::min(quickest, delay);
+        EXPECT_LE(delay, 2.0) << "a car waited on after the red";
+    }
+    std::printf("red lights: %d cars came to one, %d waited at the head of the queue %.2f-%.2f m before the box and "
+                "rolled %.2f-%.2f s after the red\n",
+                met, heads, nearest, farthest, quickest, slowest);
+    EXPECT_GT(met, 0);
+    EXPECT_GT(heads, 0);
 }
 
 TEST_F(GameTrafficTest, TheLightGroupsStandOnTheRoadWithStopBoxesAtTheLookAheadsHeight) {
