@@ -24,6 +24,7 @@ using Game::Traffic::LightObjects;
 using Game::Traffic::TrafficLightColor;
 
 constexpr float kLaneDivider = 4.f;  // m from the centre line, the lane pair's middle
+constexpr float kStopBoxFromKerb = 5.5f;  // m from the crossing's edge to a stop box's middle (the zebra ends at 4)
 
 GameObject* Cube(GameObject& parent, const char* name, Vec3 at, Vec3 size, engine::Color colour, int layer) {
     GameObject* g = engine::CreatePrimitive(engine::PrimitiveType::Cube, &parent.transform());
@@ -37,9 +38,11 @@ GameObject* Cube(GameObject& parent, const char* name, Vec3 at, Vec3 size, engin
     return g;
 }
 
-// The group of a street running along z through a crossing at the origin.
+// The group of a street running along z through a crossing at the origin,
+// heights from the road's top: the group stands on its marker, which sits on
+// the road at the crossing's centre.
 void BuildLightGroup(GameObject& root) {
-    const float half = kGridRoadWidth / 2, y = kGroundY;
+    const float half = kGridRoadWidth / 2, y = 0.f;
     const int simple = engine::LayerMask::NameToLayer("SimpleStaticObject");
     const int stops = engine::LayerMask::NameToLayer(Game::Traffic::TrafficLight::TrafficObstaclesLayerName);
     GameObject::Create(kTrafficLightMarker, &root.transform());  // the pivot, at the crossing's centre
@@ -62,8 +65,10 @@ void BuildLightGroup(GameObject& root) {
         entry.Objects.emplace_back(Cube(root, "Lamp", corner + Vec3{0, c.height, 0.1f}, {0.4f, 0.4f, 0.2f}, c.lamp, simple));
         light->LightAndObjects.push_back(std::move(entry));
     }
-    // Stop boxes on the incoming lanes (right-hand traffic): northbound and southbound.
-    for (const Vec3 at : {Vec3{kLaneDivider, y + 1, -half - 2.5f}, Vec3{-kLaneDivider, y + 1, half + 2.5f}}) {
+    // Stop boxes on the incoming lanes (right-hand traffic): northbound and southbound,
+    // just before the zebra, so cars wait off it and a car turning inside the
+    // crossing never reaches the red box of the lanes beside its way out.
+    for (const Vec3 at : {Vec3{kLaneDivider, y + 1, -half - kStopBoxFromKerb}, Vec3{-kLaneDivider, y + 1, half + kStopBoxFromKerb}}) {
         GameObject* stop = GameObject::Create("StopBox", &root.transform());
         stop->layer = stops;
         stop->transform().SetLocalPosition(at);

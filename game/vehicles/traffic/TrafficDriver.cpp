@@ -20,9 +20,12 @@ namespace Game::Traffic {
 
 using engine::Vec3;
 
-TrafficDriver::TrafficDriver() : slowUpdateProc_([this] { SlowUpdate(); }, 0.5f) {}
+TrafficDriver::TrafficDriver() : slowUpdateProc_([this] { SlowUpdate(); }, kSlowUpdatePeriod) {}
 
 void TrafficDriver::Awake() {
+    // A pooled driver is a copy of its template: its countdown must call back
+    // this driver, not the one it was copied from.
+    slowUpdateProc_ = GlobalComponent::SlowUpdateProc([this] { SlowUpdate(); }, kSlowUpdatePeriod);
     if (PseudoObstacleLayerNumber < 0) PseudoObstacleLayerNumber = engine::LayerMask::NameToLayer(PseudoObstaclesLayerName);
     trigger_ = gameObject().GetComponent<engine::BoxCollider>();
 }
@@ -178,10 +181,14 @@ bool TrafficDriver::StartSpeedStep(float dt) {
     return done;
 }
 
+bool TrafficDriver::Blocks(const engine::Collider& other) {
+    return !other.isTrigger() || other.gameObject().layer == PseudoObstacleLayerNumber;
+}
+
 void TrafficDriver::OnTriggerStay(engine::Collider& other) { TriggerContact(other); }
 
 void TrafficDriver::TriggerContact(engine::Collider& other) {
-    if (!IsControlled) return;
+    if (!IsControlled || !Blocks(other)) return;
     stayTimeout = StayTimeout;
     roadBlocked = true;
     if (!calculateStartSpeed) return;

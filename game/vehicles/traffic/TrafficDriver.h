@@ -19,6 +19,12 @@
 // - The off-lane distance of a segment whose start and end coincide is 0.
 // - A car in the air neither steers, drives nor checks its sector.
 // - Init puts the car on its wheels (off its parking substrate).
+// - Of the triggers in the look-ahead box only the stop boxes (on
+//   "TrafficPseudoObstacles") block the road: another car's look-ahead box,
+//   or any other zone with nothing in it, would stop two cars that merely
+//   look at each other (passing in a crossing, say) for good.
+// - The slow-update countdown is bound to its driver when the driver wakes:
+//   a copy of the template would otherwise run the template's slow update.
 #pragma once
 
 #include <cstdint>
@@ -63,6 +69,7 @@ public:
     static constexpr float MinPitch = 0.35f, MaxPitch = 1.1f;
     static constexpr const char* PseudoObstaclesLayerName = "TrafficPseudoObstacles";
     static constexpr float CalculateStartSpeedTime = 1.f;
+    static constexpr float kSlowUpdatePeriod = 0.5f;  // s, trigger length and sector check
     static inline int PseudoObstacleLayerNumber = -1;
 
     engine::Ref<engine::Rigidbody> RootBody;
@@ -133,6 +140,9 @@ protected:
     void OnTriggerStay(engine::Collider& other) override;
 
 private:
+    // Whether a collider in the look-ahead box stops the car: anything solid,
+    // and of the triggers only the stop boxes.
+    static bool Blocks(const engine::Collider& other);
     void SlowUpdate();
     engine::Routine StartSpeedRoutine(float time);
     engine::BoxCollider* trigger_ = nullptr;

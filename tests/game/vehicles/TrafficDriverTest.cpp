@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "engine/core/Templates.h"
 #include "engine/math/Random.h"
 #include "game/vehicles/traffic/TrafficDriver.h"
 #include "tests/game/vehicles/VehicleFixture.h"
@@ -181,6 +182,51 @@ TEST_F(TrafficDriverTest, StartSpeedBehindACarAtAStopBoxOrLaunchedAlongTheLane) 
     EXPECT_NEAR(car->MainRigidbody()->velocity().z, driver->cruiseVel / 3.6f, 1e-4f);
     EXPECT_GE(driver->cruiseVel, 20.f);
     EXPECT_LT(driver->cruiseVel, 40.f) << "20 % to 39 % of 100 km/h";
+}
+
+TEST_F(TrafficDriverTest, SolidThingsAndStopBoxesBlockTheRoadOtherTriggersDoNot) {
+    TrafficDriver::PseudoObstacleLayerNumber = 11;
+    const struct {
+        const char* what;
+        bool trigger;
+        int layer;
+        bool blocks;
+    } cases[] = {
+        {"a wall", false, test::kSimpleStaticLayer, true},
+        {"a stop box", true, 11, true},
+        {"another car's look-ahead box", true, 0, false},
+        {"a zone on a static layer", true, test::kSimpleStaticLayer, false},
+    };
+    for (const auto& c : cases) {
+        driver->Init(car->MainRigidbody(), nullptr, from, to, 1);
+        GameObject* thing = StaticBox({0, 1, 4}, {2, 2, 2}, c.layer);
+        auto* box = thing->GetComponent<engine::BoxCollider>();
+        box->SetIsTrigger(c.trigger);
+        driver->TriggerContact(*box);
+        EXPECT_EQ(driver->roadBlocked, c.blocks) << c.what;
+    }
+}
+
+TEST_F(TrafficDriverTest, ADriverCopiedFromItsTemplateRunsItsOwnSlowUpdate) {
+    // Pooled drivers are copies: the look-ahead box of the copy follows its car's
+    // speed (1.2 s of travel ahead), the template's stays as it was built.
+    engine::Templates::Register("TestTrafficDriver", [](GameObject& root) {
+        root.AddComponent<engine::BoxCollider>()->SetIsTrigger(true);
+        root.AddComponent<TrafficDriver>();
+    });
+    GameObject* copy = engine::Instantiate("TestTrafficDriver", {{}, {}, &car->transform(), false});
+    auto* copied = copy->GetComponent<TrafficDriver>();
+    copied->Init(car->MainRigidbody(), nullptr, from, to, 1);
+    copied->startLine = {0, 1, 0};
+    copied->target = {0, 1, 100};
+    driver->IsControlled = false;  // the fixture's own driver keeps out of it
+    car->MainRigidbody()->SetVelocity({0, 0, 10});
+    copied->DriveStep(0.01f);
+    const auto* box = copy->GetComponent<engine::BoxCollider>();
+    EXPECT_NEAR(box->size().z, 12.f, 0.05f);
+    EXPECT_NEAR(box->center().z, 6.f, 0.03f);
+    const auto* prototype = engine::Templates::Prototype("TestTrafficDriver")->GetComponent<engine::BoxCollider>();
+    EXPECT_FLOAT_EQ(prototype->size().z, 1.f);
 }
 
 }  // namespace
