@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/Layers.h"
 #include "content/city/CityLayout.h"
 #include "content/city/CityRoads.h"
 #include "content/scenes/GameHero.h"
@@ -65,6 +66,13 @@ constexpr float kLightLateral = 9.f;     // m beside the car's line: its own sid
 constexpr float kLightFacing = 0.8f;     // cosine: the box holds traffic going the car's way
 constexpr float kStoppedSpeed = 0.5f;    // m/s
 constexpr float kMaxRedWait = 30.f;      // s before a red counts against progress
+// The vehicle ahead.
+constexpr float kCarLookAhead = 25.f;    // m swept along the heading
+constexpr float kCarSweepRadius = 1.f;   // m
+constexpr float kCarNose = 2.5f;         // m from the car's middle to where the sweep starts
+constexpr float kCarGap = 5.f;           // m kept to the vehicle ahead when stopped
+constexpr float kMaxCarWait = 6.f;       // s held behind a vehicle before driving on past it
+constexpr float kDriveOnFor = 3.f;       // s
 
 float Flat(Vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 Vec3 FlatDir(Vec3 v) {
@@ -134,6 +142,7 @@ bool AutoplayBot::FindBody(Body& body) {
     auto* rb = go->GetComponent<engine::Rigidbody>();
     if (!rb) rb = go->GetComponentInParent<engine::Rigidbody>();
     body.velocity = rb ? rb->velocity() : Vec3{};
+    body.rigidbody = rb;
     return true;
 }
 
@@ -407,6 +416,19 @@ void AutoplayBot::Drive(const Body& body, float now, engine::InputFeed& feed) {
     } else {
         waitingAtRed_ = false;
     }
+    if (ignoreCarAhead_ > 0.f) {
+        ignoreCarAhead_ -= dt;
+    } else if (const float gap = reverseFor_ > 0 ? -1.f : CarAhead(body); gap >= 0.f) {
+        const float room = gap - kCarGap;
+        want = std::min(want, room > 0.f ? std::sqrt(2.f * kBrakeRate * room) : 0.f);
+        heldBehindCar_ = speed < kStoppedSpeed ? heldBehindCar_ + dt : 0.f;
+        if (heldBehindCar_ > kMaxCarWait) {
+            heldBehindCar_ = 0.f;
+            ignoreCarAhead_ = kDriveOnFor;
+        }
+    } else {
+        heldBehindCar_ = 0.f;
+    }
     if (waitingAtRed_ && now - redWaitStart_ < kMaxRedWait) watchdog_.NewGoal(now);
     float throttle = std::clamp((want - speed) * 0.25f, -1.f, 1.f);
     if (want == 0.f && speed < kStoppedSpeed) throttle = 0.f;  // held at the line, not backing off
@@ -422,6 +444,21 @@ void AutoplayBot::Drive(const Body& body, float now, engine::InputFeed& feed) {
     }
     if (!std::isfinite(steer) || !std::isfinite(throttle)) steer = throttle = 0;
     Publish(feed, steer, throttle);
+}
+
+float AutoplayBot::CarAhead(const Body& body) const {
+    const Vec3 f = FlatDir(body.forward);
+    if (f == Vec3{}) return -1.f;
+    const uint32_t vehicles = 1u << content::Layer::kBigDynamic;
+    const Vec3 nose = body.position + f * kCarNose + Vec3{0.f, kEyeHeight, 0.f};
+    float nearest = -1.f;
+    for (const engine::RaycastHit& hit : engine::Physics::SphereCastAll(nose, kCarSweepRadius, f, kCarLookAhead,
+                                                                        vehicles, engine::QueryTriggers::Ignore)) {
+        const engine::Rigidbody* other = hit.rigidbody.get();
+        if (!other || other == body.rigidbody) continue;
+        if (nearest < 0.f || hit.distance < nearest) nearest = hit.distance;
+    }
+    return nearest;
 }
 
 float AutoplayBot::RedLightAhead(const Body& body) {

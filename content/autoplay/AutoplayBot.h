@@ -35,6 +35,11 @@
 // middle), slows it to stop 2.5 m short; it goes on when the light turns and
 // the box is gone. A car already on the box drives on. Waiting at a red is not "no progress"
 // for up to 30 s; a light that stays red longer counts as stuck.
+// It keeps its distance from the vehicle ahead as a driver does: a car
+// (on the vehicles' layer) in a 1 m-radius sweep 25 m along its heading
+// slows it to stop 5 m behind; after 6 s held behind one it drives on for 3 s
+// regardless (round a parked or jammed car, backing off first if it pushes
+// against it).
 // Both: the watchdog's rules (AutoplayWatchdog.h); a stuck goal is dropped
 // for a new one.
 #pragma once
@@ -50,7 +55,8 @@
 
 namespace engine {
 class GameObject;
-}
+class Rigidbody;
+}  // namespace engine
 
 namespace content::autoplay {
 
@@ -86,6 +92,7 @@ private:
     struct Body {
         engine::Vec3 position, velocity, forward;
         bool active = false;
+        const engine::Rigidbody* rigidbody = nullptr;  // the car's or the hero's, if any
     };
     struct Road;
 
@@ -112,6 +119,8 @@ private:
     engine::Vec3 LaneTarget() const;
     // Metres to the red light's stop line straight ahead, or a negative number.
     float RedLightAhead(const Body& body);
+    // Metres to the nearest other vehicle straight ahead, or a negative number.
+    float CarAhead(const Body& body) const;
 
     AutoplayOptions options_;
     AutoplayRandom random_;
@@ -144,6 +153,8 @@ private:
     uint32_t stopLayerMask_ = 0;  // the traffic lights' stop boxes; 0: none in this world
     bool waitingAtRed_ = false;
     float redWaitStart_ = 0;
+    float heldBehindCar_ = 0;    // s held behind the vehicle ahead
+    float ignoreCarAhead_ = 0;   // s left driving on past it
 };
 
 }  // namespace content::autoplay

@@ -6,7 +6,8 @@
 // The floors come from a first run of each seed with a margin of about a
 // third: on foot 11 goals and 387 m, then 6 swings on the rope once the bot
 // swung; driving 16 nodes and 1,099 m, then 7 nodes, 693 m and 6 stops at
-// red lights once it waited at them.
+// red lights once it waited at them, then 7 nodes, 649 m and 3 stops once it
+// kept its distance from the cars ahead (and traffic stopped at the lights).
 //
 // Frames here are 1/30 s (a phone at 30 frames a second): the physics still
 // steps every 0.01 s, and the runs cost half the wall time of 1/60 s frames
@@ -117,8 +118,8 @@ TEST_F(AutoplayTest, TwoMinutesDriving) {
     const AutoplayFigures& f = figures();
     ExpectClean(f);
     EXPECT_GE(f.goals, 5) << "drove " << f.driven << " m, stuck " << f.stuck;
-    EXPECT_GT(f.driven, 460.0);
-    EXPECT_GE(f.redStops, 4);
+    EXPECT_GT(f.driven, 430.0);
+    EXPECT_GE(f.redStops, 2);
     EXPECT_EQ(ranRed, 0);
     EXPECT_EQ(f.swings, 0);
 }
