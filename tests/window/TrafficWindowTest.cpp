@@ -7,15 +7,12 @@
 // to a folder to keep them (lanes.png, queue.png).
 #include <gtest/gtest.h>
 
-#include <stb_image.h>
-
 #include <chrono>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <set>
 #include <vector>
 
 #include "content/Startup.h"
@@ -39,6 +36,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 #include "tests/window/WindowInput.h"
+#include "tests/window/WindowShot.h"
 
 using namespace engine;
 
@@ -149,33 +147,11 @@ int RenderTraffic(const std::filesystem::path& folder) {
     return kNoQueue;
 }
 
-struct Image {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgb;
-    bool Load(const std::string& path) {
-        int channels = 0;
-        uint8_t* data = stbi_load(path.c_str(), &w, &h, &channels, 3);
-        if (!data) return false;
-        rgb.assign(data, data + size_t(w) * size_t(h) * 3);
-        stbi_image_free(data);
-        return true;
-    }
-    // Distinct colours, coarsely binned, in the lower two thirds.
-    size_t Bands() const {
-        std::set<int> bands;
-        for (size_t i = size_t(h / 3) * size_t(w) * 3; i + 2 < rgb.size(); i += 3)
-            bands.insert((rgb[i] >> 5) * 64 + (rgb[i + 1] >> 5) * 8 + (rgb[i + 2] >> 5));
-        return bands.size();
-    }
-};
-
 }  // namespace
 
 TEST(TrafficWindow, CarsOnTheLanesAndAQueueAtARedLight) {
     test::TempFolder temp("herocity-traffic");
-    std::filesystem::path folder = temp.path();
-    if (const char* keep = std::getenv("HEROCITY_SHOTS")) folder = keep;
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = windowtest::ShotsFolder(temp);
     test::ChildResult r = test::RunInChild([&] { return RenderTraffic(folder); }, kTimeout);
     ASSERT_TRUE(r.finished) << "the window did not finish in time";
     ASSERT_TRUE(r.exited) << "the window process " << r.Describe();
@@ -183,9 +159,9 @@ TEST(TrafficWindow, CarsOnTheLanesAndAQueueAtARedLight) {
     ASSERT_NE(r.exitCode, kNoQueue) << "no two cars waited at a red light within 90 s";
     ASSERT_EQ(r.exitCode, 0);
     for (const char* file : {"lanes.png", "queue.png"}) {
-        Image img;
-        ASSERT_TRUE(img.Load((folder / file).string())) << file;
-        ASSERT_EQ(img.w, kWidth);
-        EXPECT_GE(img.Bands(), 8u) << file << ": roads, pavements, cars and lights";
+        windowtest::Picture picture;
+        ASSERT_TRUE(picture.Load((folder / file).string())) << file;
+        ASSERT_EQ(picture.width, kWidth);
+        EXPECT_GE(picture.ColourBands(kHeight / 3), 8u) << file << ": roads, pavements, cars and lights";
     }
 }

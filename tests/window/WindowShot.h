@@ -1,6 +1,7 @@
 // For the window tests that play a run in a child process and look at its
 // screenshot: the run, the copy kept when HEROCITY_KEEP_SCREENSHOT names a
-// file, and the picture read back as RGB.
+// file, and the picture read back as RGB; and for runs with several
+// pictures, their folder and a picture reader.
 #pragma once
 
 #include <stb_image.h>
@@ -9,7 +10,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
@@ -48,6 +51,35 @@ private:
     test::TempFolder folder_;
     std::string png_;
     unsigned char* data_ = nullptr;
+};
+
+// For runs that keep several pictures: the folder they go to (HEROCITY_SHOTS
+// when set, else `temp`), and a picture read back with its count of coarse
+// colours (8 levels a channel) in the rows from `fromRow` down.
+inline std::filesystem::path ShotsFolder(const test::TempFolder& temp) {
+    std::filesystem::path folder = temp.path();
+    if (const char* keep = std::getenv("HEROCITY_SHOTS")) folder = keep;
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    bool Load(const std::string& path) {
+        int channels = 0;
+        unsigned char* data = stbi_load(path.c_str(), &width, &height, &channels, 3);
+        if (!data) return false;
+        rgb.assign(data, data + size_t(width) * size_t(height) * 3);
+        stbi_image_free(data);
+        return true;
+    }
+    size_t ColourBands(int fromRow) const {
+        std::set<int> bands;
+        for (size_t i = size_t(fromRow) * size_t(width) * 3; i + 2 < rgb.size(); i += 3)
+            bands.insert((rgb[i] >> 5) * 64 + (rgb[i + 1] >> 5) * 8 + (rgb[i + 2] >> 5));
+        return bands.size();
+    }
 };
 
 }  // namespace windowtest
