@@ -329,9 +329,10 @@ public:
         const double median = at(0.5), p99 = at(0.99);
         char text[320];
         std::snprintf(text, sizeof text,
-                      " walked=%.1fm driven=%.1fm goals=%d stuck=%d falls=%d nonfinite=%d exceptions=%lld"
-                      " frame_median=%.2fms frame_p99=%.2fms peak_rss=%.1fMB",
-                      figures_.walked, figures_.driven, figures_.goals, figures_.stuck, figures_.falls,
+                      " walked=%.1fm driven=%.1fm goals=%d swings=%d red_stops=%d stuck=%d falls=%d nonfinite=%d"
+                      " exceptions=%lld frame_median=%.2fms frame_p99=%.2fms peak_rss=%.1fMB",
+                      figures_.walked, figures_.driven, figures_.goals, figures_.swings, figures_.redStops,
+                      figures_.stuck, figures_.falls,
                       figures_.nonFinite, static_cast<long long>(figures_.exceptions), median, p99, PeakResidentMb());
         return text;
     }

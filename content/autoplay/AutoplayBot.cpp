@@ -7,12 +7,18 @@
 #include "content/city/CityRoads.h"
 #include "content/scenes/GameHero.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/time/Time.h"
 #include "game/camera/PlayerCamera.h"
+#include "game/camera/SmoothRandom.h"
+#include "game/character/Swing.h"
+#include "game/vehicles/traffic/TrafficLight.h"
 
 namespace content::autoplay {
 
@@ -40,6 +46,25 @@ constexpr float kSlowDownAt = 25.f;    // m before a turning node
 constexpr float kFullSteer = 25.f;     // degrees off the target for full lock
 constexpr float kReverseSeconds = 2.f;
 constexpr float kStuckCarSeconds = 2.5f;
+// Swings.
+constexpr float kSwingLeg = 25.f;        // m of straight leg ahead to start one
+constexpr float kSwingStick = 0.95f;     // the stick's forward share: the camera looks along the leg
+constexpr float kSwingGrounded = 0.5f;   // m/s up or down at most: on the ground
+constexpr float kSwingHoldMin = 1.6f, kSwingHoldMax = 2.8f;  // s the button is held
+constexpr float kSwingGroundGap = 0.6f;  // m between the feet and the walkable ground
+constexpr float kSwingLetGo = 4.f;       // m to the leg's corner, plus the carry: let go early
+constexpr float kSwingCarry = 1.f;       // s of the present speed the release carries the hero on
+constexpr float kSwingGapMin = 8.f, kSwingGapMax = 16.f;     // s from a release to the next swing
+// Traffic lights.
+constexpr float kLightLookAhead = 35.f;  // m
+constexpr float kStopShort = 2.5f;       // m before the stop box
+constexpr float kBrakeRate = 3.f;        // m/s^2 the bot plans its stop with
+constexpr float kEyeHeight = 1.f;        // m above the road, the stop boxes' middle
+constexpr float kStopBoxDepth = 2.f;     // m along the lane
+constexpr float kLightLateral = 9.f;     // m beside the car's line: its own side of the street
+constexpr float kLightFacing = 0.8f;     // cosine: the box holds traffic going the car's way
+constexpr float kStoppedSpeed = 0.5f;    // m/s
+constexpr float kMaxRedWait = 30.f;      // s before a red counts against progress
 
 float Flat(Vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 Vec3 FlatDir(Vec3 v) {
@@ -75,6 +100,10 @@ struct AutoplayBot::Road {
 
 AutoplayBot::AutoplayBot(AutoplayOptions options)
     : options_(options), random_(options.seed), watchdog_(LowestGround()) {
+    // The camera shakes (a sprint, a landing) turn the camera, and with it the
+    // camera-relative stick: their noise follows the run's seed, not the clock.
+    SmoothRandom::Seed(int32_t(options.seed));
+    nextSwingAt_ = random_.Range(0.f, kSwingGapMax);
     if (!options_.drive) return;
     const city::RoadGraph graph = city::CityVehicleGraph(city::GenerateCity());
     road_ = std::make_unique<Road>();
@@ -119,7 +148,7 @@ void AutoplayBot::Poll(int /*frameCount*/, engine::InputFeed& feed) {
     const float now = engine::Time::time();
     const float dt = engine::Time::deltaTime();
     if (!watchdog_.Check(body.position, body.velocity)) {
-        Publish(feed, 0, 0, false, false, false);
+        Publish(feed, 0, 0);
         hasGoal_ = false;
         to_ = -1;
         hasLast_ = false;
@@ -134,9 +163,10 @@ void AutoplayBot::Poll(int /*frameCount*/, engine::InputFeed& feed) {
 
     if (!body.active) {  // knocked down: the ragdoll lies, the hero waits
         inactiveFor_ += dt;
-        const bool reset = inactiveFor_ > kResetSeconds && !resetting_;
+        const bool reset = inactiveFor_ > kResetSeconds && !held_.reset;
         if (reset) inactiveFor_ = 0;
-        Publish(feed, 0, 0, false, false, reset);
+        swingUntil_ = -1;
+        Publish(feed, 0, 0, {.reset = reset});
         return;
     }
     inactiveFor_ = 0;
@@ -146,7 +176,7 @@ void AutoplayBot::Poll(int /*frameCount*/, engine::InputFeed& feed) {
         Walk(body, now, feed);
 }
 
-void AutoplayBot::Publish(engine::InputFeed& feed, float x, float y, bool sprint, bool jump, bool reset) {
+void AutoplayBot::Publish(engine::InputFeed& feed, float x, float y, Buttons buttons) {
     feed.SetAxis("Horizontal", x);
     feed.SetAxis("Vertical", y);
     auto button = [&feed](const char* name, bool want, bool& held) {
@@ -154,9 +184,10 @@ void AutoplayBot::Publish(engine::InputFeed& feed, float x, float y, bool sprint
         held = want;
         want ? feed.PressButton(name) : feed.ReleaseButton(name);
     };
-    button("Sprint", sprint, sprinting_);
-    button("Jump", jump, jumping_);
-    button("Reset", reset, resetting_);
+    button("Sprint", buttons.sprint, held_.sprint);
+    button("Jump", buttons.jump, held_.jump);
+    button("Reset", buttons.reset, held_.reset);
+    button("Swing", buttons.swing, held_.swing);
 }
 
 // ---- on foot ----
@@ -206,7 +237,8 @@ void AutoplayBot::Walk(const Body& body, float now, engine::InputFeed& feed) {
     }
     if (!hasGoal_) {
         if (!PickGoal(at)) {
-            Publish(feed, 0, 0, false, false, false);
+            swingUntil_ = -1;
+            Publish(feed, 0, 0);
             return;
         }
         watchdog_.NewGoal(now);
@@ -219,7 +251,8 @@ void AutoplayBot::Walk(const Body& body, float now, engine::InputFeed& feed) {
     while (corner_ + 1 < corners_.size() && Flat(corners_[corner_] - at) < kCornerReached) ++corner_;
     if (watchdog_.Progress(RemainingPath(at), now)) {
         hasGoal_ = false;
-        Publish(feed, 0, 0, false, false, false);
+        swingUntil_ = -1;
+        Publish(feed, 0, 0);
         return;
     }
     const Vec3 next = corner_ < corners_.size() ? corners_[corner_] : goal_;
@@ -234,17 +267,60 @@ void AutoplayBot::Walk(const Body& body, float now, engine::InputFeed& feed) {
     float x = Vec3::Dot(dir, camRight), y = Vec3::Dot(dir, camForward);
     if (!std::isfinite(x) || !std::isfinite(y)) x = y = 0;
 
+    const float leg = Flat(next - at);
+    if (HoldSwing(body, now, y, leg)) {  // in the air on the rope: no jump, no sprint
+        stillFor_ = 0;
+        jumpFrames_ = 0;
+        Publish(feed, x, y, {.swing = true});
+        return;
+    }
     const float speed = Flat(body.velocity);
     stillFor_ = speed < kStillSpeed ? stillFor_ + dt : 0.f;
-    const bool stepUp = next.y - at.y > kStepUp && Flat(next - at) < 3.f;
+    const bool stepUp = next.y - at.y > kStepUp && leg < 3.f;
     if (jumpFrames_ == 0 && (stillFor_ > kStillSeconds || stepUp)) {
         jumpFrames_ = kJumpFrames;
         stillFor_ = 0;
     }
     const bool jump = jumpFrames_ > 0;
     if (jumpFrames_ > 0) --jumpFrames_;
-    const bool sprint = sprintThisGoal_ && y > 0.9f && Flat(next - at) > kSprintLeg;
-    Publish(feed, x, y, sprint, jump, false);
+    const bool sprint = sprintThisGoal_ && y > 0.9f && leg > kSprintLeg;
+    Publish(feed, x, y, {.sprint = sprint, .jump = jump});
+}
+
+bool AutoplayBot::RopeDrawn() const {
+    const engine::GameObject* hero = hero_.get();
+    const auto* swing = hero ? hero->GetComponent<Game::Character::Swing>() : nullptr;
+    return swing && swing->joint.get();
+}
+
+bool AutoplayBot::HoldSwing(const Body& body, float now, float stickForward, float legLength) {
+    if (swingUntil_ >= now) {  // held
+        if (!swingCounted_ && RopeDrawn()) {
+            ++watchdog_.figures().swings;
+            swingCounted_ = true;
+        }
+        // The release's burst carries the hero on for about a second.
+        if (legLength > kSwingLetGo + Flat(body.velocity) * kSwingCarry) return true;
+    }
+    if (swingUntil_ >= 0) {  // let go this frame
+        swingUntil_ = -1;
+        nextSwingAt_ = now + random_.Range(kSwingGapMin, kSwingGapMax);
+        return false;
+    }
+    const bool grounded = std::abs(body.velocity.y) < kSwingGrounded && jumpFrames_ == 0;
+    if (now < nextSwingAt_ || !grounded || stickForward < kSwingStick || legLength < kSwingLeg ||
+        RopeDrawn())
+        return false;
+    const engine::GameObject* hero = hero_.get();
+    if (hero && hero->GetComponent<Game::Character::Swing>() == nullptr) return false;  // no rope on this hero
+    // Standing on walkable ground: not in the water, not on a wall.
+    engine::NavMeshHit ground;
+    if (!engine::NavMesh::SamplePosition(body.position, 1.f, kFootMask, ground) ||
+        std::abs(ground.position.y - body.position.y) > kSwingGroundGap)
+        return false;
+    swingUntil_ = now + random_.Range(kSwingHoldMin, kSwingHoldMax);
+    swingCounted_ = false;
+    return true;
 }
 
 // ---- driving ----
@@ -316,7 +392,24 @@ void AutoplayBot::Drive(const Body& body, float now, engine::InputFeed& feed) {
     float steer = std::clamp(angle / kFullSteer, -1.f, 1.f);
     const float speed = Vec3::Dot(body.velocity, f);
     const bool turning = std::abs(angle) > 20.f || Flat(to) < kSlowDownAt;
-    float throttle = std::clamp(((turning ? kTurnSpeed : kCruise) - speed) * 0.25f, -1.f, 1.f);
+    float want = turning ? kTurnSpeed : kCruise;
+    const float red = reverseFor_ > 0 ? -1.f : RedLightAhead(body);
+    if (red >= 0.f) {
+        const float room = red - kStopShort;
+        want = std::min(want, room > 0.f ? std::sqrt(2.f * kBrakeRate * room) : 0.f);
+        if (speed < kStoppedSpeed && room < kNodeReached) {
+            if (!waitingAtRed_) {
+                ++watchdog_.figures().redStops;
+                redWaitStart_ = now;
+            }
+            waitingAtRed_ = true;
+        }
+    } else {
+        waitingAtRed_ = false;
+    }
+    if (waitingAtRed_ && now - redWaitStart_ < kMaxRedWait) watchdog_.NewGoal(now);
+    float throttle = std::clamp((want - speed) * 0.25f, -1.f, 1.f);
+    if (want == 0.f && speed < kStoppedSpeed) throttle = 0.f;  // held at the line, not backing off
     stillFor_ = std::abs(speed) < 1.f && throttle > 0.3f ? stillFor_ + dt : 0.f;
     if (stillFor_ > kStuckCarSeconds) {
         reverseFor_ = kReverseSeconds;
@@ -328,7 +421,34 @@ void AutoplayBot::Drive(const Body& body, float now, engine::InputFeed& feed) {
         steer = -steer;
     }
     if (!std::isfinite(steer) || !std::isfinite(throttle)) steer = throttle = 0;
-    Publish(feed, steer, throttle, false, false, false);
+    Publish(feed, steer, throttle);
+}
+
+float AutoplayBot::RedLightAhead(const Body& body) {
+    if (stopLayerMask_ == 0) {  // the layer is named once the city is up
+        const int layer = engine::LayerMask::NameToLayer(Game::Traffic::TrafficLight::TrafficObstaclesLayerName);
+        if (layer < 0 || layer >= 32) return -1.f;
+        stopLayerMask_ = 1u << layer;
+    }
+    const Vec3 f = FlatDir(body.forward);
+    if (f == Vec3{}) return -1.f;
+    const Vec3 right{f.z, 0.f, -f.x};
+    const Vec3 eye{body.position.x, city::kGroundY + kEyeHeight, body.position.z};
+    float nearest = -1.f;
+    // Only a red's boxes are switched on; each holds the traffic that drives
+    // from it toward its light, at the crossing's middle.
+    for (engine::Collider* box :
+         engine::Physics::OverlapSphere(eye, kLightLookAhead, stopLayerMask_, engine::QueryTriggers::Collide)) {
+        const engine::Transform& at = box->transform();
+        const engine::Transform* crossing = at.parent();
+        if (!crossing) continue;
+        const Vec3 to = at.position() - eye;
+        const float ahead = Vec3::Dot(to, f) - kStopBoxDepth / 2;
+        if (ahead < 0.f || std::abs(Vec3::Dot(to, right)) > kLightLateral) continue;
+        if (Vec3::Dot(FlatDir(crossing->position() - at.position()), f) < kLightFacing) continue;
+        if (nearest < 0.f || ahead < nearest) nearest = ahead;
+    }
+    return nearest;
 }
 
 }  // namespace content::autoplay

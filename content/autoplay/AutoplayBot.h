@@ -3,7 +3,8 @@
 // "Jump", "Reset"), as an input source polled in the input phase. It only
 // looks at the world (the hero's or the car's pose, the player camera's
 // heading, the navigation mesh, the city's road graph) and never calls game
-// code. The same seed gives the same run.
+// code. The same seed gives the same run (the bot seeds the camera shakes'
+// noise too, which otherwise comes from the clock).
 //
 // On foot: a goal 12-60 m away sampled on the navigation mesh (walkable and
 // jump areas, never water) with a complete path; it walks the path's
@@ -11,10 +12,29 @@
 // straight legs (a coin per goal), jumps when it pushes and does not move, or
 // when the next corner is a step up. A knocked-down hero gets "Reset" after
 // 3 s. The path is planned again every 2 s from where the hero is.
+// It swings on the rope ("Swing" held) now and then where the game lets a
+// swing start and the bot can see room for it: on the ground, not swimming or
+// climbing, with the camera looking along a straight leg at least 25 m long
+// (the swing flies where the camera looks), and 8-16 s (seeded) after the
+// last swing (the game's own cool-down is 1 s); the first may come in the
+// first 16 s. It holds the
+// button 1.6-2.8 s (the take-off from the ground takes 0.8 s) and lets go
+// early when the leg's corner comes nearer than 4 m plus a second at the
+// present speed, so the release's burst ends near the path. The drop after
+// the release is a superhero landing (no fall damage); the path is planned
+// again from wherever the hero lands. A swing counts once the rope is
+// drawn (the hero's swing joint is on).
 // Driving (`drive`): the car follows the city's vehicle road graph, node to
 // node, a random turn at every crossing (never back unless it is a dead end),
 // aimed at the right-hand lane; slower into turns; it backs off for 2 s when
-// it pushes and does not move. Each node reached is a goal.
+// it pushes and does not move. Each node reached is a goal. It heeds the
+// traffic lights as a driver reads them: a red light's stop line (the stop
+// boxes a red switches on, on the traffic-obstacle layer) within 35 m ahead,
+// on its side of the street (9 m beside its line) and holding traffic going
+// its way (the box lies before its light, which stands at the crossing's
+// middle), slows it to stop 2.5 m short; it goes on when the light turns and
+// the box is gone. A car already on the box drives on. Waiting at a red is not "no progress"
+// for up to 30 s; a light that stays red longer counts as stuck.
 // Both: the watchdog's rules (AutoplayWatchdog.h); a stuck goal is dropped
 // for a new one.
 #pragma once
@@ -69,18 +89,29 @@ private:
     };
     struct Road;
 
+    // The buttons the bot holds this frame.
+    struct Buttons {
+        bool sprint = false, jump = false, reset = false, swing = false;
+    };
+
     bool FindBody(Body& body);
-    void Publish(engine::InputFeed& feed, float x, float y, bool sprint, bool jump, bool reset);
+    void Publish(engine::InputFeed& feed, float x, float y, Buttons buttons);
+    void Publish(engine::InputFeed& feed, float x, float y) { Publish(feed, x, y, Buttons{}); }
     // On foot.
     void Walk(const Body& body, float now, engine::InputFeed& feed);
     bool PickGoal(engine::Vec3 from);
     bool Plan(engine::Vec3 from);
     float RemainingPath(engine::Vec3 from) const;
+    // Whether to hold "Swing" this frame (starting, holding or letting go).
+    bool HoldSwing(const Body& body, float now, float stickForward, float legLength);
+    bool RopeDrawn() const;
     // Driving.
     void Drive(const Body& body, float now, engine::InputFeed& feed);
     void PickNearestNode(engine::Vec3 from, engine::Vec3 forward);
     void NextNode();
     engine::Vec3 LaneTarget() const;
+    // Metres to the red light's stop line straight ahead, or a negative number.
+    float RedLightAhead(const Body& body);
 
     AutoplayOptions options_;
     AutoplayRandom random_;
@@ -94,7 +125,7 @@ private:
     int jumpFrames_ = 0;  // frames the jump stays pressed
     bool sprintThisGoal_ = false;
     // Published state, so buttons change only on an edge.
-    bool sprinting_ = false, jumping_ = false, resetting_ = false;
+    Buttons held_;
 
     // On foot.
     bool hasGoal_ = false;
@@ -102,11 +133,17 @@ private:
     std::vector<engine::Vec3> corners_;
     size_t corner_ = 0;
     float planAt_ = 0;
+    float swingUntil_ = -1;   // game time the held swing is let go; below now: none held
+    float nextSwingAt_ = 0;   // no new swing before this game time
+    bool swingCounted_ = false;
 
     // Driving.
     std::unique_ptr<Road> road_;
     int from_ = -1, to_ = -1;
     float reverseFor_ = 0;
+    uint32_t stopLayerMask_ = 0;  // the traffic lights' stop boxes; 0: none in this world
+    bool waitingAtRed_ = false;
+    float redWaitStart_ = 0;
 };
 
 }  // namespace content::autoplay

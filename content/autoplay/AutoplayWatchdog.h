@@ -27,6 +27,8 @@ struct AutoplayFigures {
     double walked = 0;  // m on foot
     double driven = 0;  // m at the wheel
     int goals = 0;
+    int swings = 0;    // swings on the rope that took off
+    int redStops = 0;  // stops before a red light's stop line
     int stuck = 0;
     int falls = 0;
     int nonFinite = 0;

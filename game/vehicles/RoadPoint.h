@@ -44,6 +44,9 @@ public:
     std::vector<RoadLink> RoadLinks;
     int32_t LineCount = 0;            // lanes per direction
     float SpeedLimit = kNoSpeedLimit;  // km/h
+    // Set by the traffic manager when it loads its vehicle map (a stunt path
+    // such as a jump ramp's chain, see TrafficManager.h); never stored.
+    bool ClosedToTraffic = false;
 
     // The spacer of the first link to `toNode`, or 0.
     float GetSpaceLineWidthToNode(const RoadPoint& toNode) const;

@@ -16,6 +16,16 @@
 // traveller. Lane ends sit on the right of travel; the spacer is not scaled
 // by the turn factor, only the lane part; coincident points give zero offsets.
 //
+// Stunt paths (the jump ramps' one-lane chains): when the vehicle map loads,
+// every point with a link steeper than MaxTrafficGrade (rise over horizontal
+// run, either way) is closed to traffic, and so, in turn, is every point that
+// these closures leave with at most one open link (the rest of the spur up to
+// the street that leads there). City streets are flat; a ramp climbs or drops
+// at 27 % and more, where a traffic car's pull stalls and its jump lands it on
+// its roof. Traffic never spawns at a closed point, nor starts or turns towards
+// one while another link is open; where none is, the old choice holds. The
+// sidewalk map is never closed. Marking resets the flags first.
+//
 // Decisions:
 // - GetNextRoute at a point without links turns the traveller back to where it
 //   came from (a one-way link can lead there), on a freshly drawn lane.
@@ -101,8 +111,14 @@ public:
 
     // At the end of the segment from -> to: the next segment and its lane.
     static void GetNextRoute(std::shared_ptr<RoadPoint>& from, std::shared_ptr<RoadPoint>& to, int32_t& line);
-    // The first target from a spawn point.
+    // The first target from a spawn point; none from a point closed to traffic.
     static std::shared_ptr<RoadPoint> BestDestinationPoint(const RoadPoint& point);
+
+    // Stunt paths kept free of traffic (see the header's rule).
+    static constexpr float MaxTrafficGrade = 0.15f;  // rise over run of the steepest link traffic takes
+    static bool TooSteepForTraffic(const RoadPoint& a, const RoadPoint& b);
+    // Sets ClosedToTraffic on `points` (a checked map) by the rule; returns how many are closed.
+    static int32_t MarkClosedToTraffic(const RoadPointArray& points);
 
     std::shared_ptr<RoadPoint> FindClosestRoadPointFullSearch(engine::Vec3 pos) const;
     std::shared_ptr<RoadPoint> FindClosestPedestrianPointFullSearch(engine::Vec3 pos) const;

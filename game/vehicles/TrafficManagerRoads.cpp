@@ -1,4 +1,5 @@
 // TrafficManager: loading the road-point maps, lane geometry, routes and searches.
+#include <cmath>
 #include <exception>
 #include <limits>
 
@@ -43,6 +44,16 @@ std::shared_ptr<RoadPoint> Closest(const RoadPointArray& points, Vec3 pos) {
 // Lane numbers are drawn in [1, lineCount].
 int32_t DrawLane(int32_t lineCount) { return engine::Random::Range(1, lineCount + 1); }
 
+// The first link from the drawn one on whose point traffic may go (not
+// `except`, not closed); none when there is no such link.
+std::shared_ptr<RoadPoint> FirstOpenFrom(const std::vector<RoadLink>& links, size_t drawn, const RoadPoint* except) {
+    for (size_t k = 0; k < links.size(); ++k) {
+        std::shared_ptr<RoadPoint> p = links[(drawn + k) % links.size()].Link.lock();
+        if (p && p.get() != except && !p->ClosedToTraffic) return p;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 bool TrafficManager::LoadMaps() {
@@ -54,6 +65,7 @@ bool TrafficManager::LoadMaps() {
         RoadPointArray sidewalks =
             LoadMap(usePedestrainPoints, pedestrainsPointList, AllowCivilians, SerializedMapForPedestrian);
         which = "vehicle";
+        MarkClosedToTraffic(vehicles);
         AddPoints(vehicles, sectorToRoadPoints, listRoadPoints);
         which = "pedestrian";
         AddPoints(sidewalks, sectorToSidewalkPoints, listPointsSidewalk);
@@ -141,6 +153,32 @@ void TrafficManager::CalcTargetSidewalkPoint(const RoadPoint& from, const RoadPo
     LineSegment(from, to, line, SideWalkLineSize, SideWalkLineSize, 0.f, startLine, endLine);
 }
 
+bool TrafficManager::TooSteepForTraffic(const RoadPoint& a, const RoadPoint& b) {
+    const Vec3 d = b.Point - a.Point;
+    return std::abs(d.y) > MaxTrafficGrade * std::sqrt(d.x * d.x + d.z * d.z);
+}
+
+int32_t TrafficManager::MarkClosedToTraffic(const RoadPointArray& points) {
+    for (const auto& p : points) p->ClosedToTraffic = false;
+    for (const auto& p : points)
+        for (const RoadLink& link : p->RoadLinks)
+            if (const RoadPoint* q = RoadPoint::Target(link); q && TooSteepForTraffic(*p, *q)) p->ClosedToTraffic = true;
+    // Spurs left by the closures close up to the street, a point per pass.
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (const auto& p : points) {
+            if (p->ClosedToTraffic) continue;
+            int linked = 0, open = 0;
+            for (const RoadLink& link : p->RoadLinks)
+                if (const RoadPoint* q = RoadPoint::Target(link)) ++linked, open += q->ClosedToTraffic ? 0 : 1;
+            if (open < linked && open <= 1) p->ClosedToTraffic = changed = true;
+        }
+    }
+    int32_t closed = 0;
+    for (const auto& p : points) closed += p->ClosedToTraffic ? 1 : 0;
+    return closed;
+}
+
 void TrafficManager::GetNextRoute(std::shared_ptr<RoadPoint>& from, std::shared_ptr<RoadPoint>& to, int32_t& line) {
     if (!to) return;
     const auto& links = to->RoadLinks;
@@ -148,8 +186,11 @@ void TrafficManager::GetNextRoute(std::shared_ptr<RoadPoint>& from, std::shared_
     std::shared_ptr<RoadPoint> next;
     if (n > 0) {
         const int a = engine::Random::Range(0, n);
-        next = links[static_cast<size_t>(a)].Link.lock();
-        if (next == from) next = links[static_cast<size_t>((a + 1) % n)].Link.lock();
+        next = FirstOpenFrom(links, static_cast<size_t>(a), from.get());
+        if (!next) {  // nothing open: the drawn link, or the next one when it leads back
+            next = links[static_cast<size_t>(a)].Link.lock();
+            if (next == from) next = links[static_cast<size_t>((a + 1) % n)].Link.lock();
+        }
     }
     if (!next) next = from;  // nowhere to go on: back where the traveller came from
     if (!next) return;
@@ -164,9 +205,11 @@ void TrafficManager::GetNextRoute(std::shared_ptr<RoadPoint>& from, std::shared_
 
 std::shared_ptr<RoadPoint> TrafficManager::BestDestinationPoint(const RoadPoint& point) {
     const auto& links = point.RoadLinks;
-    if (links.empty()) return nullptr;
-    if (links.size() < 2) return links.front().Link.lock();
-    return links[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(links.size())))].Link.lock();
+    if (links.empty() || point.ClosedToTraffic) return nullptr;
+    const size_t a =
+        links.size() < 2 ? 0 : static_cast<size_t>(engine::Random::Range(0, static_cast<int>(links.size())));
+    if (std::shared_ptr<RoadPoint> open = FirstOpenFrom(links, a, nullptr)) return open;
+    return links[a].Link.lock();
 }
 
 std::shared_ptr<RoadPoint> TrafficManager::FindClosestRoadPointFullSearch(Vec3 pos) const {

@@ -3,8 +3,10 @@
 // no fall through the world, and at least a floor of goals; and a NaN put
 // into the hero's pose is caught by the watchdog.
 //
-// The floors come from a first run of each seed (on foot: 11 goals and 387 m;
-// driving: 16 nodes and 1,099 m) with a margin of about a third.
+// The floors come from a first run of each seed with a margin of about a
+// third: on foot 11 goals and 387 m, then 6 swings on the rope once the bot
+// swung; driving 16 nodes and 1,099 m, then 7 nodes, 693 m and 6 stops at
+// red lights once it waited at them.
 //
 // Frames here are 1/30 s (a phone at 30 frames a second): the physics still
 // steps every 0.01 s, and the runs cost half the wall time of 1/60 s frames
@@ -14,13 +16,21 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
+#include "content/Layers.h"
 #include "content/autoplay/AutoplayBot.h"
 #include "content/scenes/GameHero.h"
 #include "content/scenes/GameVehicles.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputModule.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/time/Time.h"
+#include "game/camera/PlayerCamera.h"
+#include "game/vehicles/traffic/TrafficLight.h"
 #include "tests/scenario/GameSceneFixture.h"
 
 using content::autoplay::AutoplayBot;
@@ -35,6 +45,7 @@ class AutoplayTest : public test::GameSceneTest {
 protected:
     void SetUp() override {
         GameSceneTest::SetUp();
+        content::ApplyLayers();  // as the game's start-up does: the stop boxes' layer among them
         frameDelta = 1.0 / 30.0;
     }
     void TearDown() override {
@@ -66,16 +77,50 @@ TEST_F(AutoplayTest, TwoMinutesOnFoot) {
     ExpectClean(f);
     EXPECT_GE(f.goals, 7) << "walked " << f.walked << " m, stuck " << f.stuck;
     EXPECT_GT(f.walked, 250.0);
+    EXPECT_GE(f.swings, 4);
     EXPECT_EQ(f.driven, 0.0);
+    EXPECT_EQ(f.redStops, 0);
 }
 
+// The car stops at red lights: it drives onto a red light's stop box only
+// when the light turned red less than 3 s before (too late to stop from
+// 12 m/s), and stops before some.
 TEST_F(AutoplayTest, TwoMinutesDriving) {
     Start({.seed = 11, .drive = true});
-    StepSeconds(kRunSeconds);
+    const int stopLayer = engine::LayerMask::NameToLayer(Game::Traffic::TrafficLight::TrafficObstaclesLayerName);
+    ASSERT_GE(stopLayer, 0);
+    const uint32_t stops = 1u << stopLayer;
+    // The red lights whose boxes a post through the car, 3 m up and down, meets.
+    auto redsAt = [stops](engine::Vec3 at) {
+        std::vector<const Game::Traffic::TrafficLight*> lights;
+        for (engine::Collider* box : engine::Physics::OverlapCapsule(at + engine::Vec3{0.f, -3.f, 0.f},
+                                                                    at + engine::Vec3{0.f, 3.f, 0.f}, 0.5f, stops,
+                                                                    engine::QueryTriggers::Collide))
+            if (const engine::Transform* crossing = box->transform().parent())
+                if (auto* light = crossing->gameObject().GetComponent<Game::Traffic::TrafficLight>())
+                    lights.push_back(light);
+        return lights;
+    };
+    int ranRed = 0;
+    bool wasOn = false;
+    for (int i = 0; i < int(kRunSeconds / frameDelta); ++i) {
+        Step();
+        PlayerCamera* camera = PlayerCamera::Instance();
+        engine::Transform* car = camera ? camera->target.get() : nullptr;
+        if (!car) continue;
+        const auto reds = redsAt(car->position());
+        if (!reds.empty() && !wasOn)
+            for (const Game::Traffic::TrafficLight* light : reds)
+                if (engine::Time::time() - light->lastSignalChangeTime > 3.f) ++ranRed;
+        wasOn = !reds.empty();
+    }
     const AutoplayFigures& f = figures();
     ExpectClean(f);
-    EXPECT_GE(f.goals, 11) << "drove " << f.driven << " m, stuck " << f.stuck;
-    EXPECT_GT(f.driven, 700.0);
+    EXPECT_GE(f.goals, 5) << "drove " << f.driven << " m, stuck " << f.stuck;
+    EXPECT_GT(f.driven, 460.0);
+    EXPECT_GE(f.redStops, 4);
+    EXPECT_EQ(ranRed, 0);
+    EXPECT_EQ(f.swings, 0);
 }
 
 TEST_F(AutoplayTest, ANaNInTheHerosPoseFailsTheRun) {

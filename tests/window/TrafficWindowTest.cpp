@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <vector>
 
 #include "content/Startup.h"
@@ -147,21 +148,28 @@ int RenderTraffic(const std::filesystem::path& folder) {
     return kNoQueue;
 }
 
+// Distinct colours, coarsely binned (8 levels a channel), in the rows from `fromRow` down.
+size_t ColourBands(const windowtest::RgbImage& img, int fromRow) {
+    std::set<int> bands;
+    for (size_t i = size_t(fromRow) * size_t(img.w) * 3; i + 2 < img.rgb.size(); i += 3)
+        bands.insert((img.rgb[i] >> 5) * 64 + (img.rgb[i + 1] >> 5) * 8 + (img.rgb[i + 2] >> 5));
+    return bands.size();
+}
+
 }  // namespace
 
 TEST(TrafficWindow, CarsOnTheLanesAndAQueueAtARedLight) {
-    test::TempFolder temp("herocity-traffic");
-    const std::filesystem::path folder = windowtest::ShotsFolder(temp);
-    test::ChildResult r = test::RunInChild([&] { return RenderTraffic(folder); }, kTimeout);
+    const windowtest::ShotFolder folder("herocity-traffic");
+    test::ChildResult r = test::RunInChild([&] { return RenderTraffic(folder.path()); }, kTimeout);
     ASSERT_TRUE(r.finished) << "the window did not finish in time";
     ASSERT_TRUE(r.exited) << "the window process " << r.Describe();
     if (r.exitCode == kNoDisplay) GTEST_SKIP() << "no display available (run under xvfb-run)";
     ASSERT_NE(r.exitCode, kNoQueue) << "no two cars waited at a red light within 90 s";
     ASSERT_EQ(r.exitCode, 0);
     for (const char* file : {"lanes.png", "queue.png"}) {
-        windowtest::Picture picture;
-        ASSERT_TRUE(picture.Load((folder / file).string())) << file;
-        ASSERT_EQ(picture.width, kWidth);
-        EXPECT_GE(picture.ColourBands(kHeight / 3), 8u) << file << ": roads, pavements, cars and lights";
+        windowtest::RgbImage picture;
+        ASSERT_TRUE(picture.Load(folder / file)) << file;
+        ASSERT_EQ(picture.w, kWidth);
+        EXPECT_GE(ColourBands(picture, kHeight / 3), 8u) << file << ": roads, pavements, cars and lights";
     }
 }

@@ -1,16 +1,16 @@
 // For the window tests that play a run in a child process and look at its
-// screenshot: the run, the copy kept when HEROCITY_KEEP_SCREENSHOT names a
-// file, and the picture read back as RGB; and for runs with several
-// pictures, their folder and a picture reader.
+// screenshots: a single-shot run (the copy kept when HEROCITY_KEEP_SCREENSHOT
+// names a file), the folder of a multi-shot run (HEROCITY_SHOTS names one to
+// keep them) and pictures read back as RGB.
 #pragma once
 
 #include <stb_image.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -53,33 +53,36 @@ private:
     unsigned char* data_ = nullptr;
 };
 
-// For runs that keep several pictures: the folder they go to (HEROCITY_SHOTS
-// when set, else `temp`), and a picture read back with its count of coarse
-// colours (8 levels a channel) in the rows from `fromRow` down.
-inline std::filesystem::path ShotsFolder(const test::TempFolder& temp) {
-    std::filesystem::path folder = temp.path();
-    if (const char* keep = std::getenv("HEROCITY_SHOTS")) folder = keep;
-    std::filesystem::create_directories(folder);
-    return folder;
-}
+// Where a run of several shots writes its pictures: the folder HEROCITY_SHOTS
+// names, so they can be looked at afterwards, else a temporary one.
+class ShotFolder {
+public:
+    explicit ShotFolder(const char* tempPrefix) : temp_(tempPrefix), path_(temp_.path()) {
+        if (const char* keep = std::getenv("HEROCITY_SHOTS")) path_ = keep;
+        std::filesystem::create_directories(path_);
+    }
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    bool Load(const std::string& path) {
+private:
+    test::TempFolder temp_;
+    std::filesystem::path path_;
+};
+
+// A picture read back as RGB bytes, rows from the top.
+struct RgbImage {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+
+    bool Load(const std::filesystem::path& path) {
         int channels = 0;
-        unsigned char* data = stbi_load(path.c_str(), &width, &height, &channels, 3);
+        uint8_t* data = stbi_load(path.string().c_str(), &w, &h, &channels, 3);
         if (!data) return false;
-        rgb.assign(data, data + size_t(width) * size_t(height) * 3);
+        rgb.assign(data, data + size_t(w) * size_t(h) * 3);
         stbi_image_free(data);
         return true;
     }
-    size_t ColourBands(int fromRow) const {
-        std::set<int> bands;
-        for (size_t i = size_t(fromRow) * size_t(width) * 3; i + 2 < rgb.size(); i += 3)
-            bands.insert((rgb[i] >> 5) * 64 + (rgb[i + 1] >> 5) * 8 + (rgb[i + 2] >> 5));
-        return bands.size();
-    }
+    const uint8_t* At(int x, int yFromTop) const { return &rgb[(size_t(yFromTop) * size_t(w) + size_t(x)) * 3]; }
 };
 
 }  // namespace windowtest
