@@ -44,8 +44,8 @@ class RedLightWatch {
 public:
     struct Approach {
         const engine::BoxCollider* box = nullptr;
-        float closest = 1e9f;   // m, smallest gap between the nose and the box
-        bool entered = false;   // the nose went into the box while red was on
+        float deepest = -1e9f;  // m, the nose's furthest reach past the box's near face (< 0: before it)
+        bool through = false;   // the nose passed the box's far face while red was on
         bool waiting = false;   // at rest at the head of the queue
         double redEnded = -1;   // game s; the red went off while it waited
         double moved = -1;      // game s; it rolled again after that
@@ -83,8 +83,8 @@ public:
             for (size_t i = 0; i < boxes_.size(); ++i) {
                 if ((at_[i] - nose).sqrMagnitude() > kSeen * kSeen || !boxes_[i]->gameObject().activeInHierarchy())
                     continue;
-                float along = 0.f;
-                if (!OnLaneThrough(*boxes_[i], forward, nose, along) || along > -kRoomToStop) continue;
+                float along = 0.f, depth = 0.f;
+                if (!OnLaneThrough(*boxes_[i], forward, nose, along, depth) || along > -kRoomToStop) continue;
                 Approach a;
                 a.box = boxes_[i];
                 Watch(a, *boxes_[i], *driver, forward, nose, now);
@@ -102,26 +102,29 @@ public:
 
 private:
     // Whether the car runs along the box's street in its lanes, with `along`
-    // the nose's distance past the box's near face (< 0 before it).
-    static bool OnLaneThrough(const engine::BoxCollider& box, Vec3 forward, Vec3 noseWorld, float& along) {
+    // the nose's distance past the box's near face (< 0 before it) and
+    // `depth` the box's own depth.
+    static bool OnLaneThrough(const engine::BoxCollider& box, Vec3 forward, Vec3 noseWorld, float& along,
+                              float& depth) {
         const engine::Transform& t = box.transform();
         const Vec3 half = box.size() * 0.5f;
         const float facing = Vec3::Dot(forward, t.forward());
         const Vec3 nose = t.InverseTransformPoint(noseWorld);
-        along = (facing > 0 ? nose.z : -nose.z) - half.z;
-        return std::abs(facing) >= 0.9f && std::abs(nose.x) <= half.x && along >= -kSeen && along <= 2 * half.z;
+        along = (facing > 0 ? nose.z : -nose.z) + half.z;
+        depth = 2 * half.z;
+        return std::abs(facing) >= 0.9f && std::abs(nose.x) <= half.x && along >= -kSeen && along <= 2 * depth;
     }
     // Updates one approach; false once it is over.
     static bool Watch(Approach& a, const engine::BoxCollider& box, const TrafficDriver& driver, Vec3 forward, Vec3 nose,
                       double now) {
-        float along = 0.f;
-        if (!OnLaneThrough(box, forward, nose, along)) return false;
+        float along = 0.f, depth = 0.f;
+        if (!OnLaneThrough(box, forward, nose, along, depth)) return false;
         const bool red = box.gameObject().activeInHierarchy();
         const float speed = driver.speed;
         if (red) {
-            a.closest = std::min(a.closest, -along);
-            if (along > 0.f) a.entered = true;
-            a.waiting = std::abs(speed) < 0.3f && -along < 4.f;
+            a.deepest = std::max(a.deepest, along);
+            if (along > depth) a.through = true;
+            a.waiting = std::abs(speed) < 0.3f && along > -4.f;
         } else if (a.waiting && a.redEnded < 0) {
             a.redEnded = now;
         }
@@ -272,27 +275,28 @@ TEST_F(GameTrafficTest, AroundACrossingTheCityFillsToItsMaximaCarsKeepTheirLanes
     ASSERT_GT(walkers, 0);
     EXPECT_EQ(walkersOnLine, walkers);
 
-    // At red: every car that came with room to stop stopped before the box; the
-    // first of each queue rolled again within 2 s of the red's end.
+    // At red: no car that came with room to stop drove through the box (the
+    // look-ahead touches it first, so the nose may reach a little into it);
+    // the first of each queue rolled again within 2 s of the red's end.
     const double end = engine::Time::timeAsDouble();
     int met = 0, heads = 0;
-    float nearest = 1e9f, farthest = 0.f;
+    float nearest = 1e9f, deepest = -1e9f;
     double slowest = 0.0, quickest = 1e9;
     for (const RedLightWatch::Approach& a : watch.Finish()) {
         ++met;
-        EXPECT_FALSE(a.entered) << "a car drove into a red light's stop box";
+        EXPECT_FALSE(a.through) << "a car drove through a red light's stop box";
         if (a.redEnded < 0) continue;
         ++heads;
-        nearest = std::min(nearest, a.closest);
-        farthest = std::max(farthest, a.closest);
+        nearest = std::min(nearest, a.deepest);
+        deepest = std::max(deepest, a.deepest);
         const double delay = (a.moved >= 0 ? a.moved : end) - a.redEnded;
         slowest = std::max(slowest, delay);
         quickest = std::min(quickest, delay);
         EXPECT_LE(delay, 2.0) << "a car waited on after the red";
     }
-    std::printf("red lights: %d cars came to one, %d waited at the head of the queue %.2f-%.2f m before the box and "
-                "rolled %.2f-%.2f s after the red\n",
-                met, heads, nearest, farthest, quickest, slowest);
+    std::printf("red lights: %d cars came to one, %d waited at the head of the queue with the nose %.2f to %.2f m "
+                "past the box's near face and rolled %.2f-%.2f s after the red\n",
+                met, heads, nearest, deepest, quickest, slowest);
     EXPECT_GT(met, 0);
     EXPECT_GT(heads, 0);
 }

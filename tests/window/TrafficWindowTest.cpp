@@ -1,0 +1,175 @@
+// City traffic in a real window: the "Game" scene runs with the camera over
+// the crossing by the hero's start, with the density slider's setting at 24
+// cars and 24 pedestrians, drawing nothing while the traffic fills
+// up (the frames only simulate), then two pictures: the crossing from above
+// with the cars on their lanes, and the first red light with two or more cars
+// waiting before its stop box, seen from behind the queue. Set HEROCITY_SHOTS
+// to a folder to keep them (lanes.png, queue.png).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <vector>
+
+#include "content/Startup.h"
+#include "content/city/CityGlide.h"
+#include "content/city/StoryPoints.h"
+#include "content/templates/CarTemplates.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderModule.h"
+#include "engine/ui/Canvas.h"
+#include "game/camera/PlayerCamera.h"
+#include "game/vehicles/DrivableVehicle.h"
+#include "game/vehicles/TrafficManager.h"
+#include "game/vehicles/traffic/TrafficDriver.h"
+#include "game/vehicles/traffic/TrafficLight.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempFolder.h"
+#include "tests/window/WindowInput.h"
+#include "tests/window/WindowShot.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kNoDisplay = windowtest::kNoDisplay;
+constexpr int kWidth = 640, kHeight = 360;
+constexpr auto kTimeout = std::chrono::seconds(400);
+constexpr double kStep = 1.0 / 60.0;
+constexpr int kNoQueue = 6;
+
+using Game::Traffic::TrafficDriver;
+using Game::Traffic::TrafficLight;
+using Game::Traffic::TrafficManager;
+using Game::Vehicle::DrivableVehicle;
+
+// Cars at rest on the lanes through a red stop box, their noses within 20 m
+// before its far face.
+int Waiting(const BoxCollider& box, const TrafficManager& traffic) {
+    const Transform& t = box.transform();
+    const Vec3 half = box.size() * 0.5f;
+    int n = 0;
+    for (const auto& ref : traffic.spawnedVehicle) {
+        DrivableVehicle* car = ref.get();
+        auto* driver = car ? car->gameObject().GetComponentInChildren<TrafficDriver>() : nullptr;
+        if (!driver || !driver->IsControlled || std::abs(driver->speed) > 0.3f) continue;
+        const Vec3 forward = car->transform().forward();
+        const float facing = Vec3::Dot(forward, t.forward());
+        const Vec3 nose =
+            t.InverseTransformPoint(car->transform().position() + forward * (content::CarTuning::kLength / 2));
+        const float gap = -(facing > 0 ? nose.z : -nose.z) + half.z;  // to the far face: the nose may reach in
+        if (std::abs(facing) > 0.9f && std::abs(nose.x) <= half.x && gap >= 0.f && gap < 20.f) ++n;
+    }
+    return n;
+}
+
+int RenderTraffic(const std::filesystem::path& folder) {
+    auto w = windowtest::WindowedEngine::Open(kWidth, kHeight, "Hero City traffic test");
+    if (!w) return kNoDisplay;
+    if (!w->attached()) return 3;
+    Engine& engine = w->engine();
+    RenderModule& render = w->render();
+    content::StartUp(engine);
+    SceneManager::LoadScene("Game");
+    engine.RunFrames(2, kStep);
+    Camera* cam = Camera::main();
+    auto* traffic = Instance<TrafficManager>::Find();
+    if (!cam || !traffic) return 4;
+    if (auto* glide = cam->gameObject().GetComponentInParent<content::city::CityGlide>()) glide->SetEnabled(false);
+    if (auto* rig = cam->gameObject().GetComponentInParent<PlayerCamera>()) rig->SetEnabled(false);
+    const uint32_t drawn = cam->cullingMask;
+    const Vec3 start = content::city::kStoryPoints.front().position;
+    Vec3 crossing;
+    float best = 1e9f;
+    for (const auto& p : traffic->listRoadPoints)
+        if (p->RoadLinks.size() >= 4 && (p->Point - start).magnitude() < best) {
+            best = (p->Point - start).magnitude();
+            crossing = p->Point;
+        }
+    auto look = [cam](Vec3 eye, Vec3 at) { cam->transform().SetPositionAndRotation(eye, Quat::LookRotation(at - eye)); };
+    auto shot = [&](const char* file) {
+        cam->cullingMask = drawn;
+        engine.RunFrames(2, kStep);
+        render.CaptureScreenshot((folder / file).string());
+        engine.Frame(kStep);
+        cam->cullingMask = 0;
+        return render.lastScreenshotWritten();
+    };
+    // The traffic is the subject: no HUD or controls over it.
+    for (Canvas* canvas : FindObjectsOfType<Canvas>()) canvas->SetEnabled(false);
+    // Denser traffic than the scene's, as the density slider sets it: queues come sooner.
+    traffic->ChangeTrafficDensity(24.f);
+    look(crossing + Vec3{0, 25, -20}, crossing);
+    cam->cullingMask = 0;  // simulate only while the traffic fills up
+    engine.RunFrames(20 * 60, kStep);
+    look(crossing + Vec3{-6, 34, -30}, crossing + Vec3{0, 0, 4});
+    if (!shot("lanes.png")) return 5;
+
+    std::vector<BoxCollider*> boxes;
+    const int stopLayer = LayerMask::NameToLayer(TrafficLight::TrafficObstaclesLayerName);
+    for (TrafficLight* light : FindObjectsOfType<TrafficLight>(true))
+        for (const auto& obj : light->LightAndObjects.front().Objects)
+            if (obj && obj->layer == stopLayer)
+                if (auto* box = obj->GetComponent<BoxCollider>();
+                    box && (box->transform().position() - crossing).magnitude() < 150.f)
+                    boxes.push_back(box);
+    int most = 0;
+    for (int frame = 0; frame < 90 * 60; ++frame) {
+        engine.Frame(kStep);
+        if (frame % 10) continue;
+        for (BoxCollider* box : boxes) {
+            if (!box->gameObject().activeInHierarchy()) continue;
+            const int waiting = Waiting(*box, *traffic);
+            most = std::max(most, waiting);
+            if (waiting < 2) continue;
+            // From behind the queue, up high, the light's crossing ahead.
+            const Vec3 at = box->transform().position();
+            Vec3 back = at - box->transform().parent()->position();
+            back.y = 0;
+            back = back.normalized();
+            const Vec3 side = Vec3::Cross(back, Vec3::up());
+            look(at + back * 24.f + side * 6.f + Vec3{0, 10, 0}, at + back * 6.f);
+            return shot("queue.png") ? 0 : 5;
+        }
+    }
+    std::printf("%zu stop boxes round the crossing; at most %d cars waited at one red light\n", boxes.size(), most);
+    std::fflush(stdout);
+    return kNoQueue;
+}
+
+// Distinct colours, coarsely binned (8 levels a channel), in the rows from `fromRow` down.
+size_t ColourBands(const windowtest::RgbImage& img, int fromRow) {
+    std::set<int> bands;
+    for (size_t i = size_t(fromRow) * size_t(img.w) * 3; i + 2 < img.rgb.size(); i += 3)
+        bands.insert((img.rgb[i] >> 5) * 64 + (img.rgb[i + 1] >> 5) * 8 + (img.rgb[i + 2] >> 5));
+    return bands.size();
+}
+
+}  // namespace
+
+TEST(TrafficWindow, CarsOnTheLanesAndAQueueAtARedLight) {
+    const windowtest::ShotFolder folder("herocity-traffic");
+    test::ChildResult r = test::RunInChild([&] { return RenderTraffic(folder.path()); }, kTimeout);
+    ASSERT_TRUE(r.finished) << "the window did not finish in time";
+    ASSERT_TRUE(r.exited) << "the window process " << r.Describe();
+    if (r.exitCode == kNoDisplay) GTEST_SKIP() << "no display available (run under xvfb-run)";
+    ASSERT_NE(r.exitCode, kNoQueue) << "no two cars waited at a red light within 90 s";
+    ASSERT_EQ(r.exitCode, 0);
+    for (const char* file : {"lanes.png", "queue.png"}) {
+        windowtest::RgbImage picture;
+        ASSERT_TRUE(picture.Load(folder / file)) << file;
+        ASSERT_EQ(picture.w, kWidth);
+        EXPECT_GE(ColourBands(picture, kHeight / 3), 8u) << file << ": roads, pavements, cars and lights";
+    }
+}
