@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/math/Random.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Slider.h"
 #include "game/combat/FactionsManager.h"
 #include "game/foundation/SectorManager.h"
 #include "game/combat/enemy/HumanoidStatusNPC.h"
@@ -197,6 +198,24 @@ TEST_F(TrafficSpawnTest, CalmDownCopsReturnsNeighbouringPoliceCarsButNotThePlaye
     EXPECT_FALSE(cops[1]->gameObject().activeSelf());
     EXPECT_TRUE(cops[2]->gameObject().activeSelf());
     EXPECT_EQ(manager->spawnedVehicle.size(), 2u);  // the civil car and the player's
+}
+
+TEST_F(TrafficSpawnTest, TheDensitySliderSetsBothMaxima) {
+    GameObject* knob = GameObject::Create("DensitySlider");
+    auto* slider = knob->AddComponent<engine::Slider>();
+    slider->maxValue = 20.f;
+    slider->SetValueWithoutNotify(5.f);
+    slider->onValueChanged.calls.Add(manager, "ChangeTrafficDensity");
+    knob->AddComponent<Game::Traffic::TrafficSlider>();
+    manager->MaxCountVehicles = 12;
+    manager->MaxCountPedestrians = 20;
+    Step();
+    EXPECT_EQ(Game::Traffic::TrafficSlider::DensitySlider.get(), slider);
+    EXPECT_EQ(manager->MaxCountVehicles, 12) << "waking changes nothing";
+    EXPECT_EQ(manager->MaxCountPedestrians, 20);
+    slider->SetValue(7.8f);
+    EXPECT_EQ(manager->MaxCountVehicles, 7);
+    EXPECT_EQ(manager->MaxCountPedestrians, 7);
 }
 
 TEST_F(TrafficSpawnTest, DensityRangeLanesAndEmptyLists) {
