@@ -1,7 +1,8 @@
 // The traffic manager's spawning on a two-point road near the camera: police
-// by wanted stars, transformer limits and factions, the counters that the
-// pool's callbacks restore, CalmDownCops, the density control, the 45 m
-// range, lane choice and the refused empty lists.
+// by wanted stars, transformer limits and factions, a transformer car's
+// health from its robot, the counters that the pool's callbacks restore,
+// CalmDownCops, the density control and its slider, the 45 m range, lane
+// choice and the refused empty lists.
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
