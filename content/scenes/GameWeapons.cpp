@@ -40,10 +40,11 @@ using Game::Weapons::WeaponSlot;
 using Game::Weapons::WeaponSlotTypes;
 
 constexpr int kWeaponHudOrder = 6;  // above the touch controls
-// Right of the top centre, clear of the power buttons in the top-right corner.
-constexpr Vec2 kWeaponImageAt{60.f, -30.f}, kWeaponImageSize{120.f, 120.f};
-constexpr Vec2 kAmmoTextAt{60.f, -160.f}, kAmmoTextSize{200.f, 50.f};
-constexpr Vec2 kSwitchAt{200.f, -30.f}, kSwitchSize{120.f, 120.f};
+// Right of the top centre, below the money and gems counters and clear of the
+// power buttons in the top-right corner.
+constexpr Vec2 kWeaponImageAt{60.f, -120.f}, kWeaponImageSize{120.f, 120.f};
+constexpr Vec2 kAmmoTextAt{60.f, -250.f}, kAmmoTextSize{200.f, 50.f};
+constexpr Vec2 kSwitchAt{200.f, -120.f}, kSwitchSize{120.f, 120.f};
 constexpr int kAmmoFontSize = 36, kSwitchFontSize = 26;
 const Color kWeaponFrame{0.85f, 0.88f, 0.92f, 0.55f};  // light, under dark pictures
 const Color kSwitchColour{0.25f, 0.45f, 0.85f, 0.9f};

@@ -5,7 +5,6 @@
 // pictures.
 #include <gtest/gtest.h>
 
-#include <stb_image.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,6 +27,7 @@
 #include "engine/render/Window.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
+#include "tests/window/WindowShot.h"
 #include "tests/window/WindowInput.h"
 
 using namespace engine;
@@ -74,30 +74,19 @@ int RenderCity(const std::filesystem::path& folder) {
     return 0;
 }
 
-struct Image {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgb;
-    bool Load(const std::string& path) {
-        int channels = 0;
-        uint8_t* data = stbi_load(path.c_str(), &w, &h, &channels, 3);
-        if (!data) return false;
-        rgb.assign(data, data + size_t(w) * size_t(h) * 3);
-        stbi_image_free(data);
-        return true;
-    }
-    Color At(int x, int yFromTop) const {
-        const uint8_t* p = &rgb[size_t(yFromTop * w + x) * 3];
-        return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f};
-    }
-};
+// The pixel as a colour.
+Color At(const windowtest::RgbImage& img, int x, int yFromTop) {
+    const uint8_t* p = img.At(x, yFromTop);
+    return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f};
+}
 
 // Distinct colours, coarsely binned (8 levels per channel) so shading noise
 // does not count.
-size_t ColourBands(const Image& img, int y0, int y1) {
+size_t ColourBands(const windowtest::RgbImage& img, int y0, int y1) {
     std::set<int> bands;
     for (int y = y0; y < y1; ++y)
         for (int x = 0; x < img.w; ++x) {
-            const Color c = img.At(x, y);
+            const Color c = At(img, x, y);
             bands.insert(int(c.r * 7.99f) * 64 + int(c.g * 7.99f) * 8 + int(c.b * 7.99f));
         }
     return bands.size();
@@ -106,11 +95,8 @@ size_t ColourBands(const Image& img, int y0, int y1) {
 }  // namespace
 
 TEST(CityWindow, StreetAndRooftopShowSkyRoadsAndBuildings) {
-    test::TempFolder temp("herocity-city");
-    std::filesystem::path folder = temp.path();
-    if (const char* keep = std::getenv("HEROCITY_SHOTS")) folder = keep;
-    std::filesystem::create_directories(folder);
-    test::ChildResult r = test::RunInChild([&] { return RenderCity(folder); }, kTimeout);
+    const windowtest::ShotFolder folder("herocity-city");
+    test::ChildResult r = test::RunInChild([&] { return RenderCity(folder.path()); }, kTimeout);
     ASSERT_TRUE(r.finished) << "the window did not finish in time";
     ASSERT_TRUE(r.exited) << "the window process " << r.Describe();
     if (r.exitCode == kNoDisplay) GTEST_SKIP() << "no display available (run under xvfb-run)";
@@ -118,11 +104,11 @@ TEST(CityWindow, StreetAndRooftopShowSkyRoadsAndBuildings) {
 
     for (const char* file : {"street.png", "rooftop.png"}) {
         SCOPED_TRACE(file);
-        Image img;
-        ASSERT_TRUE(img.Load((folder / file).string()));
+        windowtest::RgbImage img;
+        ASSERT_TRUE(img.Load(folder / file));
         ASSERT_EQ(img.w, kWidth);
         // The sky: the top rows are bright and bluish.
-        const Color sky = img.At(kWidth / 2, 2);
+        const Color sky = At(img, kWidth / 2, 2);
         EXPECT_GT(sky.b, sky.r) << "no blue sky above the skyline";
         EXPECT_GT(sky.b, 0.5f);
         // Below it the city: roads, pavements, walls, windows and paint.

@@ -6,7 +6,6 @@
 // set HEROCITY_SHOTS to a folder to keep them.
 #include <gtest/gtest.h>
 
-#include <stb_image.h>
 
 #include <algorithm>
 #include <chrono>
@@ -32,6 +31,7 @@
 #include "game/character/Player.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
+#include "tests/window/WindowShot.h"
 #include "tests/window/WindowInput.h"
 
 using namespace engine;
@@ -194,34 +194,28 @@ int Play(const std::filesystem::path& folder) {
 }
 
 // Average luminance of the picture's middle third (the view is not blank).
-float MiddleSpread(const std::string& png) {
-    int w = 0, h = 0, n = 0;
-    unsigned char* data = stbi_load(png.c_str(), &w, &h, &n, 3);
-    if (!data) return -1.f;
+float MiddleSpread(const std::filesystem::path& png) {
+    windowtest::RgbImage img;
+    if (!img.Load(png)) return -1.f;
     float lo = 255.f, hi = 0.f;
-    for (int y = h / 3; y < 2 * h / 3; y += 4)
-        for (int x = w / 3; x < 2 * w / 3; x += 4) {
-            const unsigned char* p = data + (size_t(y) * w + x) * 3;
+    for (int y = img.h / 3; y < 2 * img.h / 3; y += 4)
+        for (int x = img.w / 3; x < 2 * img.w / 3; x += 4) {
+            const uint8_t* p = img.At(x, y);
             const float l = 0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2];
             lo = std::min(lo, l), hi = std::max(hi, l);
         }
-    stbi_image_free(data);
     return hi - lo;
 }
 
 }  // namespace
 
 TEST(HeroClimbFlyWindow, KeysTakeTheHeroUpAWallOntoTheRoofAndIntoSprintFlight) {
-    test::TempFolder folder("herocity-climbfly");
+    const windowtest::ShotFolder folder("herocity-climbfly");
     test::ChildResult r = test::RunInChild([&] { return Play(folder.path()); }, kTimeout);
     ASSERT_TRUE(r.finished && r.exited) << "the windowed run " << r.Describe();
     if (r.exitCode == windowtest::kNoDisplay) GTEST_SKIP() << "no display available (run under xvfb-run)";
     ASSERT_EQ(r.exitCode, 0) << "see the lines above";
     for (const char* name : {"wall.png", "roof.png", "flight.png"}) {
-        const std::string png = (folder.path() / name).string();
-        EXPECT_GT(MiddleSpread(png), 10.f) << name << " looks blank";
-        if (const char* keep = std::getenv("HEROCITY_SHOTS"))
-            std::filesystem::copy_file(png, std::filesystem::path(keep) / name,
-                                       std::filesystem::copy_options::overwrite_existing);
+        EXPECT_GT(MiddleSpread(folder / name), 10.f) << name << " looks blank";
     }
 }

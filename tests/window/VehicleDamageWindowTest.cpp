@@ -4,7 +4,6 @@
 // wreck.png).
 #include <gtest/gtest.h>
 
-#include <stb_image.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -30,6 +29,7 @@
 #include "game/vehicles/VehicleStatus.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
+#include "tests/window/WindowShot.h"
 #include "tests/window/WindowInput.h"
 
 using namespace engine;
@@ -112,48 +112,33 @@ int RenderCarDamage(const std::filesystem::path& folder) {
     return shot(kShots[3]) ? 0 : 5;
 }
 
-struct Image {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgb;
-    bool Load(const std::string& path) {
-        int channels = 0;
-        uint8_t* data = stbi_load(path.c_str(), &w, &h, &channels, 3);
-        if (!data) return false;
-        rgb.assign(data, data + size_t(w) * size_t(h) * 3);
-        stbi_image_free(data);
-        return true;
+// How many pixels of `a` differ clearly from `b`.
+size_t Differs(const windowtest::RgbImage& a, const windowtest::RgbImage& b) {
+    size_t n = 0;
+    for (size_t i = 0; i + 2 < a.rgb.size() && i + 2 < b.rgb.size(); i += 3) {
+        const int d = std::abs(a.rgb[i] - b.rgb[i]) + std::abs(a.rgb[i + 1] - b.rgb[i + 1]) +
+                      std::abs(a.rgb[i + 2] - b.rgb[i + 2]);
+        if (d > 60) ++n;
     }
-    // How many pixels differ clearly from `o`.
-    size_t Differs(const Image& o) const {
-        size_t n = 0;
-        for (size_t i = 0; i + 2 < rgb.size() && i + 2 < o.rgb.size(); i += 3) {
-            const int d = std::abs(rgb[i] - o.rgb[i]) + std::abs(rgb[i + 1] - o.rgb[i + 1]) +
-                          std::abs(rgb[i + 2] - o.rgb[i + 2]);
-            if (d > 60) ++n;
-        }
-        return n;
-    }
-};
+    return n;
+}
 
 }  // namespace
 
 TEST(VehicleDamageWindow, ASeatedDriverThenSmokeFireAndTheWreck) {
-    test::TempFolder temp("herocity-car-damage");
-    std::filesystem::path folder = temp.path();
-    if (const char* keep = std::getenv("HEROCITY_SHOTS")) folder = keep;
-    std::filesystem::create_directories(folder);
-    test::ChildResult r = test::RunInChild([&] { return RenderCarDamage(folder); }, kTimeout);
+    const windowtest::ShotFolder folder("herocity-car-damage");
+    test::ChildResult r = test::RunInChild([&] { return RenderCarDamage(folder.path()); }, kTimeout);
     ASSERT_TRUE(r.finished) << "the window did not finish in time";
     ASSERT_TRUE(r.exited) << "the window process " << r.Describe();
     if (r.exitCode == kNoDisplay) GTEST_SKIP() << "no display available (run under xvfb-run)";
     ASSERT_EQ(r.exitCode, 0);
-    std::vector<Image> images(std::size(kShots));
+    std::vector<windowtest::RgbImage> images(std::size(kShots));
     for (size_t i = 0; i < images.size(); ++i) {
-        ASSERT_TRUE(images[i].Load((folder / kShots[i]).string())) << kShots[i];
+        ASSERT_TRUE(images[i].Load(folder / kShots[i])) << kShots[i];
         ASSERT_EQ(images[i].w, kWidth);
     }
     // Each stage changes the picture: smoke over the car, flames, the wreck.
     const size_t total = size_t(kWidth) * kHeight;
-    EXPECT_GT(images[2].Differs(images[1]), total / 200) << "the fire adds nothing to the smoking car";
-    EXPECT_GT(images[3].Differs(images[2]), total / 100) << "the wreck looks like the burning car";
+    EXPECT_GT(Differs(images[2], images[1]), total / 200) << "the fire adds nothing to the smoking car";
+    EXPECT_GT(Differs(images[3], images[2]), total / 100) << "the wreck looks like the burning car";
 }

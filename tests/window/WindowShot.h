@@ -1,15 +1,18 @@
 // For the window tests that play a run in a child process and look at its
-// screenshot: the run, the copy kept when HEROCITY_KEEP_SCREENSHOT names a
-// file, and the picture read back as RGB.
+// screenshots: a single-shot run (the copy kept when HEROCITY_KEEP_SCREENSHOT
+// names a file), the folder of a multi-shot run (HEROCITY_SHOTS names one to
+// keep them) and pictures read back as RGB.
 #pragma once
 
 #include <stb_image.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
@@ -48,6 +51,38 @@ private:
     test::TempFolder folder_;
     std::string png_;
     unsigned char* data_ = nullptr;
+};
+
+// Where a run of several shots writes its pictures: the folder HEROCITY_SHOTS
+// names, so they can be looked at afterwards, else a temporary one.
+class ShotFolder {
+public:
+    explicit ShotFolder(const char* tempPrefix) : temp_(tempPrefix), path_(temp_.path()) {
+        if (const char* keep = std::getenv("HEROCITY_SHOTS")) path_ = keep;
+        std::filesystem::create_directories(path_);
+    }
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    test::TempFolder temp_;
+    std::filesystem::path path_;
+};
+
+// A picture read back as RGB bytes, rows from the top.
+struct RgbImage {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+
+    bool Load(const std::filesystem::path& path) {
+        int channels = 0;
+        uint8_t* data = stbi_load(path.string().c_str(), &w, &h, &channels, 3);
+        if (!data) return false;
+        rgb.assign(data, data + size_t(w) * size_t(h) * 3);
+        stbi_image_free(data);
+        return true;
+    }
+    const uint8_t* At(int x, int yFromTop) const { return &rgb[(size_t(yFromTop) * size_t(w) + size_t(x)) * 3]; }
 };
 
 }  // namespace windowtest

@@ -5,7 +5,6 @@
 // Set HEROCITY_SHOTS to a folder to keep the picture.
 #include <gtest/gtest.h>
 
-#include <stb_image.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -31,6 +30,7 @@
 #include "game/combat/weapons/WeaponController.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
+#include "tests/window/WindowShot.h"
 #include "tests/window/WindowInput.h"
 
 using namespace engine;
@@ -98,11 +98,8 @@ int SwitchInWindow(const std::filesystem::path& folder) {
 }  // namespace
 
 TEST(WindowWeapons, ClicksOnTheSwitchButtonCycleFistsBatAndPistol) {
-    test::TempFolder temp("herocity-weapons");
-    std::filesystem::path folder = temp.path();
-    if (const char* keep = std::getenv("HEROCITY_SHOTS")) folder = keep;
-    std::filesystem::create_directories(folder);
-    test::ChildResult r = test::RunInChild([&] { return SwitchInWindow(folder); }, kTimeout);
+    const windowtest::ShotFolder folder("herocity-weapons");
+    test::ChildResult r = test::RunInChild([&] { return SwitchInWindow(folder.path()); }, kTimeout);
     ASSERT_TRUE(r.finished && r.exited) << "the windowed run " << r.Describe();
     if (r.exitCode == windowtest::kNoDisplay) GTEST_SKIP() << "no display available (run under xvfb-run)";
     ASSERT_EQ(r.exitCode, 0);
@@ -114,9 +111,7 @@ TEST(WindowWeapons, ClicksOnTheSwitchButtonCycleFistsBatAndPistol) {
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     EXPECT_EQ(lines, (std::vector<std::string>{"Fists 1 1 0", "Bat 1 1 0", "Pistol 1 1 1"}));
 
-    int w = 0, h = 0, channels = 0;
-    uint8_t* data = stbi_load((folder / "pistol.png").string().c_str(), &w, &h, &channels, 3);
-    ASSERT_NE(data, nullptr);
-    EXPECT_EQ(w, kWidth);
-    stbi_image_free(data);
+    windowtest::RgbImage pistol;
+    ASSERT_TRUE(pistol.Load(folder / "pistol.png"));
+    EXPECT_EQ(pistol.w, kWidth);
 }
