@@ -12,6 +12,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/UiBuild.h"
 #include "game/combat/enemy/BaseNPC.h"
 #include "game/combat/enemy/PedestrianHumanoidController.h"
 #include "game/combat/enemy/SmartHumanoidController.h"
@@ -78,6 +79,24 @@ std::shared_ptr<CarList> Cars() {
     return cars;
 }
 
+// The traffic settings panel: one density slider bound to the manager.
+void AddDensitySlider(Game::Traffic::TrafficManager& traffic) {
+    using namespace engine;
+    Canvas& canvas = ui::CreateCanvas(kTrafficSettingsPanel, RenderMode::ScreenSpaceOverlay, 20);
+    Image& panel = ui::CreateImage("Panel", *canvas.rectTransform(), {0.5f, 0.5f}, {0.f, 0.f}, {700.f, 220.f},
+                                   {0.08f, 0.1f, 0.16f, 0.9f});
+    RectTransform& p = *panel.GetComponent<RectTransform>();
+    ui::CreateText("Title", p, {0.5f, 1.f}, {0.f, -20.f}, {600.f, 60.f}, "Traffic", 44);
+    ui::CreateText("DensitySliderLabel", p, {0.f, 1.f}, {30.f, -120.f}, {220.f, 50.f}, "Density", 34,
+                   TextAnchor::MiddleLeft);
+    Slider& slider = ui::CreateSlider("DensitySlider", p, {1.f, 1.f}, {-30.f, -120.f}, {420.f, 40.f}, 0.f, 20.f,
+                                      float(traffic.MaxCountVehicles));
+    slider.wholeNumbers = true;
+    slider.onValueChanged.calls.Add(&traffic, "ChangeTrafficDensity");
+    slider.gameObject().AddComponent<Game::Traffic::TrafficSlider>();
+    canvas.gameObject().SetActive(false);
+}
+
 }  // namespace
 
 void AddGameTraffic(Game::Traffic::TrafficManager& traffic, const city::CityLayout& layout) {
@@ -124,6 +143,7 @@ void AddGameTraffic(Game::Traffic::TrafficManager& traffic, const city::CityLayo
         for (int i = 0; i < 3; ++i)
             weight->Distribution.Chances.push_back({Ref<GameObject>(Prototype(kPedestrianTemplates[i])), m.weights[i]});
     }
+    AddDensitySlider(traffic);
 }
 
 }  // namespace content

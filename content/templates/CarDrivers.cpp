@@ -16,6 +16,7 @@
 #include "game/character/CharacterSensors.h"
 #include "game/combat/DriverStatus.h"
 #include "game/combat/enemy/HumanoidStatusNPC.h"
+#include "game/combat/enemy/PedestrianHumanoidController.h"
 #include "game/combat/enemy/SmartHumanoidController.h"
 #include "game/vehicles/Autopilot.h"
 #include "game/vehicles/DummyDriver.h"
@@ -103,6 +104,8 @@ void BuildNpc(GameObject& root, const Outfit& o) {
     npc->QuietControllerType = Game::Enemy::NPCControllerType::Pedestrian;
     npc->Controllers.push_back({Game::Enemy::NPCControllerType::Smart,
                                 Ref<GameObject>(engine::Templates::Prototype(kDriverSmartControllerTemplate))});
+    npc->Controllers.push_back({Game::Enemy::NPCControllerType::Pedestrian,
+                                Ref<GameObject>(engine::Templates::Prototype(kDriverPedestrianControllerTemplate))});
     GameObject* model = GameObject::Create("Model", &root.transform());
     Body(*model, o);
     npc->RootModel = Ref<GameObject>(model);
@@ -136,6 +139,9 @@ void RegisterCarDriverTemplates() {
     });
     engine::Templates::Register(kDriverSmartControllerTemplate,
                                 [](GameObject& root) { root.AddComponent<Game::Enemy::SmartHumanoidController>(); });
+    engine::Templates::Register(kDriverPedestrianControllerTemplate, [](GameObject& root) {
+        root.AddComponent<Game::Enemy::PedestrianHumanoidController>();
+    });
     engine::Templates::Register(kTrafficDriverTemplate, [](GameObject& root) {
         // The trigger ahead of the car that the driver's block timer listens on.
         auto* trigger = root.AddComponent<engine::BoxCollider>();

@@ -1,7 +1,9 @@
 #include "game/vehicles/TrafficManager.h"
 
 #include "engine/core/Instance.h"
+#include "engine/core/Receivers.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Slider.h"
 
 namespace Game::Traffic {
 
@@ -21,5 +23,12 @@ void TrafficManager::Start() {
 }
 
 void TrafficManager::OnDestroy() { engine::Instance<TrafficManager>::Clear(this); }
+
+void TrafficManager::DeclareReceivers(engine::ReceiverTable& t) {
+    Behaviour::DeclareReceivers(t);
+    t.Add("ChangeTrafficDensity", &TrafficManager::ChangeTrafficDensity);
+}
+
+void TrafficSlider::Awake() { DensitySlider = engine::Ref<engine::Slider>(GetComponent<engine::Slider>()); }
 
 }  // namespace Game::Traffic

@@ -31,6 +31,9 @@
 //   came from (a one-way link can lead there), on a freshly drawn lane.
 // - BestDestinationPoint of a point without links is none.
 // - FindClosestPedestrianPoint without a sector grid finds none.
+// - With `DebugShowLines` the lanes are drawn every frame as debug lines, but
+//   only those leaving the points of the active sectors: a whole city's
+//   lanes with their end spheres would pass the debug-line cap.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +49,10 @@
 #include "game/vehicles/PrefabDistribution.h"
 #include "game/vehicles/RoadPoint.h"
 
+namespace engine {
+class ReceiverTable;
+class Slider;
+}  // namespace engine
 namespace Game::Enemy {
 class BaseNPC;
 }
@@ -183,11 +190,18 @@ public:
     bool CheckCopsSpawn();
     bool SpawnVehicleAtPoint(const std::shared_ptr<RoadPoint>& point);
     bool SpawnPedestrtianAtPoint(const std::shared_ptr<RoadPoint>& point);
-    // The lanes as debug lines (DebugShowLines).
-    void DrawDebugLines() const;
+    // The lanes of the active sectors as debug lines for one frame: per lane
+    // a green sphere at its start, a yellow one at its end (0.2 x
+    // RoadLineSize, 0.5 x SideWalkLineSize on sidewalks) and a blue line
+    // between. Each frame while DebugShowLines is set.
+    void DrawDebugLines();
+
+    // The density control's binding ("ChangeTrafficDensity").
+    static void DeclareReceivers(engine::ReceiverTable& t);
 
 protected:
     void Start() override;
+    void Update() override;
     void FixedUpdate() override;
     void OnDestroy() override;
 
@@ -196,9 +210,24 @@ private:
                      engine::Vec3& start, engine::Vec3& end) const;
     void ClearMaps();
 
+    void DrawLanes(const SectorToRoadPoints& sectors, bool sidewalks);
+
     bool awaked_ = false;
     std::unique_ptr<GlobalComponent::SlowUpdateProc> slowUpdateProc_;
     std::vector<int32_t> sectorsScratch_;
+    std::vector<int32_t> debugSectors_;
+};
+
+// Sits on the traffic density slider of a settings panel; the slider's value
+// reaches ChangeTrafficDensity through its own binding.
+class TrafficSlider final : public engine::Behaviour {
+public:
+    static inline engine::Ref<engine::Slider> DensitySlider;  // the slider it sits on, once awake
+    void UpdteValue() {}
+
+protected:
+    void Awake() override;
+    void Start() override { UpdteValue(); }
 };
 
 // A trigger zone: while a collider tagged "Player" stays in it, transformer

@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "game/combat/enemy/BaseControllerNPC.h"
 #include "game/foundation/PoolManager.h"
+#include "game/foundation/SectorManager.h"
 
 namespace Game::Enemy {
 
@@ -60,6 +61,32 @@ BaseControllerNPC* BaseNPC::ChangeController(NPCControllerType type) {
     return controller;
 }
 // --- end of the seam ---
+
+void BaseNPC::Init() {
+    toCheckSectorTimer = ToCheckSectorTime;
+    ChangeController(QuietControllerType);
+}
+
+void BaseNPC::DeInit() { ReleaseController(); }
+
+void BaseNPC::Awake() {
+    slowUpdateProc_ = std::make_shared<GlobalComponent::SlowUpdateProc>([this] { SlowUpdate(); }, SlowUpdatePeriod);
+}
+
+void BaseNPC::FixedUpdate() {
+    if (slowUpdateProc_) slowUpdateProc_->ProceedOnFixedUpdate();
+}
+
+void BaseNPC::SlowUpdate() {
+    if (toCheckSectorTimer > 0.f) {
+        toCheckSectorTimer -= slowUpdateProc_->DeltaTime();
+        return;
+    }
+    const auto* sectors = engine::Instance<GlobalComponent::SectorManager>::Find();
+    if (!sectors || sectors->IsInActiveSector(transform().position())) return;
+    if (auto* pools = engine::Instance<GlobalComponent::PoolManager>::Find(); pools && pools->IsInUse(&gameObject()))
+        pools->ReturnToPool(&gameObject());
+}
 
 void BaseStatusNPC::Awake() {
     HitEntity::Awake();

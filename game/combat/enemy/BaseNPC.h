@@ -1,10 +1,24 @@
 // An NPC's brain and body links, and its status (the NPC's HitEntity). So far
 // what the registry's alarm reads and calls: the NPC's temper in its links,
 // and the alarm hand-over from the status to the NPC, which is recorded. The
-// controllers, targets and reactions come with the NPC work.
+// targets and reactions come with the NPC work.
+//
+// Life in the pool: handed out, Init puts the NPC under its quiet controller
+// and arms the sector check; taken back, DeInit releases the controller.
+// Once a second (its own countdown, driven from the physics step) the NPC
+// first lets ToCheckSectorTime run out, then asks the sector grid whether it
+// stands in an active sector and goes back to its pool when it does not, so
+// the first check comes one to two seconds after the hand-out.
+//
+// Decisions:
+// - Without a sector grid nothing is checked; an NPC that is not out of a
+//   pool (placed in the scene) is never sent anywhere.
+// - A quiet controller kind without a link raises in Init like any switch
+//   (the pool logs it); the NPC then runs with no controller.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -12,6 +26,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/character/HitEntity.h"
+#include "game/foundation/IInitable.h"
+#include "game/foundation/SlowUpdateProc.h"
 
 namespace Game::Character {
 class WaterSensor;
@@ -40,8 +56,11 @@ struct NPCControllerLink {
     engine::Ref<engine::GameObject> Controller;  // a template carrying a BaseControllerNPC
 };
 
-class BaseNPC : public engine::Behaviour {
+class BaseNPC : public engine::Behaviour, public GlobalComponent::IInitable {
 public:
+    static constexpr float ToCheckSectorTime = 1.f;  // s after the hand-out before the first sector check
+    static constexpr float SlowUpdatePeriod = 1.f;   // s
+
     SpecificNPCLinks SpecificNpcLinks;
     engine::Ref<BaseStatusNPC> StatusNpc;
 
@@ -64,6 +83,19 @@ public:
     engine::Ref<BaseControllerNPC> currentNpcController;
     BaseControllerNPC* ChangeController(NPCControllerType type);
     void ReleaseController();
+
+    // The pool's hooks: the quiet controller at hand-out, none at return.
+    void Init() override;
+    void DeInit() override;
+    float toCheckSectorTimer = 0.f;  // s left before the sector checks start
+
+protected:
+    void Awake() override;
+    void FixedUpdate() override;
+
+private:
+    void SlowUpdate();
+    std::shared_ptr<GlobalComponent::SlowUpdateProc> slowUpdateProc_;  // made when it wakes
 };
 
 class BaseStatusNPC : public Character::HitEntity {

@@ -39,6 +39,7 @@ constexpr const char* kModel = "TestDriverModel";
 constexpr const char* kSeat = "TestDriverSeat";
 constexpr const char* kNpc = "TestDriverNPC";
 constexpr const char* kSmart = "TestSmartController";
+constexpr const char* kQuiet = "TestQuietController";  // the pool's hand-out puts the NPC under it
 constexpr const char* kDummy = "TestDummyDriver";
 constexpr const char* kSeatPart = "TestSeatPart";
 constexpr const char* kTrafficDriver = "TestTrafficDriver";
@@ -121,6 +122,7 @@ private:
             root.AddComponent<DriverStatus>();
         });
         engine::Templates::Register(kSmart, [](GameObject& root) { root.AddComponent<SmartHumanoidController>(); });
+        engine::Templates::Register(kQuiet, [](GameObject& root) { root.AddComponent<Game::Enemy::BaseControllerNPC>(); });
         engine::Templates::Register(kTrafficDriver, [](GameObject& root) {
             root.AddComponent<Game::Traffic::TrafficDriver>();
         });
@@ -139,6 +141,8 @@ private:
             npc->NPCRigidbody = Ref<engine::Rigidbody>(rb);
             npc->SpecificNpcLinks.ModelColliders.emplace_back(capsule);
             npc->Controllers.push_back({NPCControllerType::Smart, Ref<GameObject>(engine::Templates::Prototype(kSmart))});
+            for (NPCControllerType quiet : {NPCControllerType::Simple, NPCControllerType::Pedestrian})
+                npc->Controllers.push_back({quiet, Ref<GameObject>(engine::Templates::Prototype(kQuiet))});
             GameObject* model = GameObject::Create("Model", &root.transform());
             Bones(*model, 0.f);
             npc->RootModel = Ref<GameObject>(model);
@@ -356,7 +360,7 @@ TEST_F(DummyDriverTest, ADrowningDriverDropsAsARagdollBelowTheWaterLine) {
     EXPECT_TRUE((npc.transform().position() - seatAt).magnitude() < 1e-4f);
     EXPECT_TRUE(npc.RootModel->transform().localPosition() == Vec3::zero());
     EXPECT_EQ(npc.QuietControllerType, NPCControllerType::Pedestrian);
-    EXPECT_EQ(npc.currentNpcController.get(), nullptr) << "no disturber: no smart controller";
+    EXPECT_EQ(Smart(npc), nullptr) << "no disturber: no smart controller";
     EXPECT_FALSE(d.HaveDriver());
     EXPECT_FALSE(pools->IsInUse(&d.gameObject()));
     Step(3);
@@ -407,6 +411,7 @@ TEST_F(DummyDriverTest, ThePlayersShotAtASeatedCivilianIsOneCrimeAndArmourSpares
 
 TEST_F(DummyDriverTest, AControllerKindWithoutATemplateRaisesItsMessage) {
     auto* npc = pools->GetFromPool(kNpc)->GetComponent<BaseNPC>();
+    std::erase_if(npc->Controllers, [](const auto& l) { return l.ControllerType == NPCControllerType::Pedestrian; });
     EXPECT_NE(npc->ChangeController(NPCControllerType::Smart), nullptr);
     auto* first = npc->currentNpcController.get();
     EXPECT_EQ(npc->ChangeController(NPCControllerType::Smart), first) << "the same kind is kept";

@@ -1,18 +1,22 @@
 // The traffic manager's spawning on a two-point road near the camera: police
-// by wanted stars, transformer limits and factions, the counters that the
-// pool's callbacks restore, CalmDownCops, the density control, the 45 m
-// range, lane choice and the refused empty lists.
+// by wanted stars, transformer limits and factions, a transformer car's
+// health from its robot, the counters that the pool's callbacks restore,
+// CalmDownCops, the density control and its slider, the 45 m range, lane
+// choice and the refused empty lists.
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
 #include "engine/math/Random.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Slider.h"
 #include "game/combat/FactionsManager.h"
 #include "game/foundation/SectorManager.h"
+#include "game/combat/enemy/HumanoidStatusNPC.h"
 #include "game/vehicles/Autopilot.h"
+#include "game/vehicles/CarTransformer.h"
 #include "game/vehicles/TrafficManager.h"
 #include "game/vehicles/traffic/TrafficDriver.h"
-#include "tests/game/vehicles/VehicleFixture.h"
+#include "tests/game/vehicles/TrafficSpawnFixture.h"
 
 namespace {
 
@@ -25,25 +29,10 @@ using Game::Vehicle::Autopilot;
 using Game::Vehicle::DrivableVehicle;
 using Game::Vehicle::TransformerAutopilot;
 
-class TrafficSpawnTest : public test::VehicleTest {
+class TrafficSpawnTest : public test::TrafficSpawnBase {
 protected:
     void SetUp() override {
-        VehicleTest::SetUp();
-        engine::Random::InitState(5);
-        engine::Templates::Register("TestTrafficDriver", [](GameObject& root) {
-            root.AddComponent<engine::BoxCollider>()->SetIsTrigger(true);
-            root.AddComponent<Game::Traffic::TrafficDriver>();
-        });
-        engine::Templates::Register("TestAutopilot", [](GameObject& root) { root.AddComponent<Autopilot>(); });
-        engine::Templates::Register("TestTransformerAutopilot",
-                                    [](GameObject& root) { root.AddComponent<TransformerAutopilot>(); });
-        GameObject* cam = GameObject::Create("Main Camera");
-        cam->tag = "MainCamera";
-        cam->AddComponent<engine::Camera>();
-        GameObject::Create("SectorManager")->AddComponent<Game::GlobalComponent::SectorManager>();
-        factions = GameObject::Create("Factions")->AddComponent<FactionsManager>();
-
-        manager = GameObject::Create("TrafficManager")->AddComponent<TrafficManager>();
+        TrafficSpawnBase::SetUp();
         manager->useRoadPoints = true;
         a = Point({0, 0, 10});
         b = Point({0, 0, 40});
@@ -52,22 +41,7 @@ protected:
         b->RoadLinks.push_back({a, 0.f});
         far->RoadLinks.push_back({b, 0.f});
         manager->roadPointList = {a, b, far};
-        auto cars = std::make_shared<CarList>();
-        cars->m_Details->emplace_back(carTemplate());
-        manager->m_CitizenSpawnVehicles.m_VehicleList = cars;
-        manager->m_CitizenSpawnVehicles.m_AutoPilotPrefab = Ref<GameObject>(engine::Templates::Prototype("TestTrafficDriver"));
-        for (const char* driver : {"TestAutopilot", "TestTransformerAutopilot"}) {
-            auto list = std::make_shared<Game::Traffic::SpawnVehicleList>();
-            list->m_VehicleList = cars;
-            list->m_AutoPilotPrefab = Ref<GameObject>(engine::Templates::Prototype(driver));
-            manager->m_CopsSpawnList.m_Details.push_back(list);
-        }
-        manager->TransformerAutopilotPrefab = Ref<GameObject>(engine::Templates::Prototype("TestTransformerAutopilot"));
-        manager->CollisionDetectionLayes = 1u << test::kSimpleStaticLayer | 1u << test::kBigDynamicLayer;
-        Step(2);
-        ASSERT_TRUE(manager->Awaked());
-        manager->MaxCountVehicles = 0;  // the tests spawn by hand
-        manager->MaxCountPedestrians = 0;
+        StartManager();
     }
 
     static std::shared_ptr<RoadPoint> Point(Vec3 at) {
@@ -76,9 +50,7 @@ protected:
         p->LineCount = 2;
         return p;
     }
-    static DrivableVehicle* carTemplate() {
-        return engine::Templates::Prototype(kCar)->GetComponent<DrivableVehicle>();
-    }
+    static DrivableVehicle* carTemplate() { return CarTemplate(); }
     void SetPolice(float value) {
         factions->ChangePlayerRelations(::Faction::Police, value - factions->GetPlayerRelationsValue(::Faction::Police));
     }
@@ -93,8 +65,6 @@ protected:
         return car;
     }
 
-    FactionsManager* factions = nullptr;
-    TrafficManager* manager = nullptr;
     std::shared_ptr<RoadPoint> a, b, far;
 };
 
@@ -157,6 +127,31 @@ TEST_F(TrafficSpawnTest, ATransformerSpawnedWhilePoliceAreDueCarriesPolice) {
     EXPECT_EQ(next->GetVehicleStatus()->Faction, ::Faction::Transformer);
 }
 
+TEST_F(TrafficSpawnTest, ATransformerCarTakesItsRobotsHealthAndLeavesTheRobotTemplateAlone) {
+    engine::Templates::Register("TestRobot", [](GameObject& root) {
+        root.AddComponent<Game::Enemy::HumanoidStatusNPC>()->Health.Setup(650.f, 700.f);
+    });
+    GameObject* robot = engine::Templates::Prototype("TestRobot");
+    const Game::Character::CharacterStat& robotHealth =
+        robot->GetComponent<Game::Enemy::HumanoidStatusNPC>()->Health;
+    // This test's car template turns into the robot.
+    carTemplate()->gameObject().AddComponent<Game::Vehicle::CarTransformer>()->NPCRobotPrefab = Ref<GameObject>(robot);
+    manager->TransformerVehiclesPrefab.emplace_back(carTemplate());
+    manager->deffTransformerSpawnTime = 1.f;
+    manager->TransformerSpawnCooldown = 1.f;
+    StepSeconds(1.1);
+
+    DrivableVehicle* car = Spawn();
+    ASSERT_NE(car, nullptr);
+    ASSERT_NE(car->gameObject().GetComponentInChildren<TransformerAutopilot>(), nullptr);
+    Game::Vehicle::VehicleStatus* status = car->GetVehicleStatus();
+    EXPECT_FLOAT_EQ(status->Health.Max, 700.f);
+    EXPECT_FLOAT_EQ(status->Health.Current, 700.f);
+    status->Health.Change(-300.f);  // the car is hit
+    EXPECT_FLOAT_EQ(robotHealth.Max, 700.f);
+    EXPECT_FLOAT_EQ(robotHealth.Current, 650.f);
+}
+
 TEST_F(TrafficSpawnTest, ReturnedCarsRestoreEveryCounterAndATakenDriverLeavesTheCarCounted) {
     DrivableVehicle* civil = Spawn();
     SetPolice(-2.f);
@@ -206,13 +201,31 @@ TEST_F(TrafficSpawnTest, CalmDownCopsReturnsNeighbouringPoliceCarsButNotThePlaye
     EXPECT_EQ(manager->spawnedVehicle.size(), 2u);  // the civil car and the player's
 }
 
+TEST_F(TrafficSpawnTest, TheDensitySliderSetsBothMaxima) {
+    GameObject* knob = GameObject::Create("DensitySlider");
+    auto* slider = knob->AddComponent<engine::Slider>();
+    slider->maxValue = 20.f;
+    slider->SetValueWithoutNotify(5.f);
+    slider->onValueChanged.calls.Add(manager, "ChangeTrafficDensity");
+    knob->AddComponent<Game::Traffic::TrafficSlider>();
+    manager->MaxCountVehicles = 12;
+    manager->MaxCountPedestrians = 20;
+    Step();
+    EXPECT_EQ(Game::Traffic::TrafficSlider::DensitySlider.get(), slider);
+    EXPECT_EQ(manager->MaxCountVehicles, 12) << "waking changes nothing";
+    EXPECT_EQ(manager->MaxCountPedestrians, 20);
+    slider->SetValue(7.8f);
+    EXPECT_EQ(manager->MaxCountVehicles, 7);
+    EXPECT_EQ(manager->MaxCountPedestrians, 7);
+}
+
 TEST_F(TrafficSpawnTest, DensityRangeLanesAndEmptyLists) {
     manager->ChangeTrafficDensity(2.9f);
     EXPECT_EQ(manager->MaxCountVehicles, 2);
     EXPECT_EQ(manager->MaxCountPedestrians, 2);
 
     // 45 m from the camera or more: never used.
-    EXPECT_FALSE(manager->SpawnTraffic(1, Game::Traffic::SectorToRoadPoints{{0, {far}}},
+    EXPECT_FALSE(manager->SpawnTraffic(1, Game::Traffic::SectorToRoadPoints{{grid->GetSector(far->Point), {far}}},
                                        &TrafficManager::SpawnVehicleAtPoint));
     EXPECT_TRUE(manager->spawnedVehicle.empty());
 
