@@ -468,7 +468,8 @@ void DrivableVehicle::VerySlowUpdate() {
     }
     auto* sectors = engine::Instance<GlobalComponent::SectorManager>::TryGet();
     if (!sectors) return;
-    if (!sectors->IsInActiveSector(transform().position())) DestroyVehicle();
+    const Vec3 at = transform().position();
+    if (!sectors->IsInActiveSector(at) || (at.y < kFellOutOfWorldY && !controller)) DestroyVehicle();
 }
 
 void DrivableVehicle::DestroyVehicle() {

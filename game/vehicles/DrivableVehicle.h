@@ -23,6 +23,10 @@
 // - The 10 s check of the active sectors skips its first run (the vehicle's
 //   first physics step), when the sector manager may not have worked out the
 //   active set yet; without a sector manager it does nothing.
+// - The same 10 s check also cleans up a vehicle nobody drives that has
+//   fallen out of the world (below kFellOutOfWorldY): a car driven off the
+//   land's edge near the camera stays in an active sector while it falls,
+//   and would keep its traffic slot for good.
 // - DeInit releases at once a controller whose door-timed exit is still
 //   running: its delayed release is cancelled, so a vehicle back in its pool
 //   gets no late substrate switch and no late GetOutVehicleEvent.
@@ -93,6 +97,7 @@ public:
     static constexpr float relativeSpeedForHitSmallDynamic = 7.f;
     static constexpr float relativeSpeedForHitBigDynamic = 2.f;
     static constexpr float kVerySlowUpdatePeriod = 10.f;  // s, the active-sector check
+    static constexpr float kFellOutOfWorldY = -100.f;     // m, far below any ground or sea bed
     static constexpr float kWaterCheckPeriod = 0.5f;      // s
     static constexpr float kMassFactor = 10.f;            // a template's mass is a tenth of the body's
     static constexpr float kBoosterSpeed = 40.f;          // m/s

@@ -283,12 +283,15 @@ TEST_F(DrivableVehicleTest, ACarOutsideTheActiveSectorsIsBackInItsPoolWithinTenS
     StepSeconds(1.5);  // the sectors round the camera are worked out
     CountingCar& near = TakeCar({10.f, 1.f, 10.f});
     CountingCar& far = TakeCar({350.f, 1.f, 350.f});
+    CountingCar& fallen = TakeCar({12.f, -150.f, 12.f});  // off the land's edge, under the camera
     StepSeconds(9.5);
     EXPECT_TRUE(pools->IsInUse(&far.gameObject())) << "the check comes every 10 s";
+    EXPECT_TRUE(pools->IsInUse(&fallen.gameObject()));
     StepSeconds(0.6);
     EXPECT_TRUE(pools->IsInUse(&near.gameObject()));
     EXPECT_FALSE(pools->IsInUse(&far.gameObject()));
     EXPECT_FALSE(far.gameObject().activeSelf());
+    EXPECT_FALSE(pools->IsInUse(&fallen.gameObject())) << "a car fallen out of the world keeps its slot";
 }
 
 }  // namespace
