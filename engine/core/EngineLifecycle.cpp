@@ -296,6 +296,7 @@ void Engine::FreeComponent(Component& c) {
     if (it != go->components_.end()) {
         std::unique_ptr<Component> owned = std::move(*it);
         go->components_.erase(it);
+        GameObject::StructureChanged();
         owned.reset();
     }
 }

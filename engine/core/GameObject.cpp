@@ -10,6 +10,13 @@
 
 namespace engine {
 
+namespace {
+uint64_t g_structureStamp = 1;  // main thread only
+}  // namespace
+
+uint64_t GameObject::structureStamp() { return g_structureStamp; }
+void GameObject::StructureChanged() { ++g_structureStamp; }
+
 GameObject::GameObject() {
     auto t = std::make_unique<Transform>();
     t->gameObject_ = this;
@@ -23,6 +30,7 @@ GameObject::~GameObject() {
     // children first, then components in reverse order
     while (!children_.empty()) children_.pop_back();
     while (!components_.empty()) components_.pop_back();
+    StructureChanged();
 }
 
 GameObject* GameObject::Create(std::string name, Transform* parent) {
@@ -60,6 +68,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c, const std::type_info
     c->gameObject_ = this;
     Component* raw = c.get();
     components_.push_back(std::move(c));
+    StructureChanged();
     if (Engine* e = Engine::TryCurrent()) e->OnAttached(*this, *raw);
     return raw;
 }

@@ -82,6 +82,12 @@ public:
     const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
     GameObject* parent() const { return parent_; }
 
+    // Changes whenever any object gains or frees a component, changes parent
+    // or is freed (never 0): caches of what a component finds on its object
+    // or above it (the physics module's body and receiver lists) stay valid
+    // while it holds. Marking for destruction does not change it.
+    static uint64_t structureStamp();
+
 private:
     friend class Engine;
     friend class Transform;
@@ -90,6 +96,7 @@ private:
     GameObject();
 
     using DeclareFn = void (*)(ReceiverTable&);
+    static void StructureChanged();
     Component* Attach(std::unique_ptr<Component> c, const std::type_info& type, DeclareFn declare);
 
     std::vector<std::unique_ptr<Component>> components_;

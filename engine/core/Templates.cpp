@@ -174,6 +174,7 @@ GameObject* Engine::InstantiateCopy(const GameObject& source, const Placement& p
                 b->executionOrder_ = static_cast<const Behaviour*>(c)->executionOrder_;
             }
             p.dst->components_.push_back(std::move(copy));
+            GameObject::StructureChanged();
         }
     }
     detail::EndCopy();

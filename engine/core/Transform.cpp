@@ -283,6 +283,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     std::unique_ptr<GameObject> owned = std::move(*it);
     from.erase(it);
     go.parent_ = np;
+    GameObject::StructureChanged();
     if (newScene != oldScene) {
         go.ForEachInTree([&](GameObject& g) { g.scene_ = newScene; });
     }

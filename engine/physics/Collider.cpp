@@ -55,12 +55,7 @@ void Collider::SetSharedMaterial(const PhysicMaterial& material) {
     if (auto* w = World()) w->MaterialChanged(*this);
 }
 
-Rigidbody* Collider::attachedRigidbody() const {
-    for (const GameObject* g = &gameObject(); g; g = g->parent()) {
-        if (Rigidbody* rb = g->GetComponent<Rigidbody>()) return rb;
-    }
-    return nullptr;
-}
+Rigidbody* Collider::attachedRigidbody() const { return body_.Find(gameObject()); }
 
 Bounds Collider::bounds() const { return detail::PhysicsWorld::ShapeBounds(*this); }
 

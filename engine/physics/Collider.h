@@ -27,6 +27,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/detail/BodyLink.h"
 
 namespace engine {
 
@@ -97,6 +98,7 @@ private:
     bool isTrigger_ = false;
     PhysicMaterial material_;
     int slot_ = -1;  // registration in the world
+    detail::BodyLink body_;
 };
 
 class BoxCollider final : public Collider {

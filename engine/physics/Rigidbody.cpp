@@ -25,6 +25,18 @@ bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::is
 
 }  // namespace
 
+Rigidbody* detail::BodyLink::Find(const GameObject& g) const {
+    const uint64_t now = GameObject::structureStamp();
+    if (stamp_ == now) {
+        Rigidbody* rb = body_.get();
+        if (!rb || !rb->IsPendingDestroy()) return rb;
+    }
+    Rigidbody* found = g.GetComponentInParent<Rigidbody>();
+    body_ = Ref<Rigidbody>(found);
+    stamp_ = now;
+    return found;
+}
+
 Rigidbody::Rigidbody(const Rigidbody& o)
     : Component(o),
       mass_(o.mass_),

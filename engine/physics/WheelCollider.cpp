@@ -110,7 +110,7 @@ void WheelCollider::OnDisable() {
     ForgetContact();
 }
 
-Rigidbody* WheelCollider::attachedRigidbody() const { return GetComponentInParent<Rigidbody>(); }
+Rigidbody* WheelCollider::attachedRigidbody() const { return body_.Find(gameObject()); }
 
 void WheelCollider::WakeBody() {
     if (!isActiveAndEnabled()) return;

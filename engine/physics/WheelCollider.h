@@ -60,6 +60,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/detail/BodyLink.h"
 
 namespace engine {
 
@@ -190,6 +191,7 @@ private:
     Ref<Rigidbody> ground_;
     float sprungMass_ = 0.f;
     int slot_ = -1;  // in the module's list
+    detail::BodyLink body_;
 };
 
 }  // namespace engine

@@ -42,6 +42,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     b.version = rb.transform().version();
     b.kinematic = rb.isKinematic_;
     rb.slot_ = slot;
+    IndexBody(rb, slot, true);
     ApplyBodyKind(b, rb);
     bullet().addRigidBody(b.body.get(), 1, -1);
     ApplyBodySettings(b, rb);
@@ -76,6 +77,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     bullet().removeRigidBody(b->body.get());
     bodies_[slot] = BodyEntry{};
     freeBodies_.push_back(slot);
+    IndexBody(rb, slot, false);
     rb.slot_ = -1;
     dirty_ = true;
 }

@@ -225,12 +225,12 @@ void PhysicsWorld::DeliverCallbacks() {
 
 namespace {
 
-// Enabled behaviours that hear about `c`'s contacts: on its object, then on
-// its body's object when that is another one.
-void CollectReceivers(Collider& c, std::vector<Ref<Behaviour>>& out) {
-    CollectBehaviours(c.gameObject(), out);
-    if (Rigidbody* rb = c.attachedRigidbody(); rb && &rb->gameObject() != &c.gameObject()) {
-        CollectBehaviours(rb->gameObject(), out);
+// The behaviours on `g` other than colliders, whether or not it is active.
+void GatherBehaviours(GameObject& g, std::vector<Ref<Behaviour>>& out) {
+    for (const auto& comp : g.components()) {
+        auto* b = dynamic_cast<Behaviour*>(comp.get());
+        if (!b || dynamic_cast<Collider*>(b)) continue;
+        out.emplace_back(b);
     }
 }
 
@@ -256,6 +256,28 @@ Collision MakeCollision(const PairRecord& p, bool forA) {
 
 }  // namespace
 
+Receivers PhysicsWorld::ReceiversOf(Collider& c) {
+    // Inactive objects' behaviours are listed too: activation changes
+    // nothing here, and each call checks its target.
+    Rigidbody* rb = c.attachedRigidbody();
+    const uint64_t stamp = GameObject::structureStamp();
+    const int slot = SlotOf(c);
+    if (slot >= 0) {
+        const ColliderEntry& e = colliders_[slot];
+        if (e.receivers && e.receiversStamp == stamp && e.receiversBody.get() == rb) return e.receivers;
+    }
+    auto list = std::make_shared<std::vector<Ref<Behaviour>>>();
+    GatherBehaviours(c.gameObject(), *list);
+    if (rb && &rb->gameObject() != &c.gameObject()) GatherBehaviours(rb->gameObject(), *list);
+    if (slot >= 0) {
+        ColliderEntry& e = colliders_[slot];
+        e.receivers = list;
+        e.receiversStamp = stamp;
+        e.receiversBody = Ref<Rigidbody>(rb);
+    }
+    return list;
+}
+
 void PhysicsWorld::Deliver(const PairRecord& p, int what) {
     Engine* engine = Engine::TryCurrent();
     if (!engine) return;
@@ -263,12 +285,15 @@ void PhysicsWorld::Deliver(const PairRecord& p, int what) {
         Collider* self = (side == 0 ? p.a : p.b).get();
         Collider* other = (side == 0 ? p.b : p.a).get();
         if (!self || !other) continue;
-        std::vector<Ref<Behaviour>> targets;
-        CollectReceivers(*self, targets);
-        if (targets.empty()) continue;
+        const Receivers targets = ReceiversOf(*self);
+        auto listening = [](const Ref<Behaviour>& ref) {
+            const Behaviour* b = ref.get();
+            return b && !b->IsPendingDestroy() && b->isActiveAndEnabled();
+        };
+        if (std::none_of(targets->begin(), targets->end(), listening)) continue;
         Collision col;
         if (!p.trigger) col = MakeCollision(p, side == 0);
-        for (const auto& ref : targets) {
+        for (const auto& ref : *targets) {
             Behaviour* b = ref.get();
             Collider* arg = (side == 0 ? p.b : p.a).get();
             if (!b || !arg || b->IsPendingDestroy() || !b->isActiveAndEnabled()) continue;

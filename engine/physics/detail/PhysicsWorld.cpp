@@ -142,6 +142,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     e.material = c.material_;
     e.controller = dynamic_cast<CharacterController*>(&c) != nullptr;
     c.slot_ = slot;
+    IndexCollider(c, slot, true);
     dirty_ = true;
 }
 
@@ -158,8 +159,34 @@ void PhysicsWorld::RemoveCollider(Collider& c, bool deliverExits) {
     DetachCollider(slot);
     colliders_[slot] = ColliderEntry{};
     freeColliders_.push_back(slot);
+    IndexCollider(c, slot, false);
     c.slot_ = -1;
     dirty_ = true;
+}
+
+void PhysicsWorld::IndexCollider(const Collider& c, int slot, bool add) {
+    if (add) {
+        members_[&c.gameObject()].colliders.emplace_back(&c, slot);
+        return;
+    }
+    auto it = members_.find(&c.gameObject());
+    if (it == members_.end()) return;
+    std::erase(it->second.colliders, std::pair<const Component*, int>(&c, slot));
+    if (it->second.colliders.empty() && !it->second.body) members_.erase(it);
+}
+
+void PhysicsWorld::IndexBody(const Rigidbody& rb, int slot, bool add) {
+    if (add) {
+        ObjectMembers& members = members_[&rb.gameObject()];
+        members.body = &rb;
+        members.bodySlot = slot;
+        return;
+    }
+    auto it = members_.find(&rb.gameObject());
+    if (it == members_.end() || it->second.body != &rb) return;
+    it->second.body = nullptr;
+    it->second.bodySlot = -1;
+    if (it->second.colliders.empty()) members_.erase(it);
 }
 
 void PhysicsWorld::ColliderChanged(const Collider& c) {
@@ -405,14 +432,21 @@ void PhysicsWorld::Sync(SyncFor purpose) {
         syncedLayers_ = LayerNumber::changeStamp();
         dirty_ = false;
     } else {
-        // Only what moved, with everything under it.
+        // Only what moved, with everything under it: the registered colliders and body of
+        // each object, in the order of its components.
         for (Transform* t : moved_) {
             t->gameObject().ForEachInTree([&](GameObject& g) {
+                auto it = members_.find(&g);
+                if (it == members_.end()) return;
+                const ObjectMembers& members = it->second;
                 for (const auto& comp : g.components()) {
-                    if (auto* c = dynamic_cast<Collider*>(comp.get())) {
-                        if (ColliderOf(*c)) SyncCollider(c->slot_, *c);
-                    } else if (auto* rb = dynamic_cast<Rigidbody*>(comp.get())) {
-                        if (BodyEntry* b = Body(*rb)) SyncBodyPose(*b, *rb);
+                    const Component* c = comp.get();
+                    if (c == members.body) {
+                        SyncBodyPose(bodies_[members.bodySlot], *static_cast<Rigidbody*>(comp.get()));
+                        continue;
+                    }
+                    for (const auto& [member, slot] : members.colliders) {
+                        if (member == c) SyncCollider(slot, *static_cast<Collider*>(comp.get()));
                     }
                 }
             });
@@ -421,8 +455,14 @@ void PhysicsWorld::Sync(SyncFor purpose) {
     moved_.clear();
     syncing_ = false;
     // The step re-bounds what moved itself; a query before it needs them now.
+    // Only the dynamic bodies it integrated moved (the rest of what moved
+    // had its box refreshed when it was placed); Bullet's own refresh would
+    // visit every object in the world.
     if (purpose == SyncFor::Query && boundsStale_) {
-        world_->updateAabbs();
+        for (int slot : integrated_) {
+            btRigidBody* body = bodies_[slot].live ? bodies_[slot].body.get() : nullptr;
+            if (body && body->isActive() && body->getBroadphaseHandle()) world_->updateSingleAabb(body);
+        }
         boundsStale_ = false;
     }
 }
@@ -598,6 +638,7 @@ void PhysicsWorld::Step(double dt) {
 
 void PhysicsWorld::PostStep(double) {
     written_.clear();
+    integrated_.clear();
     for (int slot = 0; slot < static_cast<int>(bodies_.size()); ++slot) {
         BodyEntry& b = bodies_[slot];
         if (!b.live || !b.ref.get()) continue;
@@ -607,6 +648,8 @@ void PhysicsWorld::PostStep(double) {
             world_->updateSingleAabb(b.body.get());
         } else if (!b.body->isActive()) {
             continue;
+        } else {
+            integrated_.push_back(slot);
         }
         written_.push_back(slot);
     }

@@ -77,6 +77,11 @@ struct ColliderEntry {
     bool shapeDirty = true;   // settings changed: rebuild the shape
     bool recheck = true;      // its body may have changed
     PhysicMaterial material;
+    // The behaviours that hear its contacts (see PhysicsWorld::ReceiversOf),
+    // gathered under this structure stamp for this body.
+    uint64_t receiversStamp = 0;
+    Ref<Rigidbody> receiversBody;
+    std::shared_ptr<const std::vector<Ref<Behaviour>>> receivers;
 };
 
 struct BodyEntry {
@@ -140,6 +145,7 @@ inline int PairKeyHigh(uint64_t key) { return static_cast<int>(key & 0xFFFFFFFFu
 bool PairInvolves(const PairRecord& p, int id);
 // The behaviours that hear physics callbacks on `g` (colliders aside), when it is active.
 void CollectBehaviours(GameObject& g, std::vector<Ref<Behaviour>>& out);
+using Receivers = std::shared_ptr<const std::vector<Ref<Behaviour>>>;
 // Bullet's process-wide contact hooks, and the world they act for (set only
 // while that world steps; queries filter by their own mask).
 void InstallContactHooks();
@@ -191,9 +197,9 @@ public:
     // colliders and bodies under transforms that moved since the last sync
     // are visited (Transform's moved list), unless something was registered
     // or changed, or (for a step) a layer changed: then everything is. A
-    // still world costs a step nothing. Bounding boxes of what the last step
-    // moved are refreshed by the first query after it (the next step does
-    // its own).
+    // still world costs a step nothing. Bounding boxes of the bodies the last
+    // step moved are refreshed by the first query after it (the next step
+    // does its own).
     // Writes: the world is about to write poses itself (no bounds refresh).
     enum class SyncFor { Query, Step, Writes };
     void Sync(SyncFor purpose = SyncFor::Query);
@@ -316,6 +322,15 @@ private:
     void CollectPairs();
     void RemovePairsOf(int id, bool immediate);
     void Deliver(const PairRecord& p, int what);
+    // The behaviours on `c`'s object and, when its body is on another object,
+    // on the body's object, active or not (each call checks its target). Kept
+    // per registered collider while GameObject::structureStamp and the body
+    // stay; a shared list, so callbacks that change objects cannot pull it
+    // from under a delivery.
+    Receivers ReceiversOf(Collider& c);
+    // The index of registered colliders and bodies by object.
+    void IndexCollider(const Collider& c, int slot, bool add);
+    void IndexBody(const Rigidbody& rb, int slot, bool add);
     Side Classify(const btCollisionObject* obj) const;
     void Refilter(int slot);
     void RefilterAll();
@@ -332,6 +347,16 @@ private:
 
     std::vector<ColliderEntry> colliders_;
     std::vector<int> freeColliders_;
+    // The registered colliders and body of each object, so that a sync of
+    // what moved finds them without searching component lists. The pointers
+    // are compared, never followed: they leave the index when they leave
+    // the world, before they are freed.
+    struct ObjectMembers {
+        std::vector<std::pair<const Component*, int>> colliders;  // component, slot
+        const Component* body = nullptr;
+        int bodySlot = -1;
+    };
+    std::unordered_map<const GameObject*, ObjectMembers> members_;
     std::vector<BodyEntry> bodies_;
     std::vector<int> freeBodies_;
 
@@ -359,7 +384,8 @@ private:
     uint64_t syncedLayers_ = 0;   // LayerNumber::changeStamp() at the last sync
     bool boundsStale_ = false;
     bool nestedBodies_ = false;   // some body has a body above it in its tree
-    std::vector<int> written_;    // bodies whose poses the last step wrote back    // a step moved bodies since the last bounding-box refresh
+    std::vector<int> written_;    // bodies whose poses the last step wrote back
+    std::vector<int> integrated_;  // the dynamic ones among them, whose boxes the first query refreshes
 };
 
 }  // namespace engine::detail

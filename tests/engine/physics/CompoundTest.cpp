@@ -43,6 +43,7 @@ TEST_F(CompoundTest, BodyAddedLaterTakesTheCollidersAndGivesThemBack) {
     EXPECT_LT(box->transform().position().y, 5.f) << "falls with its parts";
     EXPECT_NEAR(lid->transform().position().y - box->transform().position().y, 1.f, 1e-4f);
     Object::Destroy(rb);
+    EXPECT_EQ(lid->attachedRigidbody(), nullptr) << "marked for destruction: no longer the lid's body";
     Step(1);
     float y = box->transform().position().y;
     Step(10);
