@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <set>
 
 #include "content/Startup.h"
 #include "content/city/CityGlide.h"
@@ -80,18 +79,6 @@ Color At(const windowtest::RgbImage& img, int x, int yFromTop) {
     return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f};
 }
 
-// Distinct colours, coarsely binned (8 levels per channel) so shading noise
-// does not count.
-size_t ColourBands(const windowtest::RgbImage& img, int y0, int y1) {
-    std::set<int> bands;
-    for (int y = y0; y < y1; ++y)
-        for (int x = 0; x < img.w; ++x) {
-            const Color c = At(img, x, y);
-            bands.insert(int(c.r * 7.99f) * 64 + int(c.g * 7.99f) * 8 + int(c.b * 7.99f));
-        }
-    return bands.size();
-}
-
 }  // namespace
 
 TEST(CityWindow, StreetAndRooftopShowSkyRoadsAndBuildings) {
@@ -112,7 +99,7 @@ TEST(CityWindow, StreetAndRooftopShowSkyRoadsAndBuildings) {
         EXPECT_GT(sky.b, sky.r) << "no blue sky above the skyline";
         EXPECT_GT(sky.b, 0.5f);
         // Below it the city: roads, pavements, walls, windows and paint.
-        EXPECT_GE(ColourBands(img, kHeight / 3, kHeight), 8u);
+        EXPECT_GE(img.ColourBands(kHeight / 3, kHeight), 8u);
     }
     std::ifstream in(folder / "stats.txt");
     std::string name;

@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <set>
 #include <vector>
 
 #include "content/Startup.h"
@@ -148,14 +147,6 @@ int RenderTraffic(const std::filesystem::path& folder) {
     return kNoQueue;
 }
 
-// Distinct colours, coarsely binned (8 levels a channel), in the rows from `fromRow` down.
-size_t ColourBands(const windowtest::RgbImage& img, int fromRow) {
-    std::set<int> bands;
-    for (size_t i = size_t(fromRow) * size_t(img.w) * 3; i + 2 < img.rgb.size(); i += 3)
-        bands.insert((img.rgb[i] >> 5) * 64 + (img.rgb[i + 1] >> 5) * 8 + (img.rgb[i + 2] >> 5));
-    return bands.size();
-}
-
 }  // namespace
 
 TEST(TrafficWindow, CarsOnTheLanesAndAQueueAtARedLight) {
@@ -170,6 +161,6 @@ TEST(TrafficWindow, CarsOnTheLanesAndAQueueAtARedLight) {
         windowtest::RgbImage picture;
         ASSERT_TRUE(picture.Load(folder / file)) << file;
         ASSERT_EQ(picture.w, kWidth);
-        EXPECT_GE(ColourBands(picture, kHeight / 3), 8u) << file << ": roads, pavements, cars and lights";
+        EXPECT_GE(picture.ColourBands(kHeight / 3, kHeight), 8u) << file << ": roads, pavements, cars and lights";
     }
 }

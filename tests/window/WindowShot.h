@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,14 @@ struct RgbImage {
         return true;
     }
     const uint8_t* At(int x, int yFromTop) const { return &rgb[(size_t(yFromTop) * size_t(w) + size_t(x)) * 3]; }
+    // Distinct colours in rows [fromRow, toRow), coarsely binned (8 levels a
+    // channel) so shading noise does not count.
+    size_t ColourBands(int fromRow, int toRow) const {
+        std::set<int> bands;
+        for (size_t i = size_t(fromRow) * size_t(w) * 3; i + 2 < rgb.size() && i < size_t(toRow) * size_t(w) * 3; i += 3)
+            bands.insert((rgb[i] >> 5) * 64 + (rgb[i + 1] >> 5) * 8 + (rgb[i + 2] >> 5));
+        return bands.size();
+    }
 };
 
 }  // namespace windowtest
