@@ -65,6 +65,7 @@ constexpr float kStopBoxDepth = 2.f;     // m along the lane
 constexpr float kLightLateral = 9.f;     // m beside the car's line: its own side of the street
 constexpr float kLightFacing = 0.8f;     // cosine: the box holds traffic going the car's way
 constexpr float kStoppedSpeed = 0.5f;    // m/s
+constexpr float kCreepSpeed = 0.05f;     // m/s forward that a held car brakes against
 constexpr float kMaxRedWait = 30.f;      // s before a red counts against progress
 // The vehicle ahead.
 constexpr float kCarLookAhead = 25.f;    // m swept along the heading
@@ -430,8 +431,11 @@ void AutoplayBot::Drive(const Body& body, float now, engine::InputFeed& feed) {
         heldBehindCar_ = 0.f;
     }
     if (waitingAtRed_ && now - redWaitStart_ < kMaxRedWait) watchdog_.NewGoal(now);
-    float throttle = std::clamp((want - speed) * 0.25f, -1.f, 1.f);
-    if (want == 0.f && speed < kStoppedSpeed) throttle = 0.f;  // held at the line, not backing off
+    // Gentle on the throttle, firm on the brake: a stop planned at kBrakeRate
+    // ends where it was planned, not a car's length into the box.
+    float throttle = std::clamp((want - speed) * (want < speed ? 1.f : 0.25f), -1.f, 1.f);
+    // Held at the line: braking while it still rolls forward, never backing off.
+    if (want == 0.f && speed < kStoppedSpeed) throttle = speed > kCreepSpeed ? -1.f : 0.f;
     stillFor_ = std::abs(speed) < 1.f && throttle > 0.3f ? stillFor_ + dt : 0.f;
     if (stillFor_ > kStuckCarSeconds) {
         reverseFor_ = kReverseSeconds;

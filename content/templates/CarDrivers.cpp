@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/Layers.h"
+#include "content/templates/CarTemplates.h"
 #include "engine/anim/Skeleton.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
@@ -143,10 +144,12 @@ void RegisterCarDriverTemplates() {
         root.AddComponent<Game::Enemy::PedestrianHumanoidController>();
     });
     engine::Templates::Register(kTrafficDriverTemplate, [](GameObject& root) {
-        // The trigger ahead of the car that the driver's block timer listens on.
+        // The trigger ahead of the car that the driver's block timer listens on:
+        // as wide as a car body, so it covers the lane the car takes without
+        // reaching into the next one.
         auto* trigger = root.AddComponent<engine::BoxCollider>();
         trigger->SetIsTrigger(true);
-        trigger->SetSize({2.f, 1.f, 2.f});
+        trigger->SetSize({CarTuning::kWidth, 1.f, 2.f});
         root.AddComponent<Game::Traffic::TrafficDriver>();
     });
     engine::Templates::Register(kPoliceAutopilotTemplate,

@@ -270,7 +270,10 @@ void BuildCar(GameObject& root) {
     Transform& t = root.transform();
     car->VehiclePoints.CenterOfMass = Ref<Transform>(&Point("CenterOfMass", t, {0.f, -0.35f, 0.1f}));
     car->VehiclePoints.DriverPosition = Ref<Transform>(&Point("DriverPosition", t, {-0.4f, 0.1f, 0.f}));
-    car->VehiclePoints.TrafficDriverPosition = Ref<Transform>(&Point("TrafficDriverPosition", t, {-0.4f, 0.1f, 0.f}));
+    // The traffic driver sits at the nose: its look-ahead box starts there, so
+    // a car at rest still sees 2 m ahead of its bumper and a queue keeps gaps.
+    car->VehiclePoints.TrafficDriverPosition =
+        Ref<Transform>(&Point("TrafficDriverPosition", t, {0.f, 0.1f, S::kLength * 0.5f}));
     const float ground = -ride;
     const Vec3 exits[5] = {{-kExitSide, ground, 0.3f},         {kExitSide, ground, 0.3f}, {-kExitSide - 0.5f, ground, 0.3f},
                            {-kExitSide + 0.3f, ground, 0.3f}, {-kExitSide, ground, -0.8f}};

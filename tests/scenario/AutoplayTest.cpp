@@ -83,9 +83,9 @@ TEST_F(AutoplayTest, TwoMinutesOnFoot) {
     EXPECT_EQ(f.redStops, 0);
 }
 
-// The car stops at red lights: it drives onto a red light's stop box only
-// when the light turned red less than 3 s before (too late to stop from
-// 12 m/s), and stops before some.
+// The car stops at red lights: heading into a crossing, it drives onto a red
+// light's stop box only when the light turned red less than 3 s before (too
+// late to stop from 12 m/s), and stops before some.
 TEST_F(AutoplayTest, TwoMinutesDriving) {
     Start({.seed = 11, .drive = true});
     const int stopLayer = engine::LayerMask::NameToLayer(Game::Traffic::TrafficLight::TrafficObstaclesLayerName);
@@ -102,6 +102,11 @@ TEST_F(AutoplayTest, TwoMinutesDriving) {
                     lights.push_back(light);
         return lights;
     };
+    // A box is run heading into its crossing (the light stands at its middle);
+    // leaving the crossing over the far side's box runs nothing.
+    auto towards = [](const Game::Traffic::TrafficLight& light, const engine::Transform& car) {
+        return engine::Vec3::Dot(light.transform().position() - car.position(), car.forward()) > 0.f;
+    };
     int ranRed = 0;
     bool wasOn = false;
     for (int i = 0; i < int(kRunSeconds / frameDelta); ++i) {
@@ -112,7 +117,7 @@ TEST_F(AutoplayTest, TwoMinutesDriving) {
         const auto reds = redsAt(car->position());
         if (!reds.empty() && !wasOn)
             for (const Game::Traffic::TrafficLight* light : reds)
-                if (engine::Time::time() - light->lastSignalChangeTime > 3.f) ++ranRed;
+                if (engine::Time::time() - light->lastSignalChangeTime > 3.f && towards(*light, *car)) ++ranRed;
         wasOn = !reds.empty();
     }
     const AutoplayFigures& f = figures();

@@ -44,6 +44,13 @@ float TrafficDriver::OffLaneDistance(Vec3 start, Vec3 target, Vec3 pos) {
     return Vec3::Cross(lane, target - pos).magnitude() / length;
 }
 
+Vec3 TrafficDriver::AimPoint(Vec3 start, Vec3 target, Vec3 pos) {
+    const Vec3 lane = target - start;
+    const float length = lane.magnitude();
+    if (length < 1e-6f) return target;
+    return Vec3::Dot(pos - start, lane) / length < -LaneEntryDistance ? start : target;
+}
+
 bool TrafficDriver::ReturnToLine(Vec3 start, Vec3 target, Vec3 pos, float lineSize, Vec3& aim, float& alignment) {
     if (OffLaneDistance(start, target, pos) <= lineSize * LineFollowAccuracy) return false;
     const Vec3 lineDir = (target - start).normalized();
@@ -228,7 +235,7 @@ void TrafficDriver::DriveStep(float dt) {
             if (auto* manager = engine::Instance<TrafficManager>::Find())
                 manager->CalcTargetPoint(*fromPoint, *toPoint, line, startLine, target);
         }
-        Vec3 aim = (target - position).normalized();
+        Vec3 aim = (AimPoint(startLine, target, position) - position).normalized();
         float alignment = Vec3::Dot(aim, car.forward());
         const float lineSize = [] {
             auto* manager = engine::Instance<TrafficManager>::Find();

@@ -18,6 +18,11 @@
 //   for a MaxSpeed of 0.
 // - The off-lane distance of a segment whose start and end coincide is 0.
 // - A car in the air neither steers, drives nor checks its sector.
+// - A car more than 3 m short of its lane's start (along the lane) heads for
+//   the start, not the lane's end. The next lane is taken 3 m before the
+//   crossing and starts on its far side: heading straight for its end, a car
+//   turning left cut the corner through the oncoming lanes' stop line, head
+//   on into the queue waiting there, and the two stood nose to nose for good.
 // - Init puts the car on its wheels (off its parking substrate).
 // - Of the triggers in the look-ahead box only the stop boxes (on
 //   "TrafficPseudoObstacles") block the road: another car's look-ahead box,
@@ -71,6 +76,8 @@ public:
     static constexpr float CalculateStartSpeedTime = 1.f;
     static constexpr float kSlowUpdatePeriod = 0.5f;  // s, trigger length and sector check
     static inline int PseudoObstacleLayerNumber = -1;
+    // m: a car further short of its lane's start than this heads for the start.
+    static constexpr float LaneEntryDistance = 3.f;
 
     engine::Ref<engine::Rigidbody> RootBody;
     engine::Ref<engine::Transform> InitialPoint;
@@ -115,6 +122,9 @@ public:
     static float CruiseVelocity(bool blocked, float cruiseVelKmh, float targetLimitKmh, float distanceToTarget);
     // Distance of `pos` from the line through start and target; 0 when they coincide.
     static float OffLaneDistance(engine::Vec3 start, engine::Vec3 target, engine::Vec3 pos);
+    // The point the car heads for: the lane's start while the car is more than
+    // LaneEntryDistance short of it along the lane, else its end.
+    static engine::Vec3 AimPoint(engine::Vec3 start, engine::Vec3 target, engine::Vec3 pos);
     // The aim back towards the lane when more than lineSize x LineFollowAccuracy
     // off it (alignment halved); `aim` and `alignment` unchanged otherwise.
     static bool ReturnToLine(engine::Vec3 start, engine::Vec3 target, engine::Vec3 pos, float lineSize,

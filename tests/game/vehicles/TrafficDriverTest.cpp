@@ -73,6 +73,28 @@ TEST(TrafficDriverRules, SteersBackToTheLaneOnlyBeyondATenthOfItsWidth) {
     EXPECT_EQ(TrafficDriver::OffLaneDistance(target, target, {5, 0, 5}), 0.f);
 }
 
+TEST(TrafficDriverRules, ACarShortOfItsLaneHeadsForTheLanesStart) {
+    // The lane out of a crossing southwards, on the road's west half.
+    const Vec3 start{-2.5f, 0, -8}, target{-2.5f, 0, -50};
+    const struct {
+        Vec3 pos;
+        bool toStart;
+        const char* what;
+    } cases[] = {
+        {{11, 0, 2.5f}, true, "turning left into it from the east approach"},
+        {{5.5f, 0, -11}, false, "beside the lane, level with its start"},
+        {{-2.5f, 0, -5.1f}, false, "2.9 m short"},
+        {{-2.5f, 0, -4.9f}, true, "3.1 m short"},
+        {{-2.5f, 0, -20}, false, "on the lane"},
+    };
+    for (const auto& c : cases) {
+        const Vec3 aim = TrafficDriver::AimPoint(start, target, c.pos);
+        EXPECT_EQ(aim == start, c.toStart) << c.what;
+        EXPECT_EQ(aim == target, !c.toStart) << c.what;
+    }
+    EXPECT_EQ(TrafficDriver::AimPoint(target, target, {0, 0, 0}), target) << "a lane of no length";
+}
+
 TEST(TrafficDriverRules, SteerFactorNeverGoesNegative) {
     const struct {
         float speed, maxSpeed, factor;
