@@ -120,6 +120,7 @@ GameObject* Engine::InstantiateCopy(const GameObject& source, const Placement& p
         dt.localPosition_ = st.localPosition_;
         dt.localRotation_ = st.localRotation_;
         dt.localScale_ = st.localScale_;
+        dt.ForgetWorld();
         remap[src->identity().key()] = dst->identity();
         remap[st.identity().key()] = dt.identity();
         pairs.push_back({src, dst});

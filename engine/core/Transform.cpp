@@ -95,21 +95,29 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
-Vec3 Transform::position() const {
-    Transform* p = parent();
-    if (!p) return localPosition_;
-    return p->TransformPoint(localPosition_);
+const Transform::WorldPose& Transform::World() const {
+    const uint64_t structure = GameObject::structureStamp();
+    if (world_.stamp == g_stamp && world_.structure == structure) return world_;
+    if (const Transform* p = parent()) {
+        const WorldPose& up = p->World();
+        world_.position = up.position + up.rotation * Vec3::Scale(up.scale, localPosition_);
+        world_.rotation = up.rotation * localRotation_;
+        world_.scale = Vec3::Scale(up.scale, localScale_);
+    } else {
+        world_.position = localPosition_;
+        world_.rotation = localRotation_;
+        world_.scale = localScale_;
+    }
+    world_.stamp = g_stamp;
+    world_.structure = structure;
+    return world_;
 }
 
-Quat Transform::rotation() const {
-    Transform* p = parent();
-    return p ? p->rotation() * localRotation_ : localRotation_;
-}
+Vec3 Transform::position() const { return World().position; }
 
-Vec3 Transform::lossyScale() const {
-    Transform* p = parent();
-    return p ? Vec3::Scale(p->lossyScale(), localScale_) : localScale_;
-}
+Quat Transform::rotation() const { return World().rotation; }
+
+Vec3 Transform::lossyScale() const { return World().scale; }
 
 void Transform::SetPosition(Vec3 pos) {
     Transform* p = parent();
@@ -127,8 +135,8 @@ void Transform::SetPositionAndRotation(Vec3 pos, const Quat& q) {
 }
 
 Vec3 Transform::TransformPoint(Vec3 p) const {
-    Vec3 local = rotation() * Vec3::Scale(lossyScale(), p);
-    return position() + local;
+    const WorldPose& w = World();
+    return w.position + w.rotation * Vec3::Scale(w.scale, p);
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 p) const {
@@ -143,9 +151,14 @@ Vec3 Transform::InverseTransformVector(Vec3 v) const {
 }
 
 Mat4 Transform::localToWorldMatrix() const {
+    const uint64_t structure = GameObject::structureStamp();
+    if (matrix_.stamp == g_stamp && matrix_.structure == structure) return matrix_.matrix;
     Mat4 local = TRS(localPosition_, localRotation_, localScale_);
     Transform* p = parent();
-    return p ? p->localToWorldMatrix() * local : local;
+    matrix_.matrix = p ? p->localToWorldMatrix() * local : local;
+    matrix_.stamp = g_stamp;
+    matrix_.structure = structure;
+    return matrix_.matrix;
 }
 
 Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }

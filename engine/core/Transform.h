@@ -101,12 +101,32 @@ public:
 
 private:
     friend class Engine;
+    // The world pose, kept from its last reading while no transform anywhere
+    // has changed and no object has been reparented, created or destroyed
+    // since (the change and structure stamps): reading it again is then free,
+    // where working it out walks every ancestor. Worked out with the same
+    // arithmetic as the uncached reading, so both give the same numbers.
+    struct WorldPose {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale = Vec3::one();
+        uint64_t stamp = ~uint64_t{0}, structure = 0;
+    };
+    // The local-to-world matrix, kept by the same rule.
+    struct WorldMatrix {
+        Mat4 matrix{1.f};
+        uint64_t stamp = ~uint64_t{0}, structure = 0;
+    };
+    const WorldPose& World() const;
+    void ForgetWorld() { world_.stamp = matrix_.stamp = ~uint64_t{0}; }
     void Touch();
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_ = Vec3::one();
     uint64_t stamp_ = 0;
     int movedIndex_ = -1;  // place in the moved list, -1 when not in it
+    mutable WorldPose world_;  // main thread only, like every transform
+    mutable WorldMatrix matrix_;
 };
 
 }  // namespace engine
