@@ -217,8 +217,9 @@ void WheelCollider::ForgetContact() {
     ground_ = nullptr;
 }
 
-bool WheelCollider::Sense(detail::PhysicsWorld& world, const Rigidbody& body, Vec3 up, uint32_t mask, bool sleeping) {
-    const float length = suspensionDistance_ + radius_;
+bool WheelCollider::Sense(detail::PhysicsWorld& world, const Rigidbody& body, Vec3 up, uint32_t mask, bool sleeping,
+                          std::span<const btBroadphaseProxy* const> near) {
+    const float length = RayLength();
     // The body's own solid shape is left out of the query; a part of it that
     // stands apart (a concave mesh) is skipped by looking past it.
     const Vec3 origin = Origin();
@@ -228,11 +229,11 @@ bool WheelCollider::Sense(detail::PhysicsWorld& world, const Rigidbody& body, Ve
     RaycastHit hits[kRayHits];
     detail::QueryFilter filter = world.MakeFilter(mask, QueryTriggers::Ignore);
     if (detail::BodyEntry* entry = world.Body(body)) filter.skip = entry->body.get();
-    if (world.RaycastClosest(origin, down, length, filter, &nearest)) {
+    if (world.RaycastClosestAmong(near, origin, down, length, filter, &nearest)) {
         if (nearest.rigidbody.get() != &body) {
             ground = &nearest;
         } else {
-            int n = world.RaycastMany(origin, down, length, filter, hits, nullptr);
+            int n = world.RaycastManyAmong(near, origin, down, length, filter, hits);
             for (int i = 0; i < n && !ground; ++i) {
                 if (hits[i].rigidbody.get() != &body) ground = &hits[i];
             }

@@ -57,10 +57,13 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "engine/core/Component.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/detail/BodyLink.h"
+
+struct btBroadphaseProxy;
 
 namespace engine {
 
@@ -161,7 +164,12 @@ private:
     friend class WheelModule;
     // The step's work, in the module's two passes. Sense returns true when,
     // on a sleeping body, the ground under the wheel has changed.
-    bool Sense(detail::PhysicsWorld& world, const Rigidbody& body, Vec3 up, uint32_t mask, bool sleeping);
+    // `near`: the broadphase entries round the body's wheel rays (gathered
+    // once for all its wheels).
+    bool Sense(detail::PhysicsWorld& world, const Rigidbody& body, Vec3 up, uint32_t mask, bool sleeping,
+               std::span<const btBroadphaseProxy* const> near);
+    // The ground ray: from Origin() this far down the body's up.
+    float RayLength() const { return suspensionDistance_ + radius_; }
     void Push(WheelBodyState& body, float dt);
     void ForgetContact();
     void WakeBody();

@@ -1,11 +1,14 @@
 // Contacts and triggers: the touching pairs each step leaves, their enter,
 // stay and exit callbacks, and the filtering that decides which colliders
 // may pair (one body's parts never, the collision matrix, the ignore list).
+#include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btBoxBoxDetector.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -56,6 +59,73 @@ bool PairLess(const PairRecord& a, const PairRecord& b) {
     return a.trigger < b.trigger;
 }
 
+bool IsTrigger(const btCollisionObjectWrapper* w) {
+    if (!g_stepping) return false;
+    const ColliderEntry* e = g_stepping->Entry(SlotOfWrapper(*g_stepping, w, w->m_index));
+    return e && e->trigger;
+}
+
+// Box against box. A pair with a trigger only needs to know whether the two
+// overlap (trigger pairs carry no contact data), and Bullet's box-box
+// clipping, the cost of every look-ahead or sensor box resting on a car in a
+// queue, is left to the solid pairs, done as Bullet's own algorithm does.
+class BoxBoxAlgorithm final : public btActivatingCollisionAlgorithm {
+public:
+    BoxBoxAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a,
+                    const btCollisionObjectWrapper* b)
+        : btActivatingCollisionAlgorithm(ci, a, b) {
+        if (m_dispatcher->needsCollision(a->getCollisionObject(), b->getCollisionObject()))
+            manifold_ = m_dispatcher->getNewManifold(a->getCollisionObject(), b->getCollisionObject());
+    }
+    ~BoxBoxAlgorithm() override {
+        if (manifold_) m_dispatcher->releaseManifold(manifold_);
+    }
+    void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                          const btDispatcherInfo& info, btManifoldResult* out) override {
+        if (!manifold_) return;
+        const auto* boxA = static_cast<const btBoxShape*>(a->getCollisionShape());
+        const auto* boxB = static_cast<const btBoxShape*>(b->getCollisionShape());
+        out->setPersistentManifold(manifold_);
+        if (IsTrigger(a) || IsTrigger(b)) {
+            manifold_->clearManifold();
+            btVector3 normal;
+            btScalar depth = 0;
+            if (BoxesOverlap(boxA->getHalfExtentsWithMargin(), a->getWorldTransform(), boxB->getHalfExtentsWithMargin(),
+                             b->getWorldTransform(), normal, depth)) {
+                const btVector3 middle = (a->getWorldTransform().getOrigin() + b->getWorldTransform().getOrigin()) * 0.5f;
+                out->addContactPoint(normal, middle, -depth);
+            }
+            return;
+        }
+        btDiscreteCollisionDetectorInterface::ClosestPointInput input;
+        input.m_maximumDistanceSquared = BT_LARGE_FLOAT;
+        input.m_transformA = a->getWorldTransform();
+        input.m_transformB = b->getWorldTransform();
+        btBoxBoxDetector detector(boxA, boxB);
+        detector.getClosestPoints(input, *out, info.m_debugDraw);
+        out->refreshContactPoints();
+    }
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                   btManifoldResult*) override {
+        return 1;
+    }
+    void getAllContactManifolds(btManifoldArray& manifolds) override {
+        if (manifold_) manifolds.push_back(manifold_);
+    }
+
+    struct CreateFunc final : btCollisionAlgorithmCreateFunc {
+        btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                       const btCollisionObjectWrapper* a,
+                                                       const btCollisionObjectWrapper* b) override {
+            void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(BoxBoxAlgorithm));
+            return new (memory) BoxBoxAlgorithm(ci, a, b);
+        }
+    };
+
+private:
+    btPersistentManifold* manifold_ = nullptr;
+};
+
 struct PairFilter final : btOverlapFilterCallback {
     explicit PairFilter(const PhysicsWorld& w) : world(w) {}
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
@@ -94,6 +164,44 @@ void SetSteppingWorld(PhysicsWorld* world) { g_stepping = world; }
 
 std::unique_ptr<btOverlapFilterCallback> MakePairFilter(const PhysicsWorld& world) {
     return std::make_unique<PairFilter>(world);
+}
+
+std::unique_ptr<btCollisionAlgorithmCreateFunc> MakeBoxBoxAlgorithm() {
+    return std::make_unique<BoxBoxAlgorithm::CreateFunc>();
+}
+
+bool BoxesOverlap(const btVector3& halfA, const btTransform& a, const btVector3& halfB, const btTransform& b,
+                  btVector3& normal, btScalar& depth) {
+    // Separating axes: the three faces of each box and the nine edge pairs.
+    const btMatrix3x3& ra = a.getBasis();
+    const btMatrix3x3& rb = b.getBasis();
+    const btVector3 d = a.getOrigin() - b.getOrigin();
+    btVector3 axes[15];
+    int n = 0;
+    for (int i = 0; i < 3; ++i) axes[n++] = ra.getColumn(i);
+    for (int i = 0; i < 3; ++i) axes[n++] = rb.getColumn(i);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const btVector3 c = ra.getColumn(i).cross(rb.getColumn(j));
+            if (c.length2() > btScalar(1e-6)) axes[n++] = c.normalized();  // parallel edges add nothing new
+        }
+    depth = BT_LARGE_FLOAT;
+    for (int k = 0; k < n; ++k) {
+        const btVector3& axis = axes[k];
+        btScalar reach = 0;
+        for (int i = 0; i < 3; ++i) {
+            reach += halfA[i] * btFabs(ra.getColumn(i).dot(axis));
+            reach += halfB[i] * btFabs(rb.getColumn(i).dot(axis));
+        }
+        const btScalar apart = d.dot(axis);
+        const btScalar overlap = reach - btFabs(apart);
+        if (overlap < 0) return false;
+        if (overlap < depth) {
+            depth = overlap;
+            normal = apart < 0 ? -axis : axis;
+        }
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -151,6 +151,14 @@ using Receivers = std::shared_ptr<const std::vector<Ref<Behaviour>>>;
 void InstallContactHooks();
 void SetSteppingWorld(PhysicsWorld* world);
 std::unique_ptr<btOverlapFilterCallback> MakePairFilter(const PhysicsWorld& world);
+// Box against box: Bullet's contact points for solid pairs; for a pair with
+// a trigger, which only asks whether the boxes overlap, a separating-axis
+// test and one point (see Contacts.cpp).
+std::unique_ptr<btCollisionAlgorithmCreateFunc> MakeBoxBoxAlgorithm();
+// Whether two posed boxes (half extents) overlap or touch; when they do,
+// `normal` (from b towards a) and `depth` along the axis of least overlap.
+bool BoxesOverlap(const btVector3& halfA, const btTransform& a, const btVector3& halfB, const btTransform& b,
+                  btVector3& normal, btScalar& depth);
 
 struct QueryFilter {
     uint32_t mask = kAllLayers;
@@ -225,6 +233,15 @@ public:
     bool RaycastClosest(Vec3 origin, Vec3 dir, float maxDistance, const QueryFilter& f, RaycastHit* hit);
     int RaycastMany(Vec3 origin, Vec3 dir, float maxDistance, const QueryFilter& f, std::span<RaycastHit> buffer,
                     std::vector<RaycastHit>* all);
+    // Rays in a batch: Gather lists once the broadphase entries overlapping a
+    // box, and a ray lying inside that box is then tested against those
+    // alone, with the same filter and hit rules as RaycastClosest and
+    // RaycastMany (the wheels of one body share one walk of the trees).
+    void Gather(Vec3 min, Vec3 max, std::vector<const btBroadphaseProxy*>& out);
+    bool RaycastClosestAmong(std::span<const btBroadphaseProxy* const> near, Vec3 origin, Vec3 dir, float maxDistance,
+                             const QueryFilter& f, RaycastHit* hit);
+    int RaycastManyAmong(std::span<const btBroadphaseProxy* const> near, Vec3 origin, Vec3 dir, float maxDistance,
+                         const QueryFilter& f, std::span<RaycastHit> buffer);
     // Shape casts: `shape` is a convex shape posed by `rotation` at `origin`.
     // `skip`: colliders never reported (a body's own).
     bool CastClosest(const btConvexShape& shape, Vec3 origin, const Quat& rotation, Vec3 dir, float maxDistance,
@@ -337,6 +354,7 @@ private:
     int NewColliderSlot();
     int NewBodySlot();
 
+    std::unique_ptr<btCollisionAlgorithmCreateFunc> boxBox_;  // outlives the dispatcher that uses it
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;

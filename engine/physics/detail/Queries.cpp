@@ -330,6 +330,64 @@ bool PhysicsWorld::RaycastClosest(Vec3 origin, Vec3 dir, float maxDistance, cons
     return cb.taker.found;
 }
 
+namespace {
+
+struct GatherCallback final : btBroadphaseAabbCallback {
+    explicit GatherCallback(std::vector<const btBroadphaseProxy*>& o) : out(o) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        out.push_back(proxy);
+        return true;
+    }
+    std::vector<const btBroadphaseProxy*>& out;
+};
+
+// Offers the walker each gathered entry whose box the ray passes through,
+// as the broadphase walk would.
+void WalkAmong(std::span<const btBroadphaseProxy* const> near, const btVector3& from, RayWalker& walker) {
+    for (const btBroadphaseProxy* proxy : near) {
+        btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
+        btScalar tmin = 1, lambdaMin = 0;
+        if (!btRayAabb2(from, walker.m_rayDirectionInverse, walker.m_signs, bounds, tmin, lambdaMin,
+                        walker.m_lambda_max))
+            continue;
+        if (!walker.process(proxy)) return;
+    }
+}
+
+}  // namespace
+
+void PhysicsWorld::Gather(Vec3 min, Vec3 max, std::vector<const btBroadphaseProxy*>& out) {
+    Sync();
+    GatherCallback cb(out);
+    broadphase_->aabbTest(ToBt(min), ToBt(max), cb);
+}
+
+bool PhysicsWorld::RaycastClosestAmong(std::span<const btBroadphaseProxy* const> near, Vec3 origin, Vec3 dir,
+                                       float maxDistance, const QueryFilter& f, RaycastHit* hit) {
+    Vec3 d = dir.normalized();
+    float len = ClampLength(maxDistance);
+    if (d == Vec3::zero() || len <= 0) return false;
+    btVector3 from = ToBt(origin), to = ToBt(origin + d * len);
+    RayCallback cb(*this, f, origin, d, len, nullptr);
+    RayWalker walker(cb, from, to);
+    WalkAmong(near, from, walker);
+    if (cb.taker.found && hit) *hit = cb.taker.best;
+    return cb.taker.found;
+}
+
+int PhysicsWorld::RaycastManyAmong(std::span<const btBroadphaseProxy* const> near, Vec3 origin, Vec3 dir,
+                                   float maxDistance, const QueryFilter& f, std::span<RaycastHit> buffer) {
+    Vec3 d = dir.normalized();
+    float len = ClampLength(maxDistance);
+    if (d == Vec3::zero() || len <= 0) return 0;
+    HitSink sink(buffer, nullptr);
+    RayCallback cb(*this, f, origin, d, len, &sink);
+    const btVector3 from = ToBt(origin);
+    RayWalker walker(cb, from, ToBt(origin + d * len));
+    WalkAmong(near, from, walker);
+    return sink.Finish();
+}
+
 int PhysicsWorld::RaycastMany(Vec3 origin, Vec3 dir, float maxDistance, const QueryFilter& f,
                               std::span<RaycastHit> buffer, std::vector<RaycastHit>* all) {
     if (all) all->clear();

@@ -130,7 +130,8 @@ void WheelModule::OnFixedUpdateDone() {
     groupOf_.assign(wheels_.size(), -1);
     masksKnown_ = 0;
 
-    // Pass 1: every wheel looks at the ground.
+    // Pass 1: the wheels find their bodies; what lies round each body's
+    // ground rays is gathered once; then every wheel looks at the ground.
     for (size_t i = 0; i < wheels_.size(); ++i) {
         WheelCollider* w = wheels_[i].get();
         if (!w || !w->isActiveAndEnabled()) continue;
@@ -143,10 +144,29 @@ void WheelModule::OnFixedUpdateDone() {
         }
         int g = GroupOf(*body);
         groupOf_[i] = g;
-        ++groups_[static_cast<size_t>(g)].wheels;
         Group& group = groups_[static_cast<size_t>(g)];
+        const Vec3 from = w->Origin(), to = from - group.state.up * w->RayLength();
+        const Vec3 low = Vec3::Min(from, to), high = Vec3::Max(from, to);
+        const bool first = group.wheels == 0;
+        group.rayMin = first ? low : Vec3::Min(group.rayMin, low);
+        group.rayMax = first ? high : Vec3::Max(group.rayMax, high);
+        ++group.wheels;
+    }
+    near_.clear();
+    for (Group& g : groups_) {
+        g.nearBegin = near_.size();
+        world.Gather(g.rayMin, g.rayMax, near_);
+        g.nearEnd = near_.size();
+    }
+    for (size_t i = 0; i < wheels_.size(); ++i) {
+        if (groupOf_[i] < 0) continue;
+        WheelCollider* w = wheels_[i].get();
+        Group& group = groups_[static_cast<size_t>(groupOf_[i])];
+        Rigidbody* body = group.body;
+        const std::span<const btBroadphaseProxy* const> near(near_.data() + group.nearBegin,
+                                                              group.nearEnd - group.nearBegin);
         // A driven or spinning wheel keeps its body awake.
-        if (w->Sense(world, *body, group.state.up, MaskOf(w->gameObject().layer), group.sleeping) ||
+        if (w->Sense(world, *body, group.state.up, MaskOf(w->gameObject().layer), group.sleeping, near) ||
             w->motorTorque_ != 0.f || std::fabs(w->omega_) > kSpinToWake) {
             group.wake = true;
         }

@@ -11,13 +11,19 @@
 #include "engine/core/Object.h"
 #include "engine/math/Quat.h"
 
+struct btBroadphaseProxy;
+
 namespace engine {
 
 class Rigidbody;
 class WheelCollider;
 
 // One body during a pass: read once when its first wheel is seen, pushed
-// once at the end with the sum of its wheels' forces.
+// once at the end with the sum of its wheels' forces. What lies round a
+// body's ground rays is gathered from the broadphase once per pass (one walk
+// of the trees for the box round all its rays) and each of its wheels tests
+// its ray against that list: the same hits as a ray of its own through the
+// whole world.
 //
 // The wheels of a body push together: a wheel's share of the body at its
 // contact along `dir` is 1 / (n / m + (r x dir) . I^-1 (R x dir)), with r its
@@ -66,6 +72,8 @@ private:
         bool sleeping = false;  // asleep when the pass began
         bool wake = false;      // the ground under a wheel changed, or a wheel drives
         WheelBodyState state;
+        Vec3 rayMin, rayMax;           // the box round its wheels' ground rays
+        size_t nearBegin = 0, nearEnd = 0;  // its entries in near_
     };
     int GroupOf(Rigidbody& body);
     uint32_t MaskOf(int layer);
@@ -73,6 +81,7 @@ private:
     std::vector<Ref<WheelCollider>> wheels_;
     std::vector<int> groupOf_;  // per wheel during a pass, -1 when skipped
     std::vector<Group> groups_;
+    std::vector<const btBroadphaseProxy*> near_;  // what lies round each body's rays, by group
     uint32_t masks_[kLayerCount] = {};
     uint32_t masksKnown_ = 0;  // bit per layer: masks_ filled this pass
 };

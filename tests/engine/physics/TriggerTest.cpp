@@ -233,6 +233,40 @@ TEST_F(TriggerTest, BodyOwnTriggerNeverSeesItsBody) {
     EXPECT_EQ(carHeard->Count("TriggerEnter", "Obstacle"), 1);
 }
 
+TEST_F(TriggerTest, ABoxTriggerHearsABoxOnlyWhenTheyOverlap) {
+    // Unit cubes (2 m): the trigger on a kinematic body, a static block `up`
+    // above it, each turned as given, the whole pair then tilted (so that
+    // their world-axis boxes overlap in every case). Edge on edge, crossed,
+    // their faces' axes overlap up to 3.83 m apart but the edges part at 2.83 m.
+    const Quat tilt = Quat::Euler(30, 20, 0);
+    const struct {
+        const char* what;
+        Vec3 zoneTurn, blockTurn;
+        float up;
+        bool hears;
+    } cases[] = {
+        {"face on face, overlapping", {0, 0, 0}, {0, 0, 0}, 1.95f, true},
+        {"face on face, 5 cm apart", {0, 0, 0}, {0, 0, 0}, 2.05f, false},
+        {"corner on face, overlapping", {45, 0, 45}, {0, 0, 0}, 2.5f, true},
+        {"corner on face, apart", {45, 0, 45}, {0, 0, 0}, 2.8f, false},
+        {"edge across edge, overlapping", {0, 0, 45}, {45, 0, 0}, 2.7f, true},
+        {"edge across edge, apart", {0, 0, 45}, {45, 0, 0}, 3.0f, false},
+    };
+    for (const auto& c : cases) {
+        BoxCollider* zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, true);
+        zone->transform().SetRotation(tilt * Quat::Euler(c.zoneTurn));
+        Body(*zone)->SetIsKinematic(true);
+        auto* heard = zone->gameObject().AddComponent<Recorder>();
+        BoxCollider* block = Box("Block", tilt * Vec3{0, c.up, 0}, {2, 2, 2});
+        block->transform().SetRotation(tilt * Quat::Euler(c.blockTurn));
+        Step(2);
+        EXPECT_EQ(heard->Count("TriggerEnter", "Block") > 0, c.hears) << c.what;
+        Object::DestroyImmediate(&zone->gameObject());
+        Object::DestroyImmediate(&block->gameObject());
+        Step(1);
+    }
+}
+
 TEST_F(TriggerTest, StaticTriggersNeedABody) {
     Box("Zone", {0, 0, 0}, {4, 4, 4}, true);
     BoxCollider* wall = Box("Wall", {0, 0, 0}, {1, 1, 1});

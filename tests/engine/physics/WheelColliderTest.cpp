@@ -416,6 +416,32 @@ TEST_F(WheelTest, TheCarsOwnPartsUnderAWheelAreNotGround) {
     EXPECT_TRUE(car.wheels[2]->isGrounded());
 }
 
+TEST_F(WheelTest, EachWheelOfEachCarFindsWhatLiesUnderItself) {
+    // Two lifted cars side by side (their wheels looked at in one pass),
+    // a crate under one wheel of each.
+    BenchCar a = Lifted();
+    BenchCar b = content::BuildBenchCar({4, 20, 0});
+    b.body->SetUseGravity(false);
+    Box("UnderA", {-0.8f, 20 - 0.75f, -1.35f}, {0.5f, 0.1f, 0.5f});
+    Box("UnderB", {4.8f, 20 - 0.75f, 1.35f}, {0.5f, 0.1f, 0.5f});
+    Step(2);
+    const struct {
+        BenchCar* car;
+        const char* crate;
+    } cars[] = {{&a, "UnderA"}, {&b, "UnderB"}};
+    for (const auto& c : cars) {
+        int grounded = 0;
+        for (WheelCollider* w : c.car->wheels) {
+            WheelHit hit;
+            if (!w->GetGroundHit(hit)) continue;
+            ++grounded;
+            EXPECT_EQ(hit.collider->gameObject().name, c.crate) << w->gameObject().name;
+            EXPECT_NEAR(std::fabs(hit.point.x - w->transform().position().x), 0.f, 1e-3f) << "straight under it";
+        }
+        EXPECT_EQ(grounded, 1) << c.crate;
+    }
+}
+
 TEST_F(WheelTest, TheReactionPushesADynamicBodyUnderTheWheels) {
     Rigidbody* raft = Body(*Box("Raft", {0, -0.5f, 0}, {10, 1, 10}), 3000);
     raft->SetUseGravity(false);
