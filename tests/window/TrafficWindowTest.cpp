@@ -132,13 +132,16 @@ int RenderTraffic(const std::filesystem::path& folder) {
             const int waiting = Waiting(*box, *traffic);
             most = std::max(most, waiting);
             if (waiting < 2) continue;
-            // From behind the queue, up high, the light's crossing ahead.
+            // From behind the queue, up high over the street (towards its
+            // middle, clear of the buildings), the light's crossing ahead.
             const Vec3 at = box->transform().position();
-            Vec3 back = at - box->transform().parent()->position();
+            const Vec3 middle = box->transform().parent()->position();
+            Vec3 back = at - middle;
             back.y = 0;
             back = back.normalized();
-            const Vec3 side = Vec3::Cross(back, Vec3::up());
-            look(at + back * 24.f + side * 6.f + Vec3{0, 10, 0}, at + back * 6.f);
+            Vec3 aside = (at - middle) - back * Vec3::Dot(at - middle, back);
+            aside.y = 0;
+            look(at + back * 22.f - aside * 0.5f + Vec3{0, 12, 0}, at + back * 5.f);
             return shot("queue.png") ? 0 : 5;
         }
     }
