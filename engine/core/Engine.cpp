@@ -86,6 +86,8 @@ Engine::~Engine() {
     routines_.clear();
     prototypes_->roots_.clear();
     moduleOrder_.clear();
+    closingModules_ = true;
+    moduleCache_.clear();
     for (auto it = modules_.rbegin(); it != modules_.rend(); ++it) it->reset();
     modules_.clear();
     g_current = previous_;
@@ -103,8 +105,14 @@ Engine& Engine::Current() {
 
 Engine* Engine::TryCurrent() { return g_current; }
 
+size_t Engine::NextModuleTypeId() {
+    static std::atomic<size_t> next{0};
+    return next++;
+}
+
 void Engine::AddModule(std::unique_ptr<EngineModule> module) {
     EngineModule* raw = module.get();
+    moduleCache_.clear();
     modules_.push_back(std::move(module));
     auto at = std::upper_bound(moduleOrder_.begin(), moduleOrder_.end(), raw,
                                [](const EngineModule* a, const EngineModule* b) { return a->order() < b->order(); });

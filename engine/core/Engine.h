@@ -100,12 +100,26 @@ public:
     bool headless() const { return options_.headless; }
 
     // Modules.
+    // The first module of type M, or null. The answer, null included, is
+    // kept per type until a module is added (looked up on every rigid body
+    // or collider call, it would otherwise try each module in turn); while
+    // the engine takes its modules down it is looked up afresh each time.
     template <class M>
     M* GetModule() const {
+        const size_t id = ModuleTypeId<M>();
+        if (!closingModules_ && id < moduleCache_.size() && moduleCache_[id].known)
+            return static_cast<M*>(moduleCache_[id].module);
+        M* found = nullptr;
         for (auto& m : modules_) {
-            if (auto* p = dynamic_cast<M*>(m.get())) return p;
+            if (auto* p = dynamic_cast<M*>(m.get())) {
+                found = p;
+                break;
+            }
         }
-        return nullptr;
+        if (closingModules_) return found;
+        if (id >= moduleCache_.size()) moduleCache_.resize(id + 1);
+        moduleCache_[id] = {found, true};
+        return found;
     }
     template <class M>
     M& RequireModule() {
@@ -265,6 +279,18 @@ private:
     EngineOptions options_;
     TimeState time_;
     std::vector<std::unique_ptr<EngineModule>> modules_;  // in creation order
+    struct CachedModule {
+        EngineModule* module = nullptr;
+        bool known = false;
+    };
+    static size_t NextModuleTypeId();
+    template <class M>
+    static size_t ModuleTypeId() {
+        static const size_t id = NextModuleTypeId();
+        return id;
+    }
+    mutable std::vector<CachedModule> moduleCache_;  // by ModuleTypeId
+    bool closingModules_ = false;
     std::vector<EngineModule*> moduleOrder_;               // by order(), then creation
     std::vector<EngineModule*> moduleWalk_;                // the snapshot a hook walks
     bool walkingModules_ = false;

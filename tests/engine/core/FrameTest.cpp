@@ -204,6 +204,37 @@ TEST_F(FrameTest, AModuleMadeInsideAHookJoinsTheFollowingHooks) {
     EXPECT_EQ(engine().GetModule<LateModule>()->renders, 2);
 }
 
+namespace {
+struct ProbeModule final : EngineModule {};
+// Asks for the probe while the engine takes its modules down.
+struct AskingModule final : EngineModule {
+    ~AskingModule() override {
+        if (Engine* e = Engine::TryCurrent()) *seen = e->GetModule<ProbeModule>();
+    }
+    ProbeModule** seen = nullptr;
+};
+}  // namespace
+
+TEST_F(FrameTest, AModuleLookupSeesModulesAddedLaterAndNoneThatAreGone) {
+    // A lookup that found nothing is not kept past the module's arrival.
+    EXPECT_EQ(engine().GetModule<ProbeModule>(), nullptr);
+    ProbeModule& probe = engine().RequireModule<ProbeModule>();
+    EXPECT_EQ(engine().GetModule<ProbeModule>(), &probe);
+    EXPECT_EQ(engine().GetModule<ProbeModule>(), &probe);
+    // Modules go down in reverse order: the probe, made after the asker, is
+    // gone when the asker goes and must not be handed out.
+    ProbeModule* seen = &probe;
+    {
+        EngineOptions o;
+        o.headless = true;
+        Engine second(o);
+        second.RequireModule<AskingModule>().seen = &seen;
+        second.RequireModule<ProbeModule>();
+        ASSERT_NE(second.GetModule<ProbeModule>(), nullptr);
+    }
+    EXPECT_EQ(seen, nullptr);
+}
+
 TEST_F(FrameTest, BoundCallsCanShowAndHideObjects) {
     GameObject* panel = GameObject::Create("panel");
     BoundCallList hide;
