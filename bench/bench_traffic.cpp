@@ -12,13 +12,17 @@
 // what the traffic adds to the empty city (exponent 1 is linear), and 60
 // cars against 30. The empty city (maxima 0) comes first, as the floor.
 // Targets: traffic and physics under 1 ms with 30 cars and 40 pedestrians,
-// and 60 cars at most twice 30. Run it a few times and take the median.
+// and 60 cars at most twice 30. On a shared machine one count can run in a
+// slow spell and another in a quick one, so the counts are measured in turn
+// for several rounds and each figure is the median of its rounds.
 //
-//   bench_traffic [FRAMES [CARS...]]   (default 1800 frames per count after the
-//   top-up; counts 0 10 20 30 60)
+//   bench_traffic [--rounds R] [FRAMES [CARS...]]   (default 3 rounds, 1800
+//   frames per count after the top-up; counts 0 10 20 30 60)
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "bench/BenchCity.h"
@@ -132,21 +136,48 @@ bool Measure(int cars, int frames, bool describe, Row& row) {
     return true;
 }
 
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1800;
+    int rounds = 3;
+    int first = 1;
+    if (argc > 2 && std::string_view(argv[1]) == "--rounds") rounds = std::max(1, std::atoi(argv[2])), first = 3;
+    const int frames = argc > first ? std::max(1, std::atoi(argv[first])) : 1800;
     std::vector<int> counts;
-    for (int i = 2; i < argc; ++i) counts.push_back(std::max(0, std::atoi(argv[i])));
+    for (int i = first + 1; i < argc; ++i) counts.push_back(std::max(0, std::atoi(argv[i])));
     if (counts.empty()) counts = kCarCounts;
     Log::SetStderrLevel(LogLevel::Error);
     bench::BenchSaveFolder save("herocity-bench-traffic");
-    std::printf("bench_traffic: %d frames of 1/60 s (0.01 s steps) per count, each on a fresh city\n", frames);
+    std::printf("bench_traffic: %d rounds of %d frames of 1/60 s (0.01 s steps) per count, each on a fresh city\n",
+                rounds, frames);
+    std::vector<std::vector<Row>> measured(counts.size());
+    for (int round = 1; round <= rounds; ++round) {
+        std::printf("round %d\n", round);
+        for (size_t c = 0; c < counts.size(); ++c) {
+            Row row{};
+            if (!Measure(counts[c], frames, round == 1 && c == 0, row)) return 1;
+            measured[c].push_back(row);
+        }
+    }
+    // Each count's figures: the medians of its rounds.
     std::vector<Row> rows;
-    for (int cars : counts) {
-        Row row{};
-        if (!Measure(cars, frames, rows.empty(), row)) return 1;
+    for (const auto& runs : measured) {
+        Row row = runs.back();
+        std::vector<double> means, traffic;
+        for (const Row& r : runs) means.push_back(r.mean), traffic.push_back(r.traffic);
+        row.mean = Median(means), row.traffic = Median(traffic);
         rows.push_back(row);
+    }
+    if (rounds > 1) {
+        std::printf("medians of %d rounds:", rounds);
+        for (const Row& r : rows) std::printf(" %d cars %.3f ms (traffic and physics %.3f);", r.cars, r.mean, r.traffic);
+        std::printf("\n");
     }
 
     // The fit over the counts with cars: a line, and a power law of what the
