@@ -95,9 +95,15 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
+bool Transform::Kept::Holds() const { return stamp == g_stamp && structure == GameObject::structureStamp(); }
+
+void Transform::Kept::Renew() {
+    stamp = g_stamp;
+    structure = GameObject::structureStamp();
+}
+
 const Transform::WorldPose& Transform::World() const {
-    const uint64_t structure = GameObject::structureStamp();
-    if (world_.stamp == g_stamp && world_.structure == structure) return world_;
+    if (world_.kept.Holds()) return world_;
     if (const Transform* p = parent()) {
         const WorldPose& up = p->World();
         world_.position = up.position + up.rotation * Vec3::Scale(up.scale, localPosition_);
@@ -108,8 +114,7 @@ const Transform::WorldPose& Transform::World() const {
         world_.rotation = localRotation_;
         world_.scale = localScale_;
     }
-    world_.stamp = g_stamp;
-    world_.structure = structure;
+    world_.kept.Renew();
     return world_;
 }
 
@@ -151,13 +156,11 @@ Vec3 Transform::InverseTransformVector(Vec3 v) const {
 }
 
 Mat4 Transform::localToWorldMatrix() const {
-    const uint64_t structure = GameObject::structureStamp();
-    if (matrix_.stamp == g_stamp && matrix_.structure == structure) return matrix_.matrix;
+    if (matrix_.kept.Holds()) return matrix_.matrix;
     Mat4 local = TRS(localPosition_, localRotation_, localScale_);
     Transform* p = parent();
     matrix_.matrix = p ? p->localToWorldMatrix() * local : local;
-    matrix_.stamp = g_stamp;
-    matrix_.structure = structure;
+    matrix_.kept.Renew();
     return matrix_.matrix;
 }
 

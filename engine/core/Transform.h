@@ -106,19 +106,24 @@ private:
     // since (the change and structure stamps): reading it again is then free,
     // where working it out walks every ancestor. Worked out with the same
     // arithmetic as the uncached reading, so both give the same numbers.
+    struct Kept {
+        uint64_t stamp = ~uint64_t{0}, structure = 0;  // when it was worked out
+        bool Holds() const;
+        void Renew();
+    };
     struct WorldPose {
         Vec3 position;
         Quat rotation;
         Vec3 scale = Vec3::one();
-        uint64_t stamp = ~uint64_t{0}, structure = 0;
+        Kept kept;
     };
     // The local-to-world matrix, kept by the same rule.
     struct WorldMatrix {
         Mat4 matrix{1.f};
-        uint64_t stamp = ~uint64_t{0}, structure = 0;
+        Kept kept;
     };
     const WorldPose& World() const;
-    void ForgetWorld() { world_.stamp = matrix_.stamp = ~uint64_t{0}; }
+    void ForgetWorld() { world_.kept = matrix_.kept = Kept{}; }
     void Touch();
     Vec3 localPosition_;
     Quat localRotation_;

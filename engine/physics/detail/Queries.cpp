@@ -317,20 +317,38 @@ bool PhysicsWorld::ContainsPoint(int slot, Vec3 p) const {
     return (ShapeClosestPoint(*c, p) - p).sqrMagnitude() < 1e-12f;
 }
 
-bool PhysicsWorld::RaycastClosest(Vec3 origin, Vec3 dir, float maxDistance, const QueryFilter& f, RaycastHit* hit) {
+namespace {
+
+// One ray's set-up and result; `walk(from, to, walker)` offers the walker
+// the broadphase entries along it.
+template <class Walk>
+bool ClosestRayHit(const PhysicsWorld& world, Vec3 origin, Vec3 dir, float maxDistance, const QueryFilter& f,
+                   RaycastHit* hit, Walk&& walk) {
     Vec3 d = dir.normalized();
     float len = ClampLength(maxDistance);
     if (d == Vec3::zero() || len <= 0) return false;
-    Sync();
     btVector3 from = ToBt(origin), to = ToBt(origin + d * len);
-    RayCallback cb(*this, f, origin, d, len, nullptr);
+    RayCallback cb(world, f, origin, d, len, nullptr);
     RayWalker walker(cb, from, to);
-    broadphase_->rayTest(from, to, walker);
+    walk(from, to, walker);
     if (cb.taker.found && hit) *hit = cb.taker.best;
     return cb.taker.found;
 }
 
-namespace {
+template <class Walk>
+int RayHits(const PhysicsWorld& world, Vec3 origin, Vec3 dir, float maxDistance, const QueryFilter& f,
+            std::span<RaycastHit> buffer, std::vector<RaycastHit>* all, Walk&& walk) {
+    if (all) all->clear();
+    Vec3 d = dir.normalized();
+    float len = ClampLength(maxDistance);
+    if (d == Vec3::zero() || len <= 0) return 0;
+    HitSink sink(buffer, all);
+    RayCallback cb(world, f, origin, d, len, &sink);
+    btVector3 from = ToBt(origin), to = ToBt(origin + d * len);
+    RayWalker walker(cb, from, to);
+    walk(from, to, walker);
+    return sink.Finish();
+}
 
 struct GatherCallback final : btBroadphaseAabbCallback {
     explicit GatherCallback(std::vector<const btBroadphaseProxy*>& o) : out(o) {}
@@ -356,6 +374,23 @@ void WalkAmong(std::span<const btBroadphaseProxy* const> near, const btVector3& 
 
 }  // namespace
 
+bool PhysicsWorld::RaycastClosest(Vec3 origin, Vec3 dir, float maxDistance, const QueryFilter& f, RaycastHit* hit) {
+    return ClosestRayHit(*this, origin, dir, maxDistance, f, hit,
+                         [&](const btVector3& from, const btVector3& to, RayWalker& walker) {
+                             Sync();
+                             broadphase_->rayTest(from, to, walker);
+                         });
+}
+
+int PhysicsWorld::RaycastMany(Vec3 origin, Vec3 dir, float maxDistance, const QueryFilter& f,
+                              std::span<RaycastHit> buffer, std::vector<RaycastHit>* all) {
+    return RayHits(*this, origin, dir, maxDistance, f, buffer, all,
+                   [&](const btVector3& from, const btVector3& to, RayWalker& walker) {
+                       Sync();
+                       broadphase_->rayTest(from, to, walker);
+                   });
+}
+
 void PhysicsWorld::Gather(Vec3 min, Vec3 max, std::vector<const btBroadphaseProxy*>& out) {
     Sync();
     GatherCallback cb(out);
@@ -364,42 +399,14 @@ void PhysicsWorld::Gather(Vec3 min, Vec3 max, std::vector<const btBroadphaseProx
 
 bool PhysicsWorld::RaycastClosestAmong(std::span<const btBroadphaseProxy* const> near, Vec3 origin, Vec3 dir,
                                        float maxDistance, const QueryFilter& f, RaycastHit* hit) {
-    Vec3 d = dir.normalized();
-    float len = ClampLength(maxDistance);
-    if (d == Vec3::zero() || len <= 0) return false;
-    btVector3 from = ToBt(origin), to = ToBt(origin + d * len);
-    RayCallback cb(*this, f, origin, d, len, nullptr);
-    RayWalker walker(cb, from, to);
-    WalkAmong(near, from, walker);
-    if (cb.taker.found && hit) *hit = cb.taker.best;
-    return cb.taker.found;
+    return ClosestRayHit(*this, origin, dir, maxDistance, f, hit,
+                         [&](const btVector3& from, const btVector3&, RayWalker& walker) { WalkAmong(near, from, walker); });
 }
 
 int PhysicsWorld::RaycastManyAmong(std::span<const btBroadphaseProxy* const> near, Vec3 origin, Vec3 dir,
                                    float maxDistance, const QueryFilter& f, std::span<RaycastHit> buffer) {
-    Vec3 d = dir.normalized();
-    float len = ClampLength(maxDistance);
-    if (d == Vec3::zero() || len <= 0) return 0;
-    HitSink sink(buffer, nullptr);
-    RayCallback cb(*this, f, origin, d, len, &sink);
-    const btVector3 from = ToBt(origin);
-    RayWalker walker(cb, from, ToBt(origin + d * len));
-    WalkAmong(near, from, walker);
-    return sink.Finish();
-}
-
-int PhysicsWorld::RaycastMany(Vec3 origin, Vec3 dir, float maxDistance, const QueryFilter& f,
-                              std::span<RaycastHit> buffer, std::vector<RaycastHit>* all) {
-    if (all) all->clear();
-    Vec3 d = dir.normalized();
-    float len = ClampLength(maxDistance);
-    if (d == Vec3::zero() || len <= 0) return 0;
-    Sync();
-    HitSink sink(buffer, all);
-    RayCallback cb(*this, f, origin, d, len, &sink);
-    RayWalker walker(cb, ToBt(origin), ToBt(origin + d * len));
-    broadphase_->rayTest(ToBt(origin), ToBt(origin + d * len), walker);
-    return sink.Finish();
+    return RayHits(*this, origin, dir, maxDistance, f, buffer, nullptr,
+                   [&](const btVector3& from, const btVector3&, RayWalker& walker) { WalkAmong(near, from, walker); });
 }
 
 bool PhysicsWorld::CastClosest(const btConvexShape& shape, Vec3 origin, const Quat& rotation, Vec3 dir,
