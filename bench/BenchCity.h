@@ -20,15 +20,15 @@
 #include <vector>
 
 #include "content/Startup.h"
-#include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/loop/Engine.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/storage/PersistentData.h"
 #include "engine/storage/StoredSettings.h"
 #include "game/combat/enemy/BaseNPC.h"
-#include "game/vehicles/DrivableVehicle.h"
-#include "game/vehicles/TrafficManager.h"
+#include "game/vehicles/car/DrivableVehicle.h"
+#include "game/vehicles/traffic/TrafficManager.h"
 
 namespace bench {
 

@@ -3,10 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include "content/anim/AnimationContent.h"
-#include "engine/anim/Animator.h"
-#include "engine/anim/AnimatorModule.h"
-#include "engine/anim/Skeleton.h"
-#include "engine/core/Engine.h"
+#include "engine/anim/animator/Animator.h"
+#include "engine/anim/animator/AnimatorModule.h"
+#include "engine/anim/skeleton/Skeleton.h"
+#include "engine/core/loop/Engine.h"
 
 using namespace engine;
 

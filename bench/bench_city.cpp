@@ -10,12 +10,12 @@
 #include "content/Startup.h"
 #include "content/city/CityBuilder.h"
 #include "content/city/CityLayout.h"
-#include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/loop/Engine.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Scene.h"
+#include "engine/core/objects/Scene.h"
 #include "engine/render/RenderModule.h"
-#include "engine/render/Window.h"
+#include "engine/render/backend/Window.h"
 
 using namespace engine;
 namespace city = content::city;

@@ -14,7 +14,7 @@
 #include "bench/BenchCity.h"
 #include "content/autoplay/AutoplayBot.h"
 #include "engine/audio/AudioModule.h"
-#include "engine/core/Engine.h"
+#include "engine/core/loop/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputModule.h"
 #include "engine/storage/StorageModule.h"

@@ -1,9 +1,9 @@
 // Frame cost of behaviours, routines and delayed calls.
 #include <benchmark/benchmark.h>
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Receivers.h"
-#include "engine/core/Engine.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Receivers.h"
+#include "engine/core/loop/Engine.h"
 
 using namespace engine;
 

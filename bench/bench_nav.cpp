@@ -9,11 +9,11 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/loop/Engine.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
-#include "engine/core/Transform.h"
+#include "engine/core/objects/Transform.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavModule.h"

@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "bench/BenchCity.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/core/Engine.h"
+#include "engine/core/loop/Engine.h"
 #include "engine/time/Time.h"
 
 using namespace engine;

@@ -3,11 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include "content/templates/TestTemplates.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Engine.h"
+#include "engine/core/loop/Engine.h"
 #include "game/foundation/MainThreadExecuter.h"
-#include "game/foundation/PoolManager.h"
+#include "game/foundation/pools/PoolManager.h"
 
 using Game::GlobalComponent::MainThreadExecuter;
 using Game::GlobalComponent::PoolManager;

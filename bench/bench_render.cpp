@@ -8,17 +8,17 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Light.h"
-#include "engine/render/Mesh.h"
-#include "engine/render/NullRenderer.h"
+#include "engine/render/camera/Camera.h"
+#include "engine/render/drawables/Light.h"
+#include "engine/render/drawables/Mesh.h"
+#include "engine/render/backend/NullRenderer.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Window.h"
-#include "engine/core/Engine.h"
+#include "engine/render/backend/Window.h"
+#include "engine/core/loop/Engine.h"
 
 using namespace engine;
 

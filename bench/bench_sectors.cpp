@@ -4,16 +4,16 @@
 
 #include <memory>
 
-#include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/loop/Engine.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Transform.h"
+#include "engine/core/objects/Transform.h"
 #include "engine/physics/Collider.h"
-#include "engine/render/Camera.h"
+#include "engine/render/camera/Camera.h"
 #include "engine/time/Time.h"
-#include "game/foundation/PseudoDynamicObject.h"
-#include "game/foundation/SectorManager.h"
-#include "game/foundation/StashManager.h"
+#include "game/foundation/world/PseudoDynamicObject.h"
+#include "game/foundation/world/SectorManager.h"
+#include "game/foundation/world/StashManager.h"
 
 using namespace engine;
 using namespace Game::GlobalComponent;

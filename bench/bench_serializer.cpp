@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "game/foundation/VelsaSerializier.h"
+#include "game/foundation/serialization/VelsaSerializier.h"
 
 using Game::GlobalComponent::VelsaSerializier;
 using Game::GlobalComponent::Serialization::MakeInstance;

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "engine/anim/TimelineDirector.h"
-#include "engine/anim/Tween.h"
-#include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Receivers.h"
+#include "engine/anim/timeline/TimelineDirector.h"
+#include "engine/anim/tweens/Tween.h"
+#include "engine/core/loop/Engine.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Receivers.h"
 
 using namespace engine;
 

@@ -2,15 +2,15 @@
 // of buttons with labels.
 #include <benchmark/benchmark.h>
 
-#include "content/scenes/GameControls.h"
-#include "content/scenes/GameHud.h"
-#include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/Layout.h"
+#include "content/scenes/game/hud/GameControls.h"
+#include "content/scenes/game/hud/GameHud.h"
+#include "engine/core/loop/Engine.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/ui/events/EventSystem.h"
+#include "engine/ui/layout/Layout.h"
 #include "engine/ui/UiBuild.h"
-#include "engine/ui/UiProbe.h"
-#include "game/character/PlayerInfoManager.h"
+#include "engine/ui/events/UiProbe.h"
+#include "game/character/info/PlayerInfoManager.h"
 #include "game/character/stats/StatBar.h"
 
 using namespace engine;

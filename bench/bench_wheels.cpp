@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "bench/BenchCity.h"
-#include "content/templates/BenchCar.h"
-#include "engine/core/Engine.h"
+#include "content/templates/vehicles/BenchCar.h"
+#include "engine/core/loop/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/detail/WheelModule.h"

@@ -1,9 +1,9 @@
 #include "content/Startup.h"
 
 #include "content/Layers.h"
-#include "engine/core/GameObject.h"
-#include "game/combat/EffectArea.h"
-#include "game/foundation/StashManager.h"
+#include "engine/core/objects/GameObject.h"
+#include "game/combat/effects/EffectArea.h"
+#include "game/foundation/world/StashManager.h"
 #include "game/missions/ProfileReset.h"
 #include "game/vehicles/traffic/TrafficLight.h"
 

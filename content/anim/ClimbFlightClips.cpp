@@ -6,8 +6,8 @@
 #include <string>
 
 #include "content/anim/AnimationContent.h"
-#include "engine/anim/AnimationClip.h"
-#include "engine/anim/Skeleton.h"
+#include "engine/anim/clips/AnimationClip.h"
+#include "engine/anim/skeleton/Skeleton.h"
 
 namespace content {
 

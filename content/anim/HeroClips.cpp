@@ -3,9 +3,9 @@
 #include <string>
 
 #include "content/anim/AnimationContent.h"
-#include "engine/anim/AnimationClip.h"
-#include "engine/anim/AnimatorController.h"
-#include "engine/anim/Skeleton.h"
+#include "engine/anim/clips/AnimationClip.h"
+#include "engine/anim/animator/AnimatorController.h"
+#include "engine/anim/skeleton/Skeleton.h"
 #include "engine/core/HumanoidBones.h"
 #include "engine/core/Log.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "content/anim/AnimationContent.h"
-#include "engine/anim/AnimationClip.h"
-#include "engine/anim/Skeleton.h"
+#include "engine/anim/clips/AnimationClip.h"
+#include "engine/anim/skeleton/Skeleton.h"
 
 namespace content {
 

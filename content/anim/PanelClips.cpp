@@ -1,7 +1,7 @@
 // The panels' fades: a closed panel is transparent, an opening one fades in
 // over a quarter second and stays.
 #include "content/anim/AnimationContent.h"
-#include "engine/anim/AnimationClip.h"
+#include "engine/anim/clips/AnimationClip.h"
 
 namespace content {
 

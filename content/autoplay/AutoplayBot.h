@@ -49,7 +49,7 @@
 #include <vector>
 
 #include "content/autoplay/AutoplayWatchdog.h"
-#include "engine/core/Object.h"
+#include "engine/core/objects/Object.h"
 #include "engine/input/InputSource.h"
 #include "engine/math/Vector.h"
 

@@ -7,14 +7,14 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/core/Layers.h"
-#include "engine/core/Transform.h"
+#include "engine/core/objects/Transform.h"
 #include "engine/math/Quat.h"
 #include "engine/nav/NavMeshSources.h"
 #include "engine/physics/Collider.h"
-#include "engine/render/Material.h"
-#include "engine/render/Mesh.h"
+#include "engine/render/drawables/Material.h"
+#include "engine/render/drawables/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "content/city/CityTrafficLights.h"
 

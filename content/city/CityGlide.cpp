@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/Transform.h"
+#include "engine/core/objects/Transform.h"
 #include "engine/math/Quat.h"
 #include "engine/time/Time.h"
 #include "game/camera/PlayerCamera.h"

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 #include "engine/math/Vector.h"
 
 namespace content::city {

@@ -2,10 +2,10 @@
 
 #include <chrono>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
-#include "engine/core/Transform.h"
+#include "engine/core/objects/Transform.h"
 #include "engine/physics/Collider.h"
 
 namespace content::city {

@@ -3,13 +3,13 @@
 #include <memory>
 
 #include "content/city/CityLayout.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/core/Layers.h"
-#include "engine/core/Templates.h"
-#include "engine/core/Transform.h"
+#include "engine/core/objects/Templates.h"
+#include "engine/core/objects/Transform.h"
 #include "engine/physics/Collider.h"
-#include "engine/render/Material.h"
-#include "engine/render/Mesh.h"
+#include "engine/render/drawables/Material.h"
+#include "engine/render/drawables/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "game/vehicles/traffic/TrafficLight.h"
 #include "game/vehicles/traffic/TrafficLightsGenerator.h"

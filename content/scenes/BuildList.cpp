@@ -1,15 +1,15 @@
 #include "content/scenes/BuildList.h"
 
-#include "content/scenes/GameScene.h"
-#include "content/scenes/MenuScene.h"
-#include "content/scenes/SoundSettings.h"
-#include "content/scenes/SplashScene.h"
-#include "content/scenes/StartupScene.h"
-#include "content/templates/Props.h"
-#include "engine/core/Component.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Scene.h"
-#include "game/character/SyncStoredData.h"
+#include "content/scenes/game/GameScene.h"
+#include "content/scenes/menu/MenuScene.h"
+#include "content/scenes/game/SoundSettings.h"
+#include "content/scenes/startup/SplashScene.h"
+#include "content/scenes/startup/StartupScene.h"
+#include "content/templates/props/Props.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/loop/Engine.h"
+#include "engine/core/objects/Scene.h"
+#include "game/character/info/SyncStoredData.h"
 
 namespace content {
 

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "content/Layers.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Transform.h"
 #include "engine/math/Quat.h"
 #include "engine/physics/Collider.h"
-#include "engine/render/Material.h"
-#include "engine/render/Mesh.h"
+#include "engine/render/drawables/Material.h"
+#include "engine/render/drawables/Mesh.h"
 #include "engine/render/Renderer.h"
 
 namespace content {

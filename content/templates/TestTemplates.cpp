@@ -1,7 +1,7 @@
 #include "content/templates/TestTemplates.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Templates.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Templates.h"
 
 namespace content {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "engine/core/Component.h"
-#include "game/foundation/IInitable.h"
+#include "engine/core/objects/Component.h"
+#include "game/foundation/pools/IInitable.h"
 
 namespace content {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioModule.h"
-#include "engine/core/Engine.h"
+#include "engine/core/loop/Engine.h"
 #include "engine/core/Log.h"
 
 namespace engine {

@@ -7,7 +7,7 @@
 // `pause` holds every source without `ignoreListenerPause`.
 #pragma once
 
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 
 namespace engine {
 

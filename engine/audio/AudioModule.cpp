@@ -6,10 +6,10 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/NullAudioBackend.h"
-#include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/loop/Engine.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Transform.h"
+#include "engine/core/objects/Transform.h"
 
 namespace engine {
 

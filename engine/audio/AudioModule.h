@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
-#include "engine/core/EngineModule.h"
-#include "engine/core/Object.h"
+#include "engine/core/loop/EngineModule.h"
+#include "engine/core/objects/Object.h"
 
 namespace engine {
 

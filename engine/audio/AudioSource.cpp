@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioModule.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/core/Log.h"
 
 namespace engine {

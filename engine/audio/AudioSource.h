@@ -26,7 +26,7 @@
 #include <cstdint>
 
 #include "engine/audio/AudioClip.h"
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "engine/device/Application.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/loop/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/device/DeviceModule.h"
 #include "engine/device/SettingsFile.h"

@@ -1,6 +1,6 @@
 #include "engine/device/DeviceModule.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/loop/Engine.h"
 
 namespace engine {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/EngineModule.h"
+#include "engine/core/loop/EngineModule.h"
 #include "engine/device/SystemInfo.h"
 
 namespace engine {

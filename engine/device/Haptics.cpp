@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/core/Engine.h"
+#include "engine/core/loop/Engine.h"
 #include "engine/core/Log.h"
 
 namespace engine {

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "engine/core/Engine.h"
+#include "engine/core/loop/Engine.h"
 #include "engine/storage/TextAssets.h"
 
 namespace engine {

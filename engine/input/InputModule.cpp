@@ -1,5 +1,5 @@
 #include "engine/input/InputModule.h"
-#include "engine/core/Engine.h"
+#include "engine/core/loop/Engine.h"
 
 namespace engine {
 

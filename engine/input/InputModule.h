@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/input/InputSystem.h"
-#include "engine/core/EngineModule.h"
+#include "engine/core/loop/EngineModule.h"
 
 namespace engine {
 

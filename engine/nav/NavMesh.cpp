@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
-#include "engine/core/Transform.h"
+#include "engine/core/objects/Transform.h"
 #include "engine/nav/NavMeshSources.h"
 #include "engine/nav/NavModule.h"
 #include "engine/nav/detail/NavWorld.h"

@@ -2,9 +2,9 @@
 
 #include <recastnavigation/DetourCommon.h>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Transform.h"
+#include "engine/core/objects/Transform.h"
 #include "engine/nav/NavModule.h"
 #include "engine/nav/detail/NavState.h"
 

@@ -21,7 +21,7 @@
 
 #include <cstdint>
 
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 #include "engine/nav/NavMesh.h"
 
 namespace engine {

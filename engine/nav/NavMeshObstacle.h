@@ -6,7 +6,7 @@
 // moving. Agents whose path crosses a changed tile re-plan in that phase.
 #pragma once
 
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 #include "engine/math/Vector.h"
 
 namespace engine {

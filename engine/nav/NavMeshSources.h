@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 #include "engine/math/Vector.h"
 
 namespace engine {

@@ -5,13 +5,13 @@
 
 #include <recastnavigation/DetourCommon.h>
 
-#include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/loop/Engine.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Transform.h"
+#include "engine/core/objects/Transform.h"
 #include "engine/math/Mathf.h"
 #include "engine/nav/detail/NavState.h"
-#include "engine/render/DebugDraw.h"
+#include "engine/render/drawables/DebugDraw.h"
 #include "engine/time/Time.h"
 
 namespace engine {

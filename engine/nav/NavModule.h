@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/EngineModule.h"
-#include "engine/core/Object.h"
+#include "engine/core/loop/EngineModule.h"
+#include "engine/core/objects/Object.h"
 #include "engine/nav/NavMesh.h"
 
 namespace engine {

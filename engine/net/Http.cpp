@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "engine/core/Engine.h"
+#include "engine/core/loop/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/net/NetModule.h"
 

@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/Object.h"
+#include "engine/core/objects/Object.h"
 
 namespace engine {
 

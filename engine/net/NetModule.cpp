@@ -1,6 +1,6 @@
 #include "engine/net/NetModule.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/loop/Engine.h"
 #include "engine/time/Time.h"
 
 namespace engine {

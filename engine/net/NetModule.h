@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/EngineModule.h"
-#include "engine/core/MainThreadQueue.h"
+#include "engine/core/loop/EngineModule.h"
+#include "engine/core/loop/MainThreadQueue.h"
 #include "engine/net/Reachability.h"
 
 namespace engine {

@@ -16,7 +16,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/core/Engine.h"
+#include "engine/core/loop/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/net/NetModule.h"
 #include "engine/time/Time.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/loop/Engine.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/physics/detail/PhysicsWorld.h"

@@ -22,7 +22,7 @@
 // It moves only through Move (or applied root motion, which calls Move).
 #pragma once
 
-#include "engine/core/MotionReceiver.h"
+#include "engine/core/objects/MotionReceiver.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {

@@ -25,7 +25,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/detail/BodyLink.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/physics/Rigidbody.h"

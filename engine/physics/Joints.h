@@ -24,7 +24,7 @@
 
 #include <limits>
 
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 #include "engine/math/Quat.h"
 
 namespace engine {

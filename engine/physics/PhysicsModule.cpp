@@ -1,5 +1,5 @@
 #include "engine/physics/PhysicsModule.h"
-#include "engine/core/Engine.h"
+#include "engine/core/loop/Engine.h"
 
 #include "engine/physics/detail/PhysicsWorld.h"
 #include "engine/time/Time.h"

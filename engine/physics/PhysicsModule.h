@@ -12,7 +12,7 @@
 
 #include <memory>
 
-#include "engine/core/EngineModule.h"
+#include "engine/core/loop/EngineModule.h"
 
 namespace engine {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Object.h"
+#include "engine/core/objects/Object.h"
 #include "engine/math/Geometry.h"
 #include "engine/math/Quat.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/core/HumanoidBones.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"

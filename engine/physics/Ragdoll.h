@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 #include "engine/math/Vector.h"
 
 namespace engine {

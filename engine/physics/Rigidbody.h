@@ -21,7 +21,7 @@
 #include <limits>
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 #include "engine/physics/PhysicsTypes.h"
 
 namespace engine {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Transform.h"
+#include "engine/core/objects/Transform.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"

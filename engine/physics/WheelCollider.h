@@ -59,7 +59,7 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/detail/BodyLink.h"
 

@@ -1,5 +1,5 @@
 #include "engine/render/RenderModule.h"
-#include "engine/core/Engine.h"
+#include "engine/core/loop/Engine.h"
 
 #include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -11,12 +11,12 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/render/DebugDraw.h"
-#include "engine/render/GlRenderer.h"
-#include "engine/render/NullRenderer.h"
-#include "engine/render/Window.h"
+#include "engine/render/drawables/DebugDraw.h"
+#include "engine/render/backend/GlRenderer.h"
+#include "engine/render/backend/NullRenderer.h"
+#include "engine/render/backend/Window.h"
 #include "engine/time/Time.h"
 
 namespace engine {

@@ -18,15 +18,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/Camera.h"
-#include "engine/render/Light.h"
-#include "engine/render/LineRenderer.h"
-#include "engine/render/ParticleSystem.h"
-#include "engine/render/RenderBackend.h"
+#include "engine/render/camera/Camera.h"
+#include "engine/render/drawables/Light.h"
+#include "engine/render/drawables/LineRenderer.h"
+#include "engine/render/drawables/ParticleSystem.h"
+#include "engine/render/backend/RenderBackend.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
-#include "engine/core/EngineModule.h"
+#include "engine/core/loop/EngineModule.h"
 
 struct ImGuiContext;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
-#include "engine/render/Light.h"
+#include "engine/render/drawables/Light.h"
 #include "engine/render/RenderModule.h"
 
 namespace engine {

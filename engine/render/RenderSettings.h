@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "engine/core/Event.h"
-#include "engine/core/Object.h"
-#include "engine/render/Material.h"
-#include "engine/render/RenderBackend.h"
-#include "engine/render/Texture.h"
+#include "engine/core/objects/Object.h"
+#include "engine/render/drawables/Material.h"
+#include "engine/render/backend/RenderBackend.h"
+#include "engine/render/drawables/Texture.h"
 
 namespace engine {
 

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 #include "engine/math/Quat.h"
-#include "engine/render/Material.h"
-#include "engine/render/Mesh.h"
+#include "engine/render/drawables/Material.h"
+#include "engine/render/drawables/Mesh.h"
 #include "engine/math/Geometry.h"
-#include "engine/render/RenderLink.h"
+#include "engine/render/backend/RenderLink.h"
 
 namespace engine {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/core/Engine.h"
+#include "engine/core/loop/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/MainThreadQueue.h"
+#include "engine/core/loop/MainThreadQueue.h"
 
 namespace engine {
 

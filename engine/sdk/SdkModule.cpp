@@ -1,6 +1,6 @@
 #include "engine/sdk/SdkModule.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/loop/Engine.h"
 #include "engine/device/SettingsFile.h"
 #include "engine/net/Http.h"
 #include "engine/sdk/AdNetwork.h"

@@ -18,7 +18,7 @@
 #include <mutex>
 #include <string>
 
-#include "engine/core/EngineModule.h"
+#include "engine/core/loop/EngineModule.h"
 #include "engine/core/Event.h"
 #include "engine/sdk/SdkDispatcher.h"
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/core/EngineModule.h"
+#include "engine/core/loop/EngineModule.h"
 
 namespace engine {
 

@@ -1,5 +1,5 @@
 #include "engine/storage/StorageModule.h"
-#include "engine/core/Engine.h"
+#include "engine/core/loop/Engine.h"
 
 #include "engine/storage/StoredSettings.h"
 

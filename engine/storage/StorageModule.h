@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/Event.h"
-#include "engine/core/EngineModule.h"
+#include "engine/core/loop/EngineModule.h"
 
 namespace engine {
 

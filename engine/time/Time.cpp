@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
-#include "engine/core/Engine.h"
+#include "engine/core/loop/Engine.h"
 
 namespace engine {
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "engine/core/Object.h"
+#include "engine/core/objects/Object.h"
 
 namespace engine {
 

@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Slider.h"
-#include "engine/ui/Text.h"
-#include "engine/ui/Toggle.h"
+#include "engine/ui/widgets/Button.h"
+#include "engine/ui/layout/Canvas.h"
+#include "engine/ui/widgets/Image.h"
+#include "engine/ui/layout/RectTransform.h"
+#include "engine/ui/widgets/Slider.h"
+#include "engine/ui/widgets/Text.h"
+#include "engine/ui/widgets/Toggle.h"
 
 namespace engine::ui {
 

@@ -1,6 +1,6 @@
 #include "game/camera/CameraCollision.h"
 
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
 
 CollisionClass CameraCollision::GetCollisionClass(const engine::Collider& collider) {
     if (collider.isTrigger()) return CollisionClass::Trigger;

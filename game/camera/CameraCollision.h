@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 #include "engine/physics/Collider.h"
 
 enum class CollisionClass { Collision = 0, Trigger = 1, Ignore = 2, IgnoreTransparent = 3 };

@@ -1,6 +1,6 @@
 #include "game/camera/CameraInstance.h"
 
-#include "engine/core/Object.h"
+#include "engine/core/objects/Object.h"
 
 namespace Game::CameraUtils {
 

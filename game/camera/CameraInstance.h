@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Transform.h"
 
 namespace Game::CameraUtils {
 

@@ -1,6 +1,6 @@
 #include "game/camera/CursorLocking.h"
 
-#include "engine/core/Instance.h"
+#include "engine/core/objects/Instance.h"
 #include "engine/input/Input.h"
 
 namespace Game::CameraUtils {

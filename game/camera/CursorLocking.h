@@ -5,7 +5,7 @@
 // while it is locked and shows it otherwise.
 #pragma once
 
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 #include "engine/input/KeyCode.h"
 
 namespace Game::CameraUtils {

@@ -11,9 +11,9 @@
 #include "engine/physics/Physics.h"
 #include "engine/time/Time.h"
 #include "game/camera/CameraCollision.h"
-#include "game/camera/EffectManager.h"
-#include "game/character/PlayerManager.h"
-#include "game/input/InputManager.h"
+#include "game/camera/effects/EffectManager.h"
+#include "game/character/player/PlayerManager.h"
+#include "game/input/slots/InputManager.h"
 
 using engine::Vec2;
 using engine::Vec3;

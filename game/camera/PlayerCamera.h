@@ -33,13 +33,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Instance.h"
-#include "engine/core/Transform.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Instance.h"
+#include "engine/core/objects/Transform.h"
 #include "engine/math/Vector.h"
-#include "engine/render/Camera.h"
-#include "game/character/AnimationController.h"
+#include "engine/render/camera/Camera.h"
+#include "game/character/movement/AnimationController.h"
 
 enum class CameraTransition { Ground = 0, Wall = 1, Fly = 2, Glide = 3, Shoot = 4, CroushShoot = 5, Rotating = 6 };
 inline constexpr int kCameraTransitionCount = 7;

@@ -2,21 +2,21 @@
 
 #include <string>
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Instance.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Instance.h"
 #include "engine/core/Log.h"
-#include "engine/core/Routine.h"
-#include "engine/core/Scene.h"
-#include "engine/core/Engine.h"
+#include "engine/core/loop/Routine.h"
+#include "engine/core/objects/Scene.h"
+#include "engine/core/loop/Engine.h"
 #include "engine/time/Time.h"
-#include "game/character/LevelManager.h"
-#include "game/character/Player.h"
-#include "game/character/PlayerManager.h"
-#include "game/combat/FactionsManager.h"
+#include "game/character/info/LevelManager.h"
+#include "game/character/player/Player.h"
+#include "game/character/player/PlayerManager.h"
+#include "game/combat/factions/FactionsManager.h"
 #include "game/combat/enemy/BaseNPC.h"
 #include "game/combat/enemy/Ragdoll.h"
-#include "game/foundation/PoolManager.h"
-#include "game/vehicles/VehicleStatus.h"
+#include "game/foundation/pools/PoolManager.h"
+#include "game/vehicles/car/VehicleStatus.h"
 
 namespace Game::Combat {
 

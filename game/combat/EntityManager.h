@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
-#include "engine/core/Object.h"
+#include "engine/core/objects/Object.h"
 #include "engine/math/Vector.h"
 
 namespace Game::Character {

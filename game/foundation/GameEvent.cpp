@@ -4,7 +4,7 @@
 #include <exception>
 #include <stdexcept>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/core/Log.h"
 
 namespace Game::Events {

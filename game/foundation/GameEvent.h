@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.h"
-#include "engine/core/Receivers.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Receivers.h"
 
 namespace Game::Events {
 

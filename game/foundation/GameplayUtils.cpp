@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Scene.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Scene.h"
 #include "engine/render/Screen.h"
 #include "engine/storage/PersistentData.h"
 #include "engine/time/Time.h"
 #include "engine/time/WallClock.h"
-#include "game/foundation/SoundManager.h"
+#include "game/foundation/sound/SoundManager.h"
 
 namespace {
 

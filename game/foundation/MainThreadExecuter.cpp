@@ -1,9 +1,9 @@
 #include "game/foundation/MainThreadExecuter.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Instance.h"
-#include "engine/core/Scene.h"
-#include "engine/core/MainThreadQueue.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Instance.h"
+#include "engine/core/objects/Scene.h"
+#include "engine/core/loop/MainThreadQueue.h"
 
 namespace Game::GlobalComponent {
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 
 namespace Game::GlobalComponent {
 

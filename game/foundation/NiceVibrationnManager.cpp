@@ -1,7 +1,7 @@
 #include "game/foundation/NiceVibrationnManager.h"
 
-#include "engine/core/Instance.h"
-#include "game/foundation/SoundManager.h"
+#include "engine/core/objects/Instance.h"
+#include "game/foundation/sound/SoundManager.h"
 
 namespace Game::GlobalComponent {
 

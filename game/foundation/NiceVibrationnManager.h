@@ -4,8 +4,8 @@
 // haptics up when created and releases them when disabled.
 #pragma once
 
-#include "engine/core/Component.h"
-#include "engine/core/Receivers.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Receivers.h"
 #include "engine/device/Haptics.h"
 
 namespace Game::GlobalComponent {

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "engine/core/Engine.h"
+#include "engine/core/loop/Engine.h"
 #include "engine/time/Time.h"
 
 namespace Game::GlobalComponent {

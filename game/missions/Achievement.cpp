@@ -1,6 +1,6 @@
 #include "game/missions/Achievement.h"
 
-#include "game/foundation/BaseProfile.h"
+#include "game/foundation/profile/BaseProfile.h"
 
 using Game::GlobalComponent::BaseProfile;
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 #include "game/foundation/serialization/TypeOf.h"
 #include "game/missions/IEvent.h"
 #include "game/missions/Qwest.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.h"
-#include "engine/core/Instance.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Instance.h"
 
 namespace Game::GlobalComponent::Qwest {
 

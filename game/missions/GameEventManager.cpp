@@ -2,22 +2,22 @@
 
 #include <algorithm>
 
-#include "engine/core/Instance.h"
+#include "engine/core/objects/Instance.h"
 #include "engine/core/Log.h"
-#include "game/foundation/BackgroundMusic.h"
-#include "game/foundation/BaseProfile.h"
-#include "game/foundation/PointSoundManager.h"
-#include "game/foundation/PoolManager.h"
-#include "game/foundation/Preferences.h"
+#include "game/foundation/sound/BackgroundMusic.h"
+#include "game/foundation/profile/BaseProfile.h"
+#include "game/foundation/sound/PointSoundManager.h"
+#include "game/foundation/pools/PoolManager.h"
+#include "game/foundation/profile/Preferences.h"
 #include "game/missions/Achievement.h"
 #include "game/missions/NewLevel.h"
 #include "game/missions/QwestList.h"
 #include "game/missions/QwestProfile.h"
 #include "game/missions/QwestStart.h"
-#include "game/ui/InGameLogManager.h"
-#include "game/ui/MarkForMiniMap.h"
-#include "game/ui/UIGame.h"
-#include "game/ui/UIMarkManager.h"
+#include "game/ui/log/InGameLogManager.h"
+#include "game/ui/minimap/MarkForMiniMap.h"
+#include "game/ui/hud/UIGame.h"
+#include "game/ui/minimap/UIMarkManager.h"
 
 namespace Game::GlobalComponent::Qwest {
 

@@ -31,9 +31,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 #include "engine/core/Event.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
 #include "game/missions/IEvent.h"
 #include "game/missions/Qwest.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/math/Vector.h"
-#include "game/combat/Faction.h"
+#include "game/combat/factions/Faction.h"
 
 namespace Game::Character {
 class HitEntity;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 
 class LevelObjective : public engine::Behaviour {
 public:

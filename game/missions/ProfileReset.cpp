@@ -5,15 +5,15 @@
 #include <string_view>
 #include <vector>
 
-#include "game/character/PlayerInfoManager.h"
-#include "game/character/StatsList.h"
-#include "game/combat/FactionsManager.h"
-#include "game/foundation/BaseProfile.h"
+#include "game/character/info/PlayerInfoManager.h"
+#include "game/character/stats/StatsList.h"
+#include "game/combat/factions/FactionsManager.h"
+#include "game/foundation/profile/BaseProfile.h"
 #include "game/missions/QwestProfileList.h"
 #include "game/missions/TrainingManager.h"
-#include "game/ui/PlayerStoreProfile.h"
-#include "game/ui/ShopManager.h"
-#include "game/ui/WeaponNameList.h"
+#include "game/ui/items/PlayerStoreProfile.h"
+#include "game/ui/shop/ShopManager.h"
+#include "game/ui/shop/WeaponNameList.h"
 
 namespace Game::GlobalComponent {
 

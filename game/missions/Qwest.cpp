@@ -3,20 +3,20 @@
 #include <algorithm>
 
 #include "engine/core/Format.h"
-#include "engine/core/Instance.h"
+#include "engine/core/objects/Instance.h"
 #include "engine/core/Log.h"
-#include "game/character/LevelManager.h"
-#include "game/character/PlayerInfoManager.h"
-#include "game/combat/AmmoManager.h"
-#include "game/combat/FactionsManager.h"
+#include "game/character/info/LevelManager.h"
+#include "game/character/info/PlayerInfoManager.h"
+#include "game/combat/weapons/AmmoManager.h"
+#include "game/combat/factions/FactionsManager.h"
 #include "game/foundation/serialization/Boxed.h"
 #include "game/missions/DialogManager.h"
 #include "game/missions/GameEventManager.h"
 #include "game/missions/QwestCompletePanel.h"
 #include "game/missions/QwestTimerManager.h"
-#include "game/ui/InGameLogManager.h"
-#include "game/ui/ItemsManager.h"
-#include "game/ui/ShopManager.h"
+#include "game/ui/log/InGameLogManager.h"
+#include "game/ui/items/ItemsManager.h"
+#include "game/ui/shop/ShopManager.h"
 
 namespace Game::GlobalComponent::Qwest {
 

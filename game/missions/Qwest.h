@@ -30,13 +30,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Object.h"
-#include "engine/core/Transform.h"
+#include "engine/core/objects/Object.h"
+#include "engine/core/objects/Transform.h"
 #include "engine/math/Vector.h"
-#include "game/combat/Faction.h"
+#include "game/combat/factions/Faction.h"
 #include "game/foundation/serialization/TypeOf.h"
 #include "game/missions/IEvent.h"
-#include "game/ui/MarkForMiniMap.h"
+#include "game/ui/minimap/MarkForMiniMap.h"
 
 inline auto DescribeType(Game::GlobalComponent::Serialization::TypeTag<Faction>) {
     using E = Faction;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.h"
-#include "engine/core/Instance.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Instance.h"
 #include "game/missions/LevelObjective.h"
 #include "game/missions/Qwest.h"
 

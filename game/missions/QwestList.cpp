@@ -4,7 +4,7 @@
 
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
-#include "game/foundation/VelsaSerializier.h"
+#include "game/foundation/serialization/VelsaSerializier.h"
 #include "game/foundation/serialization/JsonDocument.h"
 
 namespace Game::GlobalComponent::Qwest {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/OrderedMap.h"
-#include "game/foundation/BaseProfile.h"
+#include "game/foundation/profile/BaseProfile.h"
 #include "game/missions/QwestProfileList.h"
 
 namespace Game::GlobalComponent::Qwest {

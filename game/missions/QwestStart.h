@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 #include "game/missions/Qwest.h"
 
 namespace Game::GlobalComponent::Qwest {

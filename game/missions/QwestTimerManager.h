@@ -3,8 +3,8 @@
 // scene piece.
 #pragma once
 
-#include "engine/core/Component.h"
-#include "engine/core/Instance.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Instance.h"
 
 namespace Game::GlobalComponent::Qwest {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/foundation/BaseProfile.h"
+#include "game/foundation/profile/BaseProfile.h"
 
 namespace Game::GlobalComponent::Training {
 

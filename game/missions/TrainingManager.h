@@ -2,7 +2,7 @@
 // one hint at a time, and remembers which hints were completed.
 #pragma once
 
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 
 namespace Game::GlobalComponent::Training {
 

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 
 class ANRCallback {
 public:

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "engine/core/Component.h"
-#include "engine/core/Instance.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Instance.h"
 
 class Shop : public engine::Behaviour {
 public:

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "content/scenes/GameSound.h"
-#include "content/templates/SoundTemplates.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Templates.h"
+#include "content/scenes/game/GameSound.h"
+#include "content/templates/props/SoundTemplates.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Templates.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/character/PlayerManager.h"
-#include "game/foundation/AmbientSoundPoint.h"
-#include "game/foundation/PoolManager.h"
-#include "game/foundation/SoundManager.h"
+#include "game/character/player/PlayerManager.h"
+#include "game/foundation/sound/AmbientSoundPoint.h"
+#include "game/foundation/pools/PoolManager.h"
+#include "game/foundation/sound/SoundManager.h"
 #include "tests/engine/audio/AudioFixture.h"
 
 using namespace engine;

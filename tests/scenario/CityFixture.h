@@ -5,10 +5,10 @@
 #include "content/Startup.h"
 #include "content/city/CityGlide.h"
 #include "game/camera/PlayerCamera.h"
-#include "content/scenes/GameScene.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Scene.h"
-#include "engine/render/Camera.h"
+#include "content/scenes/game/GameScene.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Scene.h"
+#include "engine/render/camera/Camera.h"
 #include "tests/support/Headless.h"
 
 namespace test {

@@ -10,13 +10,13 @@
 #include "content/city/CityGlide.h"
 #include "content/city/CityLayout.h"
 #include "content/city/StoryPoints.h"
-#include "content/scenes/GameScene.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Scene.h"
-#include "engine/core/Transform.h"
+#include "content/scenes/game/GameScene.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Scene.h"
+#include "engine/core/objects/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "engine/render/Camera.h"
+#include "engine/render/camera/Camera.h"
 #include "tests/scenario/CityFixture.h"
 
 using namespace engine;

@@ -9,10 +9,10 @@
 #include "content/Startup.h"
 #include "content/city/CityLayout.h"
 #include "content/city/StoryPoints.h"
-#include "content/scenes/GameScene.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Scene.h"
-#include "game/vehicles/TrafficManager.h"
+#include "content/scenes/game/GameScene.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Scene.h"
+#include "game/vehicles/traffic/TrafficManager.h"
 #include "tests/scenario/CityFixture.h"
 
 using namespace engine;

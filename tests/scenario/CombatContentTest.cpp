@@ -6,16 +6,16 @@
 #include <set>
 
 #include "content/scenes/BuildList.h"
-#include "content/scenes/CombatContent.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Scene.h"
-#include "game/character/HitEntity.h"
-#include "game/character/PlayerInfoManager.h"
-#include "game/character/StatsManager.h"
-#include "game/character/UpgradeManager.h"
+#include "content/scenes/game/hero/CombatContent.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Scene.h"
+#include "game/character/body/HitEntity.h"
+#include "game/character/info/PlayerInfoManager.h"
+#include "game/character/stats/StatsManager.h"
+#include "game/character/stats/UpgradeManager.h"
 #include "game/combat/EntityManager.h"
-#include "game/combat/HitEffects.h"
-#include "game/foundation/PoolManager.h"
+#include "game/combat/effects/HitEffects.h"
+#include "game/foundation/pools/PoolManager.h"
 #include "tests/support/Headless.h"
 
 using namespace Game::Character;

@@ -6,17 +6,17 @@
 #include <algorithm>
 #include <string>
 
-#include "content/scenes/StartupScene.h"
-#include "engine/core/GameObject.h"
+#include "content/scenes/startup/StartupScene.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/sdk/AdNetwork.h"
 #include "engine/sdk/Analytics.h"
 #include "engine/sdk/AppServices.h"
 #include "engine/sdk/PrivacyGate.h"
 #include "engine/sdk/SdkModule.h"
-#include "engine/ui/UiProbe.h"
-#include "game/services/Analytics.h"
-#include "game/services/AdsManager.h"
-#include "game/services/Data_Darnwick.h"
+#include "engine/ui/events/UiProbe.h"
+#include "game/services/analytics/Analytics.h"
+#include "game/services/ads/AdsManager.h"
+#include "game/services/ads/Data_Darnwick.h"
 #include "tests/scenario/GameFlowFixture.h"
 
 using namespace engine;

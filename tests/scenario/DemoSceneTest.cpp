@@ -1,14 +1,14 @@
 // The menu of a windowed run, played headless: the demo world behind it with
 // its canvas, clicked and dragged through the event system.
 #include "content/Startup.h"
-#include "content/scenes/DemoCanvas.h"
-#include "engine/core/Engine.h"
+#include "content/scenes/demo/DemoCanvas.h"
+#include "engine/core/loop/Engine.h"
 #include "engine/input/InputModule.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Slider.h"
-#include "engine/ui/Text.h"
-#include "engine/ui/UiProbe.h"
+#include "engine/ui/widgets/Image.h"
+#include "engine/ui/widgets/Slider.h"
+#include "engine/ui/widgets/Text.h"
+#include "engine/ui/events/UiProbe.h"
 #include "tests/support/Headless.h"
 
 using namespace engine;

@@ -2,12 +2,12 @@
 // its circle, and the panel controller fades a panel in on "Open".
 #include "content/anim/AnimationContent.h"
 #include "content/scenes/BuildList.h"
-#include "content/scenes/DemoWalker.h"
-#include "engine/anim/Animator.h"
-#include "engine/anim/Skeleton.h"
+#include "content/scenes/demo/DemoWalker.h"
+#include "engine/anim/animator/Animator.h"
+#include "engine/anim/skeleton/Skeleton.h"
 #include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
-#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/layout/CanvasGroup.h"
 #include "tests/support/Headless.h"
 
 using namespace engine;

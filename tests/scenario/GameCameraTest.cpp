@@ -7,17 +7,17 @@
 
 #include "content/city/CityGlide.h"
 #include "content/scenes/BuildList.h"
-#include "content/scenes/GameCamera.h"
-#include "content/scenes/GameControls.h"
-#include "content/scenes/GameHero.h"
+#include "content/scenes/game/GameCamera.h"
+#include "content/scenes/game/hud/GameControls.h"
+#include "content/scenes/game/hero/GameHero.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputModule.h"
 #include "engine/input/InputScript.h"
-#include "engine/render/Camera.h"
+#include "engine/render/camera/Camera.h"
 #include "engine/time/Time.h"
-#include "engine/ui/UiProbe.h"
+#include "engine/ui/events/UiProbe.h"
 #include "game/camera/PlayerCamera.h"
-#include "game/input/InputManager.h"
+#include "game/input/slots/InputManager.h"
 #include "tests/scenario/GameSceneFixture.h"
 
 using namespace engine;

@@ -3,17 +3,17 @@
 // driver mixes and car lists.
 #include <gtest/gtest.h>
 
-#include "content/scenes/GameTrafficMixes.h"
-#include "content/scenes/GameVehicles.h"
-#include "content/templates/CarDrivers.h"
-#include "engine/core/GameObject.h"
+#include "content/scenes/game/streets/GameTrafficMixes.h"
+#include "content/scenes/game/streets/GameVehicles.h"
+#include "content/templates/vehicles/CarDrivers.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/foundation/PoolManager.h"
-#include "game/vehicles/DrivableVehicle.h"
-#include "game/vehicles/VehicleController.h"
-#include "game/vehicles/VehicleDriversWeight.h"
-#include "game/vehicles/VehicleStatus.h"
+#include "game/foundation/pools/PoolManager.h"
+#include "game/vehicles/car/DrivableVehicle.h"
+#include "game/vehicles/car/VehicleController.h"
+#include "game/vehicles/traffic/VehicleDriversWeight.h"
+#include "game/vehicles/car/VehicleStatus.h"
 #include "tests/scenario/GameSceneFixture.h"
 #include "tests/support/NoTraffic.h"
 

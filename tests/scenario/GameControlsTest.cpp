@@ -2,15 +2,15 @@
 // on-foot stick walks, a held button holds, the keyboard mixes in, and the
 // panels switch as the hero gets into vehicles and takes off.
 #include "content/scenes/BuildList.h"
-#include "content/scenes/GameControls.h"
+#include "content/scenes/game/hud/GameControls.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputModule.h"
 #include "engine/input/InputScript.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/UiProbe.h"
-#include "game/input/Controls.h"
-#include "game/input/ControlsPanelManager.h"
-#include "game/ui/MenuPanelManager.h"
+#include "engine/ui/layout/CanvasGroup.h"
+#include "engine/ui/events/UiProbe.h"
+#include "game/input/panels/Controls.h"
+#include "game/input/panels/ControlsPanelManager.h"
+#include "game/ui/menus/MenuPanelManager.h"
 #include "tests/scenario/GameSceneFixture.h"
 
 using namespace engine;

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "content/Startup.h"
-#include "engine/core/Scene.h"
+#include "engine/core/objects/Scene.h"
 #include "engine/storage/StoredSettings.h"
-#include "game/foundation/VelsaSerializier.h"
+#include "game/foundation/serialization/VelsaSerializier.h"
 #include "tests/support/Headless.h"
 
 namespace test {

@@ -3,14 +3,14 @@
 // lines pointed at the hero, the shakes on the effect manager.
 #include <gtest/gtest.h>
 
-#include "content/scenes/GameCameraEffects.h"
-#include "content/scenes/GameHero.h"
-#include "engine/core/GameObject.h"
-#include "game/camera/CameraEffects.h"
-#include "game/camera/EffectManager.h"
-#include "game/camera/SpeedEffect.h"
-#include "game/character/AnimationController.h"
-#include "game/character/ClimbingSensors.h"
+#include "content/scenes/game/GameCameraEffects.h"
+#include "content/scenes/game/hero/GameHero.h"
+#include "engine/core/objects/GameObject.h"
+#include "game/camera/effects/CameraEffects.h"
+#include "game/camera/effects/EffectManager.h"
+#include "game/camera/effects/SpeedEffect.h"
+#include "game/character/movement/AnimationController.h"
+#include "game/character/sensors/ClimbingSensors.h"
 #include "tests/scenario/GameSceneFixture.h"
 
 using namespace engine;

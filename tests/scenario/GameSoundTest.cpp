@@ -7,19 +7,19 @@
 #include <set>
 
 #include "content/scenes/BuildList.h"
-#include "content/scenes/GameSound.h"
-#include "content/scenes/SoundSettings.h"
+#include "content/scenes/game/GameSound.h"
+#include "content/scenes/game/SoundSettings.h"
 #include "engine/audio/AudioListener.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/core/Layers.h"
-#include "engine/core/Scene.h"
+#include "engine/core/objects/Scene.h"
 #include "engine/physics/Physics.h"
-#include "engine/ui/Slider.h"
-#include "engine/ui/UiProbe.h"
-#include "game/foundation/AmbientSoundPoint.h"
+#include "engine/ui/widgets/Slider.h"
+#include "engine/ui/events/UiProbe.h"
+#include "game/foundation/sound/AmbientSoundPoint.h"
 #include "game/foundation/NiceVibrationnManager.h"
-#include "game/foundation/PointSoundManager.h"
-#include "game/foundation/SoundManager.h"
+#include "game/foundation/sound/PointSoundManager.h"
+#include "game/foundation/sound/SoundManager.h"
 #include "tests/support/Headless.h"
 
 using namespace engine;

@@ -2,17 +2,17 @@
 // development start at the wheel of the nearest one, driven with the keys.
 #include <gtest/gtest.h>
 
-#include "content/scenes/GameControls.h"
-#include "content/scenes/GameVehicles.h"
-#include "engine/core/GameObject.h"
+#include "content/scenes/game/hud/GameControls.h"
+#include "content/scenes/game/streets/GameVehicles.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputScript.h"
 #include "engine/math/Mathf.h"
-#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/layout/CanvasGroup.h"
 #include "game/camera/PlayerCamera.h"
-#include "game/input/ControlsPanelManager.h"
-#include "game/vehicles/CarController.h"
-#include "game/vehicles/DrivableCar.h"
+#include "game/input/panels/ControlsPanelManager.h"
+#include "game/vehicles/car/CarController.h"
+#include "game/vehicles/car/DrivableCar.h"
 #include "tests/scenario/GameSceneFixture.h"
 #include "tests/support/NoTraffic.h"
 

@@ -1,12 +1,12 @@
 // The save migration of the start-up scene: the progress of an older version
 // carried over at its exchange rates, once; a fresh install marked current.
-#include "content/scenes/StartupScene.h"
-#include "engine/core/GameObject.h"
-#include "engine/ui/Text.h"
-#include "game/character/PlayerInfoManager.h"
-#include "game/foundation/BaseProfile.h"
-#include "game/character/SyncStoredData.h"
-#include "game/ui/PlayerStoreProfile.h"
+#include "content/scenes/startup/StartupScene.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/ui/widgets/Text.h"
+#include "game/character/info/PlayerInfoManager.h"
+#include "game/foundation/profile/BaseProfile.h"
+#include "game/character/info/SyncStoredData.h"
+#include "game/ui/items/PlayerStoreProfile.h"
 #include "tests/scenario/GameFlowFixture.h"
 
 using namespace engine;

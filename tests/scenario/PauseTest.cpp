@@ -4,9 +4,9 @@
 #include "engine/render/Screen.h"
 #include "engine/time/Time.h"
 #include "engine/time/WallClock.h"
-#include "game/character/PlayerInfoManager.h"
+#include "game/character/info/PlayerInfoManager.h"
 #include "game/foundation/GameplayUtils.h"
-#include "game/foundation/SoundManager.h"
+#include "game/foundation/sound/SoundManager.h"
 #include "tests/scenario/GameFlowFixture.h"
 
 using namespace engine;

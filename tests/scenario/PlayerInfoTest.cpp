@@ -3,17 +3,17 @@
 // level curve of the game scene's level keeper.
 #include <climits>
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Instance.h"
-#include "engine/render/Light.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Instance.h"
+#include "engine/render/drawables/Light.h"
 #include "engine/render/RenderSettings.h"
-#include "game/character/LevelManager.h"
-#include "game/character/PlayerInfoManager.h"
-#include "game/foundation/BaseProfile.h"
+#include "game/character/info/LevelManager.h"
+#include "game/character/info/PlayerInfoManager.h"
+#include "game/foundation/profile/BaseProfile.h"
 #include "game/missions/Achievement.h"
 #include "game/missions/GameEventManager.h"
-#include "game/services/Data_Darnwick.h"
-#include "game/ui/UIGame.h"
+#include "game/services/ads/Data_Darnwick.h"
+#include "game/ui/hud/UIGame.h"
 #include "tests/scenario/GameFlowFixture.h"
 
 using namespace engine;

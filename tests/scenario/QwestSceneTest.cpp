@@ -3,11 +3,11 @@
 // with its seven marks and read the shipped (empty) quest list.
 #include <gtest/gtest.h>
 
-#include "content/scenes/GameQwests.h"
-#include "engine/core/GameObject.h"
+#include "content/scenes/game/GameQwests.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/core/Log.h"
 #include "game/missions/GameEventManager.h"
-#include "game/ui/InGameLogManager.h"
+#include "game/ui/log/InGameLogManager.h"
 #include "tests/scenario/GameFlowFixture.h"
 
 using Game::GlobalComponent::InGameLogManager;

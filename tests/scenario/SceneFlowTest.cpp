@@ -5,10 +5,10 @@
 
 #include "content/Startup.h"
 #include "content/templates/TestTemplates.h"
-#include "engine/core/Instance.h"
-#include "engine/core/Scene.h"
+#include "engine/core/objects/Instance.h"
+#include "engine/core/objects/Scene.h"
 #include "game/foundation/MainThreadExecuter.h"
-#include "game/foundation/PoolManager.h"
+#include "game/foundation/pools/PoolManager.h"
 #include "tests/support/Headless.h"
 
 using namespace engine;

@@ -1,18 +1,18 @@
 // Switching scenes as the menu and the splash do: the background loader
 // with its bar, the blocking switch, the game scene's manager and the
 // menu's random sky.
-#include "content/scenes/MenuScene.h"
+#include "content/scenes/menu/MenuScene.h"
 #include <vector>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/render/RenderSettings.h"
-#include "engine/ui/Slider.h"
-#include "engine/ui/UiProbe.h"
-#include "game/foundation/AsyncSceneLoader.h"
-#include "game/foundation/GameManager.h"
-#include "game/foundation/LoadSceneController.h"
-#include "game/foundation/MApplication.h"
-#include "game/foundation/MainMenuSwitcher.h"
+#include "engine/ui/widgets/Slider.h"
+#include "engine/ui/events/UiProbe.h"
+#include "game/foundation/flow/AsyncSceneLoader.h"
+#include "game/foundation/flow/GameManager.h"
+#include "game/foundation/flow/LoadSceneController.h"
+#include "game/foundation/flow/MApplication.h"
+#include "game/foundation/world/MainMenuSwitcher.h"
 #include "tests/scenario/GameFlowFixture.h"
 
 using namespace engine;

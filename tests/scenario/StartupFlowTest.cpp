@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "content/scenes/StartupScene.h"
-#include "engine/core/GameObject.h"
+#include "content/scenes/startup/StartupScene.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/device/SettingsFile.h"
 #include "engine/device/UrlOpener.h"
-#include "engine/ui/Text.h"
-#include "engine/ui/UiProbe.h"
-#include "game/foundation/PrivacyPolicy.h"
-#include "game/services/AdsManager.h"
+#include "engine/ui/widgets/Text.h"
+#include "engine/ui/events/UiProbe.h"
+#include "game/foundation/flow/PrivacyPolicy.h"
+#include "game/services/ads/AdsManager.h"
 #include "tests/scenario/GameFlowFixture.h"
 
 using namespace engine;

@@ -2,10 +2,10 @@
 // panel is shown, sets both traffic maxima.
 #include <gtest/gtest.h>
 
-#include "content/scenes/GameTraffic.h"
-#include "engine/ui/Slider.h"
-#include "engine/ui/UiProbe.h"
-#include "game/vehicles/TrafficManager.h"
+#include "content/scenes/game/streets/GameTraffic.h"
+#include "engine/ui/widgets/Slider.h"
+#include "engine/ui/events/UiProbe.h"
+#include "game/vehicles/traffic/TrafficManager.h"
 #include "tests/scenario/CityFixture.h"
 
 namespace {

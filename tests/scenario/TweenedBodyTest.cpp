@@ -1,6 +1,6 @@
 // A tween writes poses through the transform, so physics takes a tweened
 // kinematic body's new pose into its next step.
-#include "engine/anim/Tween.h"
+#include "engine/anim/tweens/Tween.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "tests/support/Headless.h"

@@ -9,9 +9,9 @@
 #include <functional>
 #include <memory>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Engine.h"
+#include "engine/core/loop/Engine.h"
 #include "engine/time/Time.h"
 #include "tests/support/TempFolder.h"
 

@@ -6,10 +6,10 @@
 
 #include <vector>
 
-#include "engine/core/Instance.h"
-#include "game/foundation/PoolManager.h"
-#include "game/vehicles/DrivableVehicle.h"
-#include "game/vehicles/TrafficManager.h"
+#include "engine/core/objects/Instance.h"
+#include "game/foundation/pools/PoolManager.h"
+#include "game/vehicles/car/DrivableVehicle.h"
+#include "game/vehicles/traffic/TrafficManager.h"
 
 namespace test {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
 
 namespace test {
 

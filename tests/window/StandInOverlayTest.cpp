@@ -6,9 +6,9 @@
 #include <SDL.h>
 #include <chrono>
 
-#include "engine/core/Engine.h"
+#include "engine/core/loop/Engine.h"
 #include "engine/render/RenderModule.h"
-#include "engine/render/Window.h"
+#include "engine/render/backend/Window.h"
 #include "engine/sdk/AdNetwork.h"
 #include "engine/sdk/SdkModule.h"
 #include "engine/sdk/StandInOverlay.h"

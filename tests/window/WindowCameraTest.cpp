@@ -8,9 +8,9 @@
 #include <string>
 
 #include "content/scenes/BuildList.h"
-#include "content/scenes/GameControls.h"
-#include "engine/core/GameObject.h"
-#include "engine/ui/UiProbe.h"
+#include "content/scenes/game/hud/GameControls.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/ui/events/UiProbe.h"
 #include "game/camera/PlayerCamera.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/window/WindowInput.h"

@@ -6,9 +6,9 @@
 #include <chrono>
 
 #include "content/scenes/BuildList.h"
-#include "content/scenes/DemoCanvas.h"
-#include "engine/ui/Text.h"
-#include "engine/ui/UiProbe.h"
+#include "content/scenes/demo/DemoCanvas.h"
+#include "engine/ui/widgets/Text.h"
+#include "engine/ui/events/UiProbe.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/window/WindowInput.h"
 

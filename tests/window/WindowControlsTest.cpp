@@ -10,9 +10,9 @@
 #include <string>
 
 #include "content/scenes/BuildList.h"
-#include "content/scenes/GameControls.h"
+#include "content/scenes/game/hud/GameControls.h"
 #include "engine/input/Input.h"
-#include "engine/ui/UiProbe.h"
+#include "engine/ui/events/UiProbe.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 #include "tests/window/WindowInput.h"

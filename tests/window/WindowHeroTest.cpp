@@ -12,14 +12,14 @@
 #include <string>
 
 #include "content/scenes/BuildList.h"
-#include "content/scenes/GameControls.h"
-#include "engine/render/Camera.h"
+#include "content/scenes/game/hud/GameControls.h"
+#include "engine/render/camera/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/time/Time.h"
-#include "engine/ui/UiProbe.h"
-#include "game/character/AnimationController.h"
-#include "game/character/Player.h"
-#include "game/character/PlayerManager.h"
+#include "engine/ui/events/UiProbe.h"
+#include "game/character/movement/AnimationController.h"
+#include "game/character/player/Player.h"
+#include "game/character/player/PlayerManager.h"
 #include "tests/window/WindowInput.h"
 #include "tests/window/WindowShot.h"
 

@@ -15,8 +15,8 @@
 #include <string>
 
 #include "content/scenes/BuildList.h"
-#include "content/scenes/GameHud.h"
-#include "engine/ui/UiProbe.h"
+#include "content/scenes/game/hud/GameHud.h"
+#include "engine/ui/events/UiProbe.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 #include "tests/window/WindowInput.h"

@@ -9,11 +9,11 @@
 #include <string>
 #include <utility>
 
-#include "engine/core/Engine.h"
+#include "engine/core/loop/Engine.h"
 #include "engine/input/InputModule.h"
 #include "engine/input/SdlInputDevice.h"
 #include "engine/render/RenderModule.h"
-#include "engine/render/Window.h"
+#include "engine/render/backend/Window.h"
 
 namespace windowtest {
 

@@ -16,12 +16,12 @@
 #include <set>
 #include <sstream>
 
-#include "content/scenes/DemoScene.h"
-#include "engine/core/GameObject.h"
-#include "engine/render/Camera.h"
-#include "engine/render/GlRenderer.h"
+#include "content/scenes/demo/DemoScene.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/render/camera/Camera.h"
+#include "engine/render/backend/GlRenderer.h"
 #include "engine/render/RenderModule.h"
-#include "engine/render/Window.h"
+#include "engine/render/backend/Window.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Headless.h"
 

@@ -10,14 +10,14 @@
 #include <string>
 
 #include "content/scenes/BuildList.h"
-#include "engine/render/Camera.h"
-#include "engine/render/LineRenderer.h"
+#include "engine/render/camera/Camera.h"
+#include "engine/render/drawables/LineRenderer.h"
 #include "engine/time/Time.h"
 #include "game/camera/PlayerCamera.h"
-#include "game/character/AnimationController.h"
-#include "game/character/Player.h"
-#include "game/character/PlayerManager.h"
-#include "game/character/Swing.h"
+#include "game/character/movement/AnimationController.h"
+#include "game/character/player/Player.h"
+#include "game/character/player/PlayerManager.h"
+#include "game/character/rope/Swing.h"
 #include "tests/window/WindowInput.h"
 #include "tests/window/WindowShot.h"
 

@@ -17,10 +17,10 @@
 #include <string_view>
 
 #include "content/scenes/BuildList.h"
-#include "engine/core/Engine.h"
+#include "engine/core/loop/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
-#include "engine/core/Scene.h"
+#include "engine/core/objects/Scene.h"
 #include "engine/nav/NavMesh.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
-#include "engine/core/Transform.h"
+#include "engine/core/objects/Transform.h"
 #include "engine/physics/Physics.h"
 #include "tools/roadbake/TextFile.h"
 

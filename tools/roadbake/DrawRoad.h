@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
-#include "game/vehicles/RoadPoint.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/GameObject.h"
+#include "game/vehicles/roads/RoadPoint.h"
 
 namespace Game::Traffic {
 

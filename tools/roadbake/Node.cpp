@@ -5,7 +5,7 @@
 #include <unordered_set>
 
 #include "engine/core/Format.h"
-#include "game/foundation/VelsaSerializier.h"
+#include "game/foundation/serialization/VelsaSerializier.h"
 
 namespace Game::Traffic {
 

@@ -5,7 +5,7 @@
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/storage/TextAssets.h"
-#include "game/vehicles/TrafficManager.h"
+#include "game/vehicles/traffic/TrafficManager.h"
 
 namespace Game::Traffic {
 

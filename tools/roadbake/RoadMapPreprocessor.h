@@ -29,7 +29,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "game/vehicles/RoadPoint.h"
+#include "game/vehicles/roads/RoadPoint.h"
 #include "tools/roadbake/Node.h"
 
 namespace Game::Traffic {

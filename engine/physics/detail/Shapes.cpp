@@ -8,7 +8,7 @@
 #include <cmath>
 #include <map>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/detail/MeshShapeData.h"
 #include "engine/physics/detail/PhysicsWorld.h"

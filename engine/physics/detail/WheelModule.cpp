@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/loop/Engine.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsModule.h"

@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "engine/core/EngineModule.h"
+#include "engine/core/loop/EngineModule.h"
 #include "engine/core/Layers.h"
-#include "engine/core/Object.h"
+#include "engine/core/objects/Object.h"
 #include "engine/math/Quat.h"
 
 struct btBroadphaseProxy;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/TextLayout.h"
+#include "engine/ui/drawing/TextLayout.h"
 
 #include <imgui.h>
 

@@ -7,7 +7,7 @@
 
 #include <imgui.h>
 
-#include "engine/ui/UiDrawList.h"
+#include "engine/ui/drawing/UiDrawList.h"
 
 namespace engine {
 

@@ -10,8 +10,8 @@
 
 #include <imgui.h>
 
-#include "engine/render/Texture.h"
-#include "engine/ui/UiDrawList.h"
+#include "engine/render/drawables/Texture.h"
+#include "engine/ui/drawing/UiDrawList.h"
 #include "engine/ui/detail/UiFontAtlas.h"
 
 namespace engine {

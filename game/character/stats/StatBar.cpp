@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "engine/core/Receivers.h"
+#include "engine/core/objects/Receivers.h"
 #include "engine/time/Time.h"
-#include "game/character/PlayerManager.h"
-#include "game/services/AdsManager.h"
-#include "game/services/Data_Darnwick.h"
-#include "game/ui/PauseWhileShown.h"
+#include "game/character/player/PlayerManager.h"
+#include "game/services/ads/AdsManager.h"
+#include "game/services/ads/Data_Darnwick.h"
+#include "game/ui/hud/PauseWhileShown.h"
 
 namespace Game::Character::Stats {
 

@@ -12,11 +12,11 @@
 // is hidden at death.
 #pragma once
 
-#include "engine/anim/Animator.h"
-#include "engine/core/GameObject.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Slider.h"
-#include "game/character/CharacterStatDisplay.h"
+#include "engine/anim/animator/Animator.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/ui/widgets/Image.h"
+#include "engine/ui/widgets/Slider.h"
+#include "game/character/stats/CharacterStatDisplay.h"
 
 namespace Game::Character::Stats {
 

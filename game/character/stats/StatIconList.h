@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/Image.h"
-#include "game/character/StatsList.h"
+#include "engine/ui/widgets/Image.h"
+#include "game/character/stats/StatsList.h"
 #include "game/foundation/BaseListScriptable.h"
 
 namespace Game::Character::Stats {

@@ -1,7 +1,7 @@
 #include "game/character/stats/StatText.h"
 
 #include "engine/core/Format.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
 
 namespace Game::Character::Stats {
 

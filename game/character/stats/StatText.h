@@ -2,8 +2,8 @@
 // without decimals.
 #pragma once
 
-#include "engine/ui/Text.h"
-#include "game/character/CharacterStatDisplay.h"
+#include "engine/ui/widgets/Text.h"
+#include "game/character/stats/CharacterStatDisplay.h"
 
 namespace Game::Character::Stats {
 

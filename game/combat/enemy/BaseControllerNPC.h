@@ -3,7 +3,7 @@
 // itself; the quiet walking and the fighting come with the NPC work.
 #pragma once
 
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 #include "game/combat/enemy/BaseNPC.h"
 
 namespace Game::Enemy {

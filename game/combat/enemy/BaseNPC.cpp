@@ -1,11 +1,11 @@
 #include "game/combat/enemy/BaseNPC.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Instance.h"
-#include "engine/core/Transform.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Instance.h"
+#include "engine/core/objects/Transform.h"
 #include "game/combat/enemy/BaseControllerNPC.h"
-#include "game/foundation/PoolManager.h"
-#include "game/foundation/SectorManager.h"
+#include "game/foundation/pools/PoolManager.h"
+#include "game/foundation/world/SectorManager.h"
 
 namespace Game::Enemy {
 

@@ -21,12 +21,12 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/character/HitEntity.h"
-#include "game/foundation/IInitable.h"
+#include "game/character/body/HitEntity.h"
+#include "game/foundation/pools/IInitable.h"
 #include "game/foundation/SlowUpdateProc.h"
 
 namespace Game::Character {

@@ -3,7 +3,7 @@
 // weapon carried under such a piece belongs to RerouteEntity.
 #pragma once
 
-#include "game/character/HitEntity.h"
+#include "game/character/body/HitEntity.h"
 
 namespace Game::Enemy {
 

@@ -4,8 +4,8 @@
 // is the hips of the rag doll in use, which the body work sets.
 #pragma once
 
-#include "engine/core/Transform.h"
-#include "game/character/DamageType.h"
+#include "engine/core/objects/Transform.h"
+#include "game/character/stats/DamageType.h"
 #include "game/combat/enemy/BaseNPC.h"
 
 namespace Game::Enemy {

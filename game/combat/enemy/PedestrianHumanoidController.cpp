@@ -1,11 +1,11 @@
 #include "game/combat/enemy/PedestrianHumanoidController.h"
 
-#include "engine/core/Instance.h"
-#include "engine/core/Transform.h"
+#include "engine/core/objects/Instance.h"
+#include "engine/core/objects/Transform.h"
 #include "engine/math/Quat.h"
 #include "engine/time/Time.h"
 #include "game/combat/enemy/BaseNPC.h"
-#include "game/vehicles/TrafficManager.h"
+#include "game/vehicles/traffic/TrafficManager.h"
 
 namespace Game::Enemy {
 

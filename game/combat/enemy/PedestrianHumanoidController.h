@@ -9,7 +9,7 @@
 
 #include "engine/math/Vector.h"
 #include "game/combat/enemy/BaseControllerNPC.h"
-#include "game/vehicles/RoadPoint.h"
+#include "game/vehicles/roads/RoadPoint.h"
 
 namespace Game::Enemy {
 

@@ -4,8 +4,8 @@
 // Knock-downs, blending and drowning come with the NPC status work.
 #pragma once
 
-#include "game/character/HitEntity.h"
-#include "game/combat/RagdollWakeUper.h"
+#include "game/character/body/HitEntity.h"
+#include "game/combat/enemy/RagdollWakeUper.h"
 
 namespace Game::Enemy {
 

@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "game/character/HitEntity.h"
+#include "game/character/body/HitEntity.h"
 #include "game/combat/enemy/BaseControllerNPC.h"
-#include "game/vehicles/VehicleType.h"
+#include "game/vehicles/car/VehicleType.h"
 
 namespace Game::Enemy {
 

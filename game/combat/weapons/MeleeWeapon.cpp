@@ -2,10 +2,10 @@
 
 #include <unordered_set>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "game/character/HitEntity.h"
+#include "game/character/body/HitEntity.h"
 
 namespace Game::Weapons {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/physics/Physics.h"
-#include "game/character/HitEntity.h"
+#include "game/character/body/HitEntity.h"
 
 namespace Game::Weapons {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/Transform.h"
+#include "engine/core/objects/Transform.h"
 #include "game/combat/weapons/Weapon.h"
 
 namespace Game::Weapons {

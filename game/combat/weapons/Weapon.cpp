@@ -1,13 +1,13 @@
 #include "game/combat/weapons/Weapon.h"
 
 #include "engine/audio/AudioSource.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Instance.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Instance.h"
 #include "engine/time/Time.h"
-#include "game/character/HitEntity.h"
-#include "game/combat/FactionsManager.h"
+#include "game/character/body/HitEntity.h"
+#include "game/combat/factions/FactionsManager.h"
 #include "game/combat/enemy/BodyPartDamageReciever.h"
-#include "game/foundation/PointSoundManager.h"
+#include "game/foundation/sound/PointSoundManager.h"
 
 namespace Game::Weapons {
 

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 #include "engine/core/Event.h"
 #include "engine/math/Vector.h"
-#include "game/character/DamageType.h"
-#include "game/character/HitEntity.h"
+#include "game/character/stats/DamageType.h"
+#include "game/character/body/HitEntity.h"
 #include "game/combat/weapons/WeaponTypes.h"
-#include "game/ui/WeaponNameList.h"
+#include "game/ui/shop/WeaponNameList.h"
 
 namespace engine {
 struct UiSprite;

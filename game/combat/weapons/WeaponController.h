@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "engine/core/objects/Component.h"
 #include "engine/core/Event.h"
 #include "game/combat/weapons/Weapon.h"
 

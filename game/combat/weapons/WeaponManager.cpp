@@ -1,12 +1,12 @@
 #include "game/combat/weapons/WeaponManager.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Instance.h"
-#include "engine/core/Transform.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Instance.h"
+#include "engine/core/objects/Transform.h"
 #include "engine/math/Quat.h"
-#include "engine/render/ParticleSystem.h"
+#include "engine/render/drawables/ParticleSystem.h"
 #include "engine/time/Time.h"
-#include "game/ui/UIGame.h"
+#include "game/ui/hud/UIGame.h"
 
 namespace Game::Weapons {
 

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "engine/core/Object.h"
+#include "engine/core/objects/Object.h"
 #include "engine/math/Vector.h"
-#include "game/combat/AmmoManager.h"
+#include "game/combat/weapons/AmmoManager.h"
 
 namespace engine {
 class GameObject;

@@ -3,7 +3,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
-#include "game/foundation/SystemSettingsList.h"
+#include "game/foundation/profile/SystemSettingsList.h"
 #include "game/foundation/serialization/TypeOf.h"
 
 namespace Game::GlobalComponent::Serialization {

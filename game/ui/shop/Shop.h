@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.h"
-#include "engine/core/Instance.h"
-#include "engine/ui/Image.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Instance.h"
+#include "engine/ui/widgets/Image.h"
 
 namespace Game::Shop::New {
 

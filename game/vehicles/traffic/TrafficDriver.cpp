@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Instance.h"
+#include "engine/core/objects/Instance.h"
 #include "engine/core/Layers.h"
-#include "engine/core/Transform.h"
+#include "engine/core/objects/Transform.h"
 #include "engine/math/Random.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/time/Time.h"
-#include "game/foundation/PointSoundManager.h"
-#include "game/foundation/SectorManager.h"
-#include "game/vehicles/DrivableCar.h"
-#include "game/vehicles/TrafficManager.h"
-#include "game/vehicles/VehicleBits.h"
-#include "game/vehicles/WheelBits.h"
+#include "game/foundation/sound/PointSoundManager.h"
+#include "game/foundation/world/SectorManager.h"
+#include "game/vehicles/car/DrivableCar.h"
+#include "game/vehicles/traffic/TrafficManager.h"
+#include "game/vehicles/car/VehicleBits.h"
+#include "game/vehicles/car/WheelBits.h"
 
 namespace Game::Traffic {
 

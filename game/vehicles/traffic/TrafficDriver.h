@@ -39,16 +39,16 @@
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Routine.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/loop/Routine.h"
 #include "engine/math/Vector.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
-#include "game/foundation/IInitable.h"
+#include "game/foundation/pools/IInitable.h"
 #include "game/foundation/SlowUpdateProc.h"
-#include "game/vehicles/RoadPoint.h"
+#include "game/vehicles/roads/RoadPoint.h"
 
 namespace Game::Vehicle {
 class DrivableVehicle;

@@ -26,8 +26,8 @@
 
 #include <vector>
 
-#include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/GameObject.h"
 
 namespace Game::Traffic {
 

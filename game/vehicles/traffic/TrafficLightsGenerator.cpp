@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/core/Templates.h"
-#include "engine/core/Transform.h"
+#include "engine/core/objects/Templates.h"
+#include "engine/core/objects/Transform.h"
 #include "game/vehicles/traffic/TrafficLight.h"
 
 namespace Game::Traffic {

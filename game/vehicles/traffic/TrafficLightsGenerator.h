@@ -13,8 +13,8 @@
 
 #include <string>
 
-#include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/GameObject.h"
 
 namespace Game::Traffic {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/anim/Animator.h"
-#include "engine/anim/AnimatorController.h"
-#include "engine/anim/AnimatorModule.h"
-#include "engine/core/Receivers.h"
+#include "engine/anim/animator/Animator.h"
+#include "engine/anim/animator/AnimatorController.h"
+#include "engine/anim/animator/AnimatorModule.h"
+#include "engine/core/objects/Receivers.h"
 #include "engine/math/Mathf.h"
 #include "tests/support/Headless.h"
 

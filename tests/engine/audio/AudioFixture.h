@@ -11,7 +11,7 @@
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioProbe.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
 #include "tests/support/Headless.h"
 
 namespace test {

@@ -2,7 +2,7 @@
 // back end without a controller logs one line per pattern and goes on.
 #include <gtest/gtest.h>
 
-#include "engine/core/Engine.h"
+#include "engine/core/loop/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/device/Haptics.h"
 

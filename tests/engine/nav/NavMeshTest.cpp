@@ -5,7 +5,7 @@
 
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
-#include "engine/core/Transform.h"
+#include "engine/core/objects/Transform.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshObstacle.h"

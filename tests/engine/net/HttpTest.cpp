@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/EngineModule.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/loop/EngineModule.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/net/Http.h"
 #include "tests/support/Headless.h"
 #include "tests/support/LoopbackServer.h"

@@ -2,7 +2,7 @@
 // moves, sleeping, explosions and copies.
 #include <cmath>
 
-#include "engine/core/Templates.h"
+#include "engine/core/objects/Templates.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
 using namespace engine;

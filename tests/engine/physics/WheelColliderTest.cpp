@@ -3,8 +3,8 @@
 #include <cmath>
 #include <functional>
 
-#include "content/templates/BenchCar.h"
-#include "engine/core/Templates.h"
+#include "content/templates/vehicles/BenchCar.h"
+#include "engine/core/objects/Templates.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/WheelCollider.h"
 #include "tests/engine/physics/PhysicsFixture.h"

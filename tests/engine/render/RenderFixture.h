@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "engine/core/GameObject.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Mesh.h"
-#include "engine/render/NullRenderer.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/render/camera/Camera.h"
+#include "engine/render/drawables/Mesh.h"
+#include "engine/render/backend/NullRenderer.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/Renderer.h"
 #include "tests/support/Headless.h"

@@ -3,8 +3,8 @@
 #include <optional>
 #include <stdexcept>
 
-#include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/device/SettingsFile.h"
 #include "engine/sdk/AdNetwork.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "engine/core/Receivers.h"
+#include "engine/core/objects/Receivers.h"
 #include "engine/time/Time.h"
 #include "tests/support/Headless.h"
 

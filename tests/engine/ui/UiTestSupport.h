@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/Canvas.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/layout/Canvas.h"
+#include "engine/ui/events/EventSystem.h"
+#include "engine/ui/layout/RectTransform.h"
 #include "engine/ui/UiBuild.h"
 #include "tests/support/Headless.h"
 

@@ -6,12 +6,12 @@
 
 #include <vector>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/input/InputModule.h"
-#include "engine/render/Camera.h"
+#include "engine/render/camera/Camera.h"
 #include "game/camera/PlayerCamera.h"
-#include "game/input/GameInput.h"
-#include "game/input/InputManager.h"
+#include "game/input/slots/GameInput.h"
+#include "game/input/slots/InputManager.h"
 #include "tests/support/Headless.h"
 
 namespace cameratest {

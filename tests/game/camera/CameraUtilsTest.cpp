@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/time/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputModule.h"
@@ -13,7 +13,7 @@
 #include "game/camera/CameraInstance.h"
 #include "game/camera/CameraMath.h"
 #include "game/camera/CursorLocking.h"
-#include "game/camera/Interpolation.h"
+#include "game/camera/effects/Interpolation.h"
 #include "tests/support/Headless.h"
 
 using engine::GameObject;

@@ -2,8 +2,8 @@
 // step with a record the test sets, before the controller's own step.
 #pragma once
 
-#include "engine/core/Component.h"
-#include "game/character/AnimationController.h"
+#include "engine/core/objects/Component.h"
+#include "game/character/movement/AnimationController.h"
 
 namespace ropetest {
 

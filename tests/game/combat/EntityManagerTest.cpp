@@ -4,20 +4,20 @@
 // the registry emptied with the game scene.
 #include <gtest/gtest.h>
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Templates.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Templates.h"
 #include "engine/physics/Collider.h"
-#include "game/character/LevelManager.h"
-#include "game/character/Player.h"
-#include "game/character/PlayerInfoManager.h"
-#include "game/character/PlayerManager.h"
+#include "game/character/info/LevelManager.h"
+#include "game/character/player/Player.h"
+#include "game/character/info/PlayerInfoManager.h"
+#include "game/character/player/PlayerManager.h"
 #include "game/combat/EntityManager.h"
-#include "game/combat/FactionsManager.h"
+#include "game/combat/factions/FactionsManager.h"
 #include "game/combat/enemy/BaseNPC.h"
 #include "game/combat/enemy/Ragdoll.h"
-#include "game/foundation/PoolManager.h"
-#include "game/foundation/Preferences.h"
-#include "game/vehicles/VehicleStatus.h"
+#include "game/foundation/pools/PoolManager.h"
+#include "game/foundation/profile/Preferences.h"
+#include "game/vehicles/car/VehicleStatus.h"
 #include "tests/support/Headless.h"
 
 using Game::Character::HitEntity;

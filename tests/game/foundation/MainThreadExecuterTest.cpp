@@ -3,10 +3,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/Instance.h"
-#include "engine/core/Scene.h"
+#include "engine/core/objects/Instance.h"
+#include "engine/core/objects/Scene.h"
 #include "game/foundation/MainThreadExecuter.h"
-#include "game/services/HelpfullAdsManager.h"
+#include "game/services/ads/HelpfullAdsManager.h"
 #include "tests/support/Headless.h"
 
 using Game::GlobalComponent::MainThreadExecuter;

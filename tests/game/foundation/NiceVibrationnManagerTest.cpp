@@ -3,10 +3,10 @@
 // and released once when it is disabled.
 #include <gtest/gtest.h>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/device/Haptics.h"
 #include "game/foundation/NiceVibrationnManager.h"
-#include "tests/game/foundation/SoundTestSupport.h"
+#include "tests/game/foundation/sound/SoundTestSupport.h"
 
 using namespace SoundTestSupport;
 using Game::GlobalComponent::NiceVibrationnManager;

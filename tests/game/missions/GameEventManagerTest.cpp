@@ -3,14 +3,14 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/core/Templates.h"
-#include "game/foundation/BackgroundMusic.h"
-#include "game/foundation/Preferences.h"
+#include "engine/core/objects/Templates.h"
+#include "game/foundation/sound/BackgroundMusic.h"
+#include "game/foundation/profile/Preferences.h"
 #include "game/missions/QwestProfile.h"
 #include "game/missions/QwestStart.h"
-#include "game/ui/MarkForMiniMap.h"
-#include "game/ui/UIGame.h"
-#include "game/ui/UIMarkManager.h"
+#include "game/ui/minimap/MarkForMiniMap.h"
+#include "game/ui/hud/UIGame.h"
+#include "game/ui/minimap/UIMarkManager.h"
 #include "tests/game/missions/QwestTestSupport.h"
 
 using namespace qtest;

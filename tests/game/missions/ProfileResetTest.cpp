@@ -3,16 +3,16 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Instance.h"
-#include "game/character/PlayerInfoManager.h"
-#include "game/character/StatsList.h"
-#include "game/combat/FactionsManager.h"
-#include "game/foundation/BaseProfile.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Instance.h"
+#include "game/character/info/PlayerInfoManager.h"
+#include "game/character/stats/StatsList.h"
+#include "game/combat/factions/FactionsManager.h"
+#include "game/foundation/profile/BaseProfile.h"
 #include "game/missions/ProfileReset.h"
-#include "game/ui/PlayerStoreProfile.h"
-#include "game/ui/WeaponNameList.h"
-#include "tests/game/foundation/BaseProfileTestSupport.h"
+#include "game/ui/items/PlayerStoreProfile.h"
+#include "game/ui/shop/WeaponNameList.h"
+#include "tests/game/foundation/profile/BaseProfileTestSupport.h"
 
 using Game::GlobalComponent::BaseProfile;
 using Game::Shop::PlayerStoreProfile;

@@ -8,22 +8,22 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/GameObject.h"
-#include "game/character/LevelManager.h"
-#include "game/character/PlayerInfoManager.h"
-#include "game/combat/AmmoManager.h"
-#include "game/combat/FactionsManager.h"
-#include "game/foundation/PoolManager.h"
-#include "game/foundation/Preferences.h"
+#include "engine/core/objects/GameObject.h"
+#include "game/character/info/LevelManager.h"
+#include "game/character/info/PlayerInfoManager.h"
+#include "game/combat/weapons/AmmoManager.h"
+#include "game/combat/factions/FactionsManager.h"
+#include "game/foundation/pools/PoolManager.h"
+#include "game/foundation/profile/Preferences.h"
 #include "game/missions/Achievement.h"
 #include "game/missions/DialogManager.h"
 #include "game/missions/GameEventManager.h"
 #include "game/missions/Qwest.h"
 #include "game/missions/QwestList.h"
 #include "game/missions/QwestTimerManager.h"
-#include "game/ui/InGameLogManager.h"
-#include "game/ui/ItemsManager.h"
-#include "game/ui/ShopManager.h"
+#include "game/ui/log/InGameLogManager.h"
+#include "game/ui/items/ItemsManager.h"
+#include "game/ui/shop/ShopManager.h"
 #include "tests/support/Headless.h"
 
 namespace qtest {

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "engine/ui/Layout.h"
+#include "engine/ui/layout/Layout.h"
 #include "tests/engine/ui/UiTestSupport.h"
 
 using namespace engine;

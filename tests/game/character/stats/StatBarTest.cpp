@@ -3,22 +3,22 @@
 // decline latch), none for a dead player, the delayed blink, the refill
 // requests, the stat text, the bullet refill and the binding through the
 // player manager.
-#include "engine/anim/Animator.h"
-#include "engine/anim/AnimatorController.h"
-#include "engine/core/GameObject.h"
+#include "engine/anim/animator/Animator.h"
+#include "engine/anim/animator/AnimatorController.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/time/Time.h"
 #include "engine/ui/UiBuild.h"
-#include "game/character/Player.h"
-#include "game/character/PlayerInitializer.h"
-#include "game/character/PlayerManager.h"
+#include "game/character/player/Player.h"
+#include "game/character/player/PlayerInitializer.h"
+#include "game/character/player/PlayerManager.h"
 #include "game/character/stats/StatBar.h"
 #include "game/character/stats/StatIconList.h"
 #include "game/character/stats/StatText.h"
 #include "game/foundation/GameplayUtils.h"
-#include "game/services/AdsManager.h"
-#include "game/services/Data_Darnwick.h"
-#include "game/ui/UIGame.h"
+#include "game/services/ads/AdsManager.h"
+#include "game/services/ads/Data_Darnwick.h"
+#include "game/ui/hud/UIGame.h"
 #include "tests/support/Headless.h"
 
 using namespace engine;

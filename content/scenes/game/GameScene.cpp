@@ -1,0 +1,147 @@
+#include "content/scenes/game/GameScene.h"
+
+#include "content/city/CityBuilder.h"
+#include "content/city/CityLayout.h"
+#include "content/city/CityNav.h"
+#include "content/city/CityParkObstacles.h"
+#include "content/city/CityRoads.h"
+#include "content/city/CityTrafficLights.h"
+#include "content/city/StoryPoints.h"
+#include "content/scenes/game/GameQwests.h"
+#include "content/scenes/game/hero/CombatContent.h"
+#include "content/scenes/game/GameSceneManagers.h"
+#include "content/scenes/game/streets/GameTraffic.h"
+#include "content/scenes/game/GameCamera.h"
+#include "content/scenes/game/GameCameraEffects.h"
+#include "content/scenes/game/hud/GameControls.h"
+#include "content/scenes/game/hero/GameHeroPowers.h"
+#include "content/scenes/game/hero/GameHero.h"
+#include "content/scenes/game/hud/GameHud.h"
+#include "content/scenes/game/hero/GameRope.h"
+#include "content/templates/heroes/Humanoid.h"
+#include "content/templates/props/Props.h"
+#include "content/scenes/game/GameSound.h"
+#include "content/scenes/game/streets/GameTrafficMixes.h"
+#include "content/scenes/game/streets/GameVehicles.h"
+#include "content/scenes/game/hero/GameWeapons.h"
+#include "content/scenes/ServicesContent.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Scene.h"
+#include "engine/core/objects/Templates.h"
+#include "engine/core/objects/Transform.h"
+#include "engine/render/camera/Camera.h"
+#include "engine/render/RenderSettings.h"
+#include "game/foundation/pools/PoolManager.h"
+#include "game/foundation/world/SectorManager.h"
+#include "game/foundation/world/StashManager.h"
+#include "game/vehicles/traffic/TrafficManager.h"
+
+namespace content {
+
+namespace {
+
+constexpr bool kPoolDebug = false;  // records hand-out times for the debug view
+
+// Vehicle lanes stop this much further before a crossroad, per lane of the
+// crossroad, so turning cars cross an open junction. The road maps come with
+// the generated city (CityRoads.h).
+constexpr float kOffsetFromCrossRoadPoint = 1.f;  // m
+
+struct PropPlacement {
+    const char* templateName;
+    float along;  // m along the pavement's south edge from its west end
+    float yaw;    // degrees
+};
+
+// Street furniture on the pavement nearest the first quest's start.
+constexpr PropPlacement kStartProps[] = {
+    {kHydrantTemplate, 3.f, 0},  {kBenchTemplate, 9.f, 0},    {kBenchTemplate, 15.f, 0},
+    {kBarrierTemplate, 22.f, 0}, {kBarrierTemplate, 24.5f, 0}, {kHydrantTemplate, 30.f, 0},
+};
+
+const engine::Color kFogColour{0.70f, 0.76f, 0.82f, 1.f};
+
+// Fog that hides the sleeping sectors beyond the ones round the camera (the
+// game's managers bring the sun and the sky).
+void CityFog() {
+    using engine::RenderSettings;
+    RenderSettings::SetFog(true);
+    RenderSettings::SetFogMode(engine::FogMode::Linear);
+    RenderSettings::SetFogStartDistance(60.f);
+    RenderSettings::SetFogEndDistance(190.f);
+    RenderSettings::SetFogColor(kFogColour);
+    RenderSettings::SetAmbientLight(engine::Color(0.36f, 0.38f, 0.44f));
+}
+
+}  // namespace
+
+void BuildGameScene(engine::Scene& scene) {
+    RegisterHumanoidTemplates();
+    AddGameSceneManagers(scene);
+
+    engine::GameObject* pools = engine::GameObject::Create(kPoolManagerObject);
+    pools->AddComponent<Game::GlobalComponent::PoolManager>()->IsDebug = kPoolDebug;
+
+    engine::GameObject* sectors = engine::GameObject::Create(kSectorManagerObject);
+    sectors->transform().SetPosition(city::kSectorGridCentre);
+    auto* grid = sectors->AddComponent<Game::GlobalComponent::SectorManager>();
+    grid->SectorSize = city::kSectorSize;
+    grid->SectorLineCount = city::kSectorLines;
+
+    CityFog();
+    const city::CityLayout layout = city::GenerateCity();
+    engine::GameObject* root = engine::GameObject::Create(kRootCityObject);
+    const std::vector<engine::GameObject*> sectorRoots = city::BuildCity(layout, *root);
+    AddGameCameraEffects(BuildGameCamera(layout, kFogColour));
+
+    // Props on the pavement nearest the start.
+    const engine::Vec3 start = city::kStoryPoints.front().position;
+    const city::Area* near = nullptr;
+    float best = 1e9f;
+    for (const city::Area& p : layout.pavements) {
+        if (p.width() < 35.f || p.depth() < 12.f) continue;
+        const float d = (p.centre() - engine::Vec2{start.x, start.z}).magnitude();
+        if (d < best) best = d, near = &p;
+    }
+    if (near)
+        for (const PropPlacement& p : kStartProps)
+            engine::Instantiate(p.templateName, {near->x0 + p.along, city::kGroundY + city::kPavementHeight, near->z0 + 1.2f},
+                                engine::Quat::Euler(0, p.yaw, 0), &root->transform());
+
+    // The navigation mesh, before the stash sends far sectors to sleep.
+    city::PrepareCityNav(*root);
+    city::AddParkObstacles(layout, *root);  // after the bake: small enough for agents to steer round
+    // After the bake too: the lights switch their lamps and stop boxes on the clock, so they would
+    // make the bake input differ from one start to the next.
+    city::GenerateCityTrafficLights(*root);
+
+    engine::GameObject* stashObject = engine::GameObject::Create(kStashManagerObject);
+    auto* stash = stashObject->AddComponent<Game::GlobalComponent::StashManager>();
+    stash->RootCity = root;
+    for (engine::GameObject* s : sectorRoots) stash->ObjectsToManage.push_back(s);
+    stashObject->AddComponent<Game::GlobalComponent::StashHelper>()->UpdateObjects();
+    BuildGameSound(scene);
+    AddCombatContent(scene);
+    AddGameWeapons(scene);
+
+    auto* traffic = engine::GameObject::Create(kTrafficManagerObject)->AddComponent<Game::Traffic::TrafficManager>();
+    traffic->OffsetFromCrossRoadPoint = kOffsetFromCrossRoadPoint;
+    traffic->AllowTraffic = true;
+    traffic->AllowCivilians = true;
+    traffic->SerializedMapForVehicle = city::kVehicleMapAsset;
+    traffic->SerializedMapForPedestrian = city::kSidewalkMapAsset;
+    AddGameTraffic(*traffic, layout);
+
+    BuildGameControls();
+    AddGameVehicles(scene, layout);
+    AddGameTrafficMixes(scene);
+    if (near) AddGameHero(*near);
+    ArmGameHero();
+    SetUpGameHeroPowers();
+    BuildGameHud();
+    AddGameQwests(scene);
+    AddGameServices();
+    AddGameRope(scene);
+}
+
+}  // namespace content

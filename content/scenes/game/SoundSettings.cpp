@@ -1,0 +1,58 @@
+#include "content/scenes/game/SoundSettings.h"
+
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Scene.h"
+#include "engine/ui/UiBuild.h"
+#include "game/foundation/sound/LocalSoundManager.h"
+#include "game/foundation/sound/SoundManager.h"
+
+namespace content {
+
+namespace {
+constexpr engine::Vec2 kPanelSize{700.f, 420.f};  // reference pixels (1920 x 1080)
+constexpr engine::Vec2 kSliderSize{420.f, 40.f};
+constexpr engine::Vec2 kLabelSize{220.f, 50.f};
+constexpr float kFirstRow = -110.f;  // from the panel's top
+constexpr float kRowStep = -100.f;
+constexpr int kFontSize = 34;
+constexpr engine::Color kPanelColour{0.08f, 0.1f, 0.16f, 0.9f};
+
+struct SliderRow {
+    const char* name;
+    const char* label;
+    const char* receiver;
+    float value;
+    bool onOff;
+};
+}  // namespace
+
+engine::GameObject& AddSoundSettings(engine::Scene&, bool shown) {
+    using namespace engine;
+    auto* entry = GameObject::Create(kSoundSettingsObject)->AddComponent<Game::GlobalComponent::LocalSoundManager>();
+
+    Canvas& canvas = ui::CreateCanvas(kSoundSettingsPanel, RenderMode::ScreenSpaceOverlay, 20);
+    Image& panel =
+        ui::CreateImage("Panel", *canvas.rectTransform(), {0.5f, 0.5f}, {0.f, 0.f}, kPanelSize, kPanelColour);
+    RectTransform& p = *panel.GetComponent<RectTransform>();
+    ui::CreateText("Title", p, {0.5f, 1.f}, {0.f, -20.f}, {600.f, 60.f}, "Sound", 44);
+
+    const Game::Managers::SoundManager& sounds = Game::Managers::SoundManager::instance();
+    const SliderRow sliders[] = {
+        {"SoundSlider", "Sound", "SetSoundVolume", sounds.GetSoundValue(), false},
+        {"MusicSlider", "Music", "SetMusicVolume", sounds.GetMusicValue(), false},
+        {"VibrationSlider", "Vibration", "SetVibration", sounds.GetVibrationValue() != 0.f ? 1.f : 0.f, true},
+    };
+    float y = kFirstRow;
+    for (const SliderRow& s : sliders) {
+        ui::CreateText(std::string(s.name) + "Label", p, {0.f, 1.f}, {30.f, y}, kLabelSize, s.label, kFontSize,
+                       TextAnchor::MiddleLeft);
+        Slider& slider = ui::CreateSlider(s.name, p, {1.f, 1.f}, {-30.f, y}, kSliderSize, 0.f, 1.f, s.value);
+        slider.wholeNumbers = s.onOff;
+        slider.onValueChanged.calls.Add(entry, s.receiver);
+        y += kRowStep;
+    }
+    canvas.gameObject().SetActive(shown);
+    return canvas.gameObject();
+}
+
+}  // namespace content

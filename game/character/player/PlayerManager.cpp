@@ -1,0 +1,76 @@
+#include "game/character/player/PlayerManager.h"
+
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Instance.h"
+#include "engine/core/objects/Receivers.h"
+#include "engine/time/Time.h"
+#include "game/character/stats/StatBar.h"
+#include "game/services/ads/AdsManager.h"
+#include "game/ui/hud/UIGame.h"
+
+namespace Game::Character {
+
+PlayerManager& PlayerManager::Instance() { return engine::Instance<PlayerManager>::FindOrThrow(); }
+
+PlayerManager* PlayerManager::TryInstance() { return engine::Instance<PlayerManager>::Find(); }
+
+void PlayerManager::DeclareReceivers(engine::ReceiverTable& t) {
+    engine::Behaviour::DeclareReceivers(t);
+    t.Add("SetValues", &PlayerManager::SetValues);
+    t.Add("SetupCutScene", &PlayerManager::SetupCutScene);
+    t.Add("Tutorial", &PlayerManager::Tutorial);
+    t.Add("StartSnap", &PlayerManager::StartSnap);
+}
+
+void PlayerManager::Awake() { engine::Instance<PlayerManager>::Set(this); }
+
+void PlayerManager::Start() { SetValues(); }
+
+void PlayerManager::OnDestroy() { engine::Instance<PlayerManager>::Clear(this); }
+
+namespace {
+
+// The HUD's bar of that name, or null.
+CharacterStatDisplay* HudBar(const char* name) {
+    for (Stats::StatBar* bar : engine::FindObjectsOfType<Stats::StatBar>(true))
+        if (bar->gameObject().name == name) return bar;
+    return nullptr;
+}
+
+}  // namespace
+
+void PlayerManager::SetValues() {
+    if (!HealthDisplay.get()) HealthDisplay = engine::Ref<CharacterStatDisplay>(HudBar(Stats::StatBar::kHealthBarName));
+    if (!StaminaDisplay.get())
+        StaminaDisplay = engine::Ref<CharacterStatDisplay>(HudBar(Stats::StatBar::kStaminaBarName));
+    Game::Character::Player* p = Player.get();
+    if (UI::UIGame* hud = UI::UIGame::Instance()) hud->player = Player;
+    if (!p) return;
+    if (HealthDisplay.get()) p->Health.StatDisplay = HealthDisplay;
+    if (StaminaDisplay.get()) p->stats.stamina.StatDisplay = StaminaDisplay;
+    p->Health.Setup(p->Health.Current, p->Health.Max);
+    p->stats.stamina.Setup(p->stats.stamina.Current, p->stats.stamina.Max);
+}
+
+void PlayerManager::SetupCutScene(bool start) {
+    cutSceneRunning = start;
+    if (start) return;
+    UI::UIGame* hud = UI::UIGame::Instance();
+    if (!hud) return;
+    if (engine::GameObject* skip = hud->skipButton.get()) skip->SetActive(false);
+    if (engine::GameObject* ad = hud->repeatingAd.get()) ad->SetActive(AdsManager::canShowGpAd);
+}
+
+void PlayerManager::SwitchSpawnedPlayers(int32_t index) { switchedTo.push_back(index); }
+
+void PlayerManager::Tutorial(bool on) {
+    for (const auto& o : TutorialObjects)
+        if (engine::GameObject* g = o.get()) g->SetActive(on);
+    engine::Time::SetTimeScale(on ? kTutorialTimeScale : 1.f);
+}
+
+void PlayerManager::StartSnap() {
+    if (snap) calls.push_back("InstantMoveNow");
+}
+
+}  // namespace Game::Character

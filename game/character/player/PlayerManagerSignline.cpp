@@ -1,0 +1,29 @@
+// The player's line of sight to an entity, for the registry's alarm.
+#include <algorithm>
+
+#include "engine/core/objects/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "game/character/player/PlayerManager.h"
+
+namespace Game::Character {
+
+bool PlayerManager::OnPlayerSignline(HitEntity* target, float maxDistance) const {
+    const Character::Player* hero = Player.get();
+    if (!hero || !target) return false;
+    const engine::Vec3 from = hero->transform().position() + hero->NPCShootVectorOffset();
+    const engine::Vec3 to = target->transform().position() + target->NPCShootVectorOffset();
+    const engine::Vec3 line = to - from;
+    const float length = std::min(line.magnitude(), maxDistance);
+    if (length <= 1e-4f) return true;
+    for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(from, line.normalized(), length, PlayerSignlineMask,
+                                                                     engine::QueryTriggers::Ignore)) {
+        const engine::Collider* c = hit.collider.get();
+        if (!c) continue;
+        const engine::GameObject* g = &c->gameObject();
+        if (!g->transform().IsChildOf(hero->transform()) && !g->transform().IsChildOf(target->transform())) return false;
+    }
+    return true;
+}
+
+}  // namespace Game::Character

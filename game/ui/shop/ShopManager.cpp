@@ -1,0 +1,37 @@
+#include "game/ui/shop/ShopManager.h"
+
+#include "game/ui/items/GameItem.h"
+
+#include <cstdint>
+#include <string>
+
+#include "game/foundation/profile/BaseProfile.h"
+#include "game/ui/items/ItemsManager.h"
+
+namespace Game::Shop {
+
+using GlobalComponent::BaseProfile;
+
+void ShopManager::ClearBI(bool coinsOnly) {
+    BaseProfile::ClearArray<int32_t>(BIKeysArrayName);
+    if (!coinsOnly) BaseProfile::ClearArray<int32_t>(std::string(GemsPrefix) + BIKeysArrayName);
+}
+
+bool ShopManager::BoughtAlredy(const Items::GameItem* item) const { return item && BoughtAlredy(item->ID); }
+
+void ShopManager::Give(Items::GameItem* item, bool onBuy) {
+    if (!item) return;
+    given.emplace_back(item->ID, onBuy);
+}
+
+Items::GameItem* ShopManager::GetShopItemByType(Items::ItemsTypes type, Items::BonusTypes bonus, int32_t level) const {
+    Items::ItemsManager* items = Items::ItemsManager::Instance();
+    if (!items) return nullptr;
+    for (const auto& [id, ref] : items->Items) {
+        auto* b = dynamic_cast<Items::GameItemBonus*>(ref.get());
+        if (b && b->Type == type && b->BonusType == bonus && b->BonusValue == level) return b;
+    }
+    return nullptr;
+}
+
+}  // namespace Game::Shop

@@ -1,0 +1,56 @@
+// The in-game item shop: sells and gives catalogue items and keeps the
+// bought-items store (owned units per item, for coins and for gems apart).
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/Instance.h"
+#include "game/ui/items/GameItem.h"
+
+namespace Game::Shop {
+
+class ShopManager : public engine::Behaviour {
+public:
+    // Profile int arrays of the bought-items store; the gem-priced ones carry GemsPrefix.
+    static constexpr const char* BIKeysArrayName = "BoughtItemsKeys";
+    static constexpr const char* BIValuesArrayName = "BoughtItemsValues";
+    static constexpr const char* GemsPrefix = "Gems";
+
+    // Forgets the items bought with coins and, unless `coinsOnly`, those bought
+    // with gems. Only the key arrays are cleared: without keys an item is not owned.
+    static void ClearBI(bool coinsOnly);
+
+    // The scene's shop, found on first use; null when the scene has none.
+    static ShopManager* Instance() { return engine::Instance<ShopManager>::Find(); }
+
+    // So far the shop only remembers: what it holds as bought (`bought`, by item
+    // ID) and every Give, in order; selling and the stored counts come with the shop.
+    bool BoughtAlredy(const Items::GameItem* item) const;
+    bool BoughtAlredy(int32_t id) const { return bought.contains(id); }
+    void Give(Items::GameItem* item, bool onBuy);
+    // The first registered item of `type` that is a bonus of `bonus` at `level`, or null.
+    Items::GameItem* GetShopItemByType(Items::ItemsTypes type, Items::BonusTypes bonus, int32_t level) const;
+
+    // --- rewarded-ad payouts (recorded until the shop lands) ---
+    void WatchVideoFreeVehicle() { ++freeVehicles; }  // reward id 6: the current item given
+    void UpdateInfo() { ++infoRefreshes; }            // the shop's money and gems texts refreshed
+    int32_t freeVehicles = 0, infoRefreshes = 0;
+
+    std::set<int32_t> bought;
+    std::vector<std::pair<int32_t, bool>> given;  // (item ID, onBuy)
+
+    // The catalogue lists the mission rewards index (scene data).
+    std::vector<engine::Ref<Items::GameItem>> AllWeapons;
+    std::vector<engine::Ref<Items::GameItem>> AllCars;
+    std::vector<engine::Ref<Items::GameItem>> Bullets;
+
+protected:
+    void Awake() override { engine::Instance<ShopManager>::Set(this); }
+    void OnDestroy() override { engine::Instance<ShopManager>::Clear(this); }
+};
+
+}  // namespace Game::Shop
