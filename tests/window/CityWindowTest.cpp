@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "content/Startup.h"
 #include "content/city/CityGlide.h"
 #include "game/camera/PlayerCamera.h"
 #include "content/city/StoryPoints.h"
@@ -43,13 +42,11 @@ struct View {
 };
 
 int RenderCity(const std::filesystem::path& folder) {
-    auto w = windowtest::WindowedEngine::Open(kWidth, kHeight, "Hero City city test");
-    if (!w) return kNoDisplay;
-    if (!w->attached()) return 3;
+    int failure = 0;
+    auto w = windowtest::OpenGame(kWidth, kHeight, "Hero City city test", failure);
+    if (!w) return failure;
     Engine& engine = w->engine();
     RenderModule& render = w->render();
-    content::StartUp(engine);
-    SceneManager::LoadScene("Game");
     engine.RunFrames(2, 1.0 / 60.0);
     Camera* cam = Camera::main();
     if (!cam) return 4;

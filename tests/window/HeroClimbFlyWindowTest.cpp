@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <string>
 
-#include "content/Startup.h"
 #include "content/scenes/game/GameCameraEffects.h"
 #include "content/scenes/game/hero/GameHero.h"
 #include "engine/core/loop/Engine.h"
@@ -41,7 +40,6 @@ using Game::Character::CharacterController::AnimState;
 namespace {
 
 constexpr int kWidth = 960, kHeight = 540;
-constexpr int kGameScene = 2;
 constexpr auto kTimeout = std::chrono::seconds(280);
 constexpr float kMinRoof = 8.f, kMaxRoof = 16.f;  // m of building height
 constexpr float kFromFace = 0.9f;                  // m between the hero and the wall
@@ -87,13 +85,10 @@ GameObject* PickBuilding(Vec3 from, Vec3& faceCentre, Vec3& faceNormal) {
 }
 
 int Play(const std::filesystem::path& folder) {
-    auto w = windowtest::WindowedEngine::Open(kWidth, kHeight, "Hero City climb and flight test");
-    if (!w) return windowtest::kNoDisplay;
-    if (!w->attached()) return 3;
-    Engine& engine = w->engine();
+    int failure = 0;
+    auto w = windowtest::OpenGame(kWidth, kHeight, "Hero City climb and flight test", failure);
+    if (!w) return failure;
     RenderModule& render = w->render();
-    content::StartUp(engine);  // the layer table, the build list, the game's modules
-    engine.LoadSceneNow(kGameScene);
     auto frame = [&] { w->Frame(); };
     for (int i = 0; i < 30; ++i) frame();
     GameObject* hero = GameObject::Find(content::kHeroObject);

@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "content/Startup.h"
 #include "content/city/CityGlide.h"
 #include "content/city/StoryPoints.h"
 #include "content/templates/vehicles/CarTemplates.h"
@@ -74,13 +73,11 @@ int Waiting(const BoxCollider& box, const TrafficManager& traffic) {
 }
 
 int RenderTraffic(const std::filesystem::path& folder) {
-    auto w = windowtest::WindowedEngine::Open(kWidth, kHeight, "Hero City traffic test");
-    if (!w) return kNoDisplay;
-    if (!w->attached()) return 3;
+    int failure = 0;
+    auto w = windowtest::OpenGame(kWidth, kHeight, "Hero City traffic test", failure);
+    if (!w) return failure;
     Engine& engine = w->engine();
     RenderModule& render = w->render();
-    content::StartUp(engine);
-    SceneManager::LoadScene("Game");
     engine.RunFrames(2, kStep);
     Camera* cam = Camera::main();
     auto* traffic = Instance<TrafficManager>::Find();

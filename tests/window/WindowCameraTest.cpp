@@ -7,20 +7,19 @@
 #include <cstdio>
 #include <string>
 
-#include "content/scenes/BuildList.h"
 #include "content/scenes/game/hud/GameControls.h"
 #include "engine/core/objects/GameObject.h"
 #include "engine/ui/events/UiProbe.h"
 #include "game/camera/PlayerCamera.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/window/WindowInput.h"
+#include "tests/window/WindowShot.h"
 
 using namespace engine;
 
 namespace {
 
 constexpr int kWidth = 960, kHeight = 540;
-constexpr int kGameScene = 2;
 constexpr auto kTimeout = std::chrono::seconds(240);
 
 using windowtest::PushMouse;
@@ -28,11 +27,9 @@ using windowtest::PushMouse;
 float Yaw(const PlayerCamera& p) { return PlayerCamera::NormalizeAngle(p.transform().eulerAngles().y); }
 
 int DragTheRotatePad() {
-    auto w = windowtest::WindowedEngine::Open(kWidth, kHeight, "Hero City camera test");
-    if (!w) return windowtest::kNoDisplay;
-    if (!w->attached()) return 3;
-    content::RegisterBuildList(w->engine());
-    w->engine().LoadSceneNow(kGameScene);
+    int failure = 0;
+    auto w = windowtest::OpenGame(kWidth, kHeight, "Hero City camera test", failure);
+    if (!w) return failure;
     auto frame = [&] { w->Frame(); };
     for (int i = 0; i < 30; ++i) frame();  // the panel fades in
     PlayerCamera* player = PlayerCamera::Instance();

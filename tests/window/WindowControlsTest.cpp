@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <string>
 
-#include "content/scenes/BuildList.h"
 #include "content/scenes/game/hud/GameControls.h"
 #include "engine/input/Input.h"
 #include "engine/ui/events/UiProbe.h"
@@ -23,20 +22,16 @@ using namespace engine;
 namespace {
 
 constexpr int kWidth = 960, kHeight = 540;
-constexpr int kGameScene = 2;
 constexpr auto kTimeout = std::chrono::seconds(240);
 
 using windowtest::PushKey;
 using windowtest::PushMouse;
 
 int PlayControls(const std::string& png) {
-    auto w = windowtest::WindowedEngine::Open(kWidth, kHeight, "Hero City controls test");
-    if (!w) return windowtest::kNoDisplay;
-    if (!w->attached()) return 3;
-    Engine& engine = w->engine();
+    int failure = 0;
+    auto w = windowtest::OpenGame(kWidth, kHeight, "Hero City controls test", failure);
+    if (!w) return failure;
     RenderModule& render = w->render();
-    content::RegisterBuildList(engine);
-    engine.LoadSceneNow(kGameScene);
     auto frame = [&] { w->Frame(); };
     for (int i = 0; i < 30; ++i) frame();  // the panel fades in
     GameObject* stick = UiProbe::Find(std::string(content::kOnFootPanelObject) + "/MoveJoystick");

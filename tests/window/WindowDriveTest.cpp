@@ -27,13 +27,13 @@
 #include "tests/support/NoTraffic.h"
 #include "tests/support/TempFolder.h"
 #include "tests/window/WindowInput.h"
+#include "tests/window/WindowShot.h"
 
 using namespace engine;
 
 namespace {
 
 constexpr int kWidth = 960, kHeight = 540;
-constexpr int kGameScene = 2;
 constexpr auto kTimeout = std::chrono::seconds(300);
 
 using windowtest::PushKey;
@@ -48,13 +48,10 @@ Game::Vehicle::DrivableVehicle* DrivenCar() {
 }
 
 int Drive(const std::string& png) {
-    auto w = windowtest::WindowedEngine::Open(kWidth, kHeight, "Hero City drive test");
-    if (!w) return windowtest::kNoDisplay;
-    if (!w->attached()) return 3;
+    int failure = 0;
+    auto w = windowtest::OpenGame(kWidth, kHeight, "Hero City drive test", failure, [](Engine&) { content::RequestDriveOnLoad(true); });
+    if (!w) return failure;
     RenderModule& render = w->render();
-    content::RegisterBuildList(w->engine());
-    content::RequestDriveOnLoad(true);
-    w->engine().LoadSceneNow(kGameScene);
     test::StopTraffic();  // the roads stay clear for the driven car
     for (int i = 0; i < 40; ++i) w->Frame();  // the cars are out, the car panel fades in
     Game::Vehicle::DrivableVehicle* car = DrivenCar();

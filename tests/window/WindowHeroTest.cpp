@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <string>
 
-#include "content/scenes/BuildList.h"
 #include "content/scenes/game/hud/GameControls.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/Screen.h"
@@ -28,7 +27,6 @@ using namespace engine;
 namespace {
 
 constexpr int kWidth = 960, kHeight = 540;
-constexpr int kGameScene = 2;
 constexpr auto kTimeout = std::chrono::seconds(300);
 
 using windowtest::PushKey;
@@ -68,11 +66,9 @@ private:
 };
 
 int PlayHero(const std::string& png) {
-    auto w = windowtest::WindowedEngine::Open(kWidth, kHeight, "Hero City hero test");
-    if (!w) return windowtest::kNoDisplay;
-    if (!w->attached()) return 3;
-    content::RegisterBuildList(w->engine());
-    w->engine().LoadSceneNow(kGameScene);
+    int failure = 0;
+    auto w = windowtest::OpenGame(kWidth, kHeight, "Hero City hero test", failure);
+    if (!w) return failure;
     HeroRun run(*w);
     for (int i = 0; i < 60; ++i) w->Frame();  // the hero settles, the panel fades in
     if (!run.hero() || !run.InFrame()) return 4;

@@ -14,19 +14,18 @@
 #include <filesystem>
 #include <string>
 
-#include "content/scenes/BuildList.h"
 #include "content/scenes/game/hud/GameHud.h"
 #include "engine/ui/events/UiProbe.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 #include "tests/window/WindowInput.h"
+#include "tests/window/WindowShot.h"
 
 using namespace engine;
 
 namespace {
 
 constexpr int kWidth = 960, kHeight = 540;
-constexpr int kGameScene = 2;
 constexpr auto kTimeout = std::chrono::seconds(240);
 
 struct Picture {
@@ -44,13 +43,10 @@ struct Picture {
 };
 
 int PlayHud(const std::string& withHud, const std::string& withoutHud) {
-    auto w = windowtest::WindowedEngine::Open(kWidth, kHeight, "Hero City HUD test");
-    if (!w) return windowtest::kNoDisplay;
-    if (!w->attached()) return 3;
-    Engine& engine = w->engine();
+    int failure = 0;
+    auto w = windowtest::OpenGame(kWidth, kHeight, "Hero City HUD test", failure);
+    if (!w) return failure;
     RenderModule& render = w->render();
-    content::RegisterBuildList(engine);
-    engine.LoadSceneNow(kGameScene);
     for (int i = 0; i < 40; ++i) w->Frame();  // the controls fade in
     GameObject* hud = UiProbe::Find(content::kGameHudObject);
     GameObject* money = UiProbe::Find(content::kHudMoneyText);

@@ -1,7 +1,7 @@
 // For the window tests that play a run in a child process and look at its
-// screenshots: a single-shot run (the copy kept when HEROCITY_KEEP_SCREENSHOT
-// names a file), the folder of a multi-shot run (HEROCITY_SHOTS names one to
-// keep them) and pictures read back as RGB.
+// screenshots: the game opened in a window, a single-shot run (the copy kept
+// when HEROCITY_KEEP_SCREENSHOT names a file), the folder of a multi-shot run
+// (HEROCITY_SHOTS names one to keep them) and pictures read back as RGB.
 #pragma once
 
 #include <stb_image.h>
@@ -11,14 +11,40 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "content/Startup.h"
+#include "engine/core/loop/Engine.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
+#include "tests/window/WindowInput.h"
 
 namespace windowtest {
+
+// Opens a window and starts the game in it as the executable does (the
+// start-up: layers, stored types, build list), then loads "Game" at once.
+// `beforeLoad` runs between the start-up and the load (a drive request, say).
+// Null when that cannot happen, with `failure` set to the child's exit code:
+// kNoDisplay without a display, 3 when the renderer cannot take the window.
+inline std::unique_ptr<WindowedEngine> OpenGame(int width, int height, const std::string& title, int& failure,
+                                                const std::function<void(engine::Engine&)>& beforeLoad = {}) {
+    auto w = WindowedEngine::Open(width, height, title);
+    if (!w) {
+        failure = kNoDisplay;
+        return nullptr;
+    }
+    if (!w->attached()) {
+        failure = 3;
+        return nullptr;
+    }
+    content::StartUp(w->engine());
+    if (beforeLoad) beforeLoad(w->engine());
+    w->engine().LoadSceneNow(w->engine().BuildIndexOf("Game"));
+    return w;
+}
 
 class WindowShot {
 public:

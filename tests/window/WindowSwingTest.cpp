@@ -9,7 +9,6 @@
 #include <chrono>
 #include <string>
 
-#include "content/scenes/BuildList.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/drawables/LineRenderer.h"
 #include "engine/time/Time.h"
@@ -27,7 +26,6 @@ using Game::Character::CharacterController::AnimationController;
 namespace {
 
 constexpr int kWidth = 960, kHeight = 540;
-constexpr int kGameScene = 2;
 constexpr int kHoldFrames = 180;  // 3 s of the swing key
 constexpr int kShotFrame = 75;    // into the hold: the hero hangs on the rope
 constexpr auto kTimeout = std::chrono::seconds(300);
@@ -39,11 +37,9 @@ struct SwingReport {
 };
 
 int PlaySwing(const std::string& png, SwingReport& report) {
-    auto w = windowtest::WindowedEngine::Open(kWidth, kHeight, "Hero City swing test");
-    if (!w) return windowtest::kNoDisplay;
-    if (!w->attached()) return 3;
-    content::RegisterBuildList(w->engine());
-    w->engine().LoadSceneNow(kGameScene);
+    int failure = 0;
+    auto w = windowtest::OpenGame(kWidth, kHeight, "Hero City swing test", failure);
+    if (!w) return failure;
     for (int i = 0; i < 60; ++i) w->Frame();  // the hero settles
     auto* players = Game::Character::PlayerManager::TryInstance();
     Game::Character::Player* hero = players ? players->Player.get() : nullptr;

@@ -12,7 +12,6 @@
 #include <fstream>
 #include <string>
 
-#include "content/Startup.h"
 #include "content/city/CityGlide.h"
 #include "content/scenes/game/hero/GameHero.h"
 #include "content/scenes/game/hero/GameWeapons.h"
@@ -43,12 +42,9 @@ constexpr auto kTimeout = std::chrono::seconds(300);
 constexpr float kEyeAhead = 0.8f, kEyeRight = 0.6f, kEyeUp = 0.1f;
 
 int SwitchInWindow(const std::filesystem::path& folder) {
-    auto w = windowtest::WindowedEngine::Open(kWidth, kHeight, "Hero City weapons test");
-    if (!w) return windowtest::kNoDisplay;
-    if (!w->attached()) return 3;
-    Engine& engine = w->engine();
-    content::StartUp(engine);
-    SceneManager::LoadScene("Game");
+    int failure = 0;
+    auto w = windowtest::OpenGame(kWidth, kHeight, "Hero City weapons test", failure);
+    if (!w) return failure;
     for (int i = 0; i < 2; ++i) w->Frame();
     Camera* cam = Camera::main();
     if (!cam) return 4;
