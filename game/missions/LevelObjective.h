@@ -22,8 +22,10 @@ public:
     int32_t endCutSceneCalls = 0;
 };
 
-// A level: its objectives, the first of which starts it.
+// A level: its objectives, the first of which starts it, and whether it has
+// ended (the props that go with a level's end read it).
 class ModesAndLevelsManager : public engine::Behaviour {
 public:
     std::vector<engine::Ref<LevelObjective>> Objectives;
+    bool gameEnd = false;  // the level has ended
 };
