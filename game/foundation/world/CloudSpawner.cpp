@@ -38,12 +38,10 @@ bool CloudSpawner::MakeCloud() {
         return false;
     }
     const std::string& look = Clouds[static_cast<size_t>(Random::Range(0, static_cast<int>(Clouds.size())))];
-    engine::Placement placement;
-    placement.parent = &transform();
-    placement.worldPositionStays = true;  // the box's scale is not a size for the clouds
-    engine::GameObject* cloud = engine::Instantiate(look, placement);
+    engine::GameObject* cloud = engine::Instantiate(look);
     if (!cloud) return false;  // the template warned
     cloud->SetActive(false);
+    cloud->transform().SetParent(&transform(), true);  // the box's scale is not a size for the clouds
     CloudsPool.emplace_back(cloud);
     return true;
 }
