@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/objects/GameObject.h"
 #include "engine/core/Layers.h"
@@ -138,7 +139,9 @@ private:
         g->layer = layer;
         g->transform().SetPositionAndRotation(centre, rotation);
         g->transform().SetLocalScale(size);
-        g->GetComponent<engine::MeshRenderer>()->SetSharedMaterial(Paint(colour));
+        auto* renderer = g->GetComponent<engine::MeshRenderer>();
+        renderer->SetSharedMaterial(Paint(colour));
+        renderer->lightmapIndex = kCityLightmapIndex;
         if (collider) {
             g->AddComponent<engine::BoxCollider>();
             ++colliders_;
@@ -387,8 +390,19 @@ private:
         };
         flush(white_, "Markings", kWhitePaint);
         flush(yellow_, "CentreLines", kYellowPaint);
-        flush(facades_, "Windows", kWindows);
-        if (!namedFacades_.vertices.empty()) FlushOne(root_, "Windows", namedFacades_, kWindows);
+        flush(facades_, kWindowsObject, kWindows);
+        if (!namedFacades_.vertices.empty()) FlushOne(root_, kWindowsObject, namedFacades_, kWindows);
+    }
+
+    // The window rows share one material of their own, which glows at night.
+    std::shared_ptr<engine::Material> WindowPaint() {
+        if (!windows_) {
+            windows_ = std::make_shared<engine::Material>(kWindowsMaterial);
+            windows_->SetColor(kWindows);
+            windows_->EnableKeyword("_EMISSION");
+            windows_->SetColor("_EmissionColor", Color::black());
+        }
+        return windows_;
     }
 
     void FlushOne(GameObject& parent, const char* name, QuadBatch& q, Color colour) {
@@ -399,7 +413,9 @@ private:
         GameObject* g = GameObject::Create(name, &parent.transform());
         g->transform().SetPosition(Vec3{});  // the quads are in world coordinates
         g->AddComponent<engine::MeshFilter>()->sharedMesh = mesh;
-        g->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(Paint(colour));
+        auto* renderer = g->AddComponent<engine::MeshRenderer>();
+        renderer->SetSharedMaterial(std::string_view(name) == kWindowsObject ? WindowPaint() : Paint(colour));
+        renderer->lightmapIndex = kCityLightmapIndex;
         ++objects_;
         hash_ = Mix(hash_, float(mesh->vertexCount()));
     }
@@ -409,6 +425,7 @@ private:
     int terrain_ = 0, simple_ = 0, complex_ = 0, water_ = 0, stops_ = 0;
     std::map<int32_t, GameObject*> sectors_;
     std::map<uint32_t, std::shared_ptr<engine::Material>> paints_;
+    std::shared_ptr<engine::Material> windows_;
     std::map<int32_t, QuadBatch> white_, yellow_, facades_;
     QuadBatch namedFacades_;
     int objects_ = 0, colliders_ = 0;

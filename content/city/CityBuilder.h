@@ -11,6 +11,10 @@
 // ground "Terrain", buildings "SimpleStaticObject" (towers
 // "ComplexStaticObject"), the sea "Water" (its origin at the surface), stop
 // boxes "TrafficPseudoObstacles".
+//
+// Every city renderer reads light-map entry 0 (the day-and-night tints), and
+// the window rows ("Windows") share the material "CityWindows", whose
+// emission the night switches on.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +33,10 @@ namespace content::city {
 inline constexpr engine::Vec3 kSectorGridCentre{-40.f, 0.f, 320.f};
 inline constexpr float kSectorSize = 100.f;  // m
 inline constexpr int32_t kSectorLines = 16;
+
+inline constexpr int kCityLightmapIndex = 0;
+inline constexpr const char* kWindowsObject = "Windows";
+inline constexpr const char* kWindowsMaterial = "CityWindows";
 
 int32_t SectorOf(float x, float z);
 engine::Vec3 SectorCentre(int32_t sector);

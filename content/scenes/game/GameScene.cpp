@@ -20,6 +20,7 @@
 #include "content/scenes/game/hero/GameRope.h"
 #include "content/templates/heroes/Humanoid.h"
 #include "content/templates/props/Props.h"
+#include "content/scenes/game/GameSky.h"
 #include "content/scenes/game/GameSound.h"
 #include "content/scenes/game/streets/GameTrafficMixes.h"
 #include "content/scenes/game/streets/GameVehicles.h"
@@ -114,6 +115,7 @@ void BuildGameScene(engine::Scene& scene) {
     // After the bake too: the lights switch their lamps and stop boxes on the clock, so they would
     // make the bake input differ from one start to the next.
     city::GenerateCityTrafficLights(*root);
+    AddGameSky(*root);
 
     engine::GameObject* stashObject = engine::GameObject::Create(kStashManagerObject);
     auto* stash = stashObject->AddComponent<Game::GlobalComponent::StashManager>();
