@@ -72,7 +72,6 @@ constexpr float kCloudHeight = 90.f;  // m
 const Vec3 kCloudBox{240.f, 24.f, 480.f};
 constexpr float kCloudDespawn = 250.f;  // m from the box centre
 constexpr float kCloudSpeed = 3.f;      // m/s
-constexpr float kCloudBatchPeriod = 2.f;  // s
 
 struct CloudLook {
     const char* name;
@@ -165,7 +164,6 @@ void AddCloudSpawner() {
     for (const CloudLook& look : kCloudLooks) spawner->Clouds.emplace_back(look.name);
     spawner->DistnceToDeSpawn = kCloudDespawn;
     spawner->speed = kCloudSpeed;
-    spawner->SpawnRate = kCloudBatchPeriod;
     g->SetActive(true);
 }
 
