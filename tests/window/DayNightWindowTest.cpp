@@ -34,7 +34,7 @@ struct Shot {
     const char* file;
     float untilAngle;  // the sun's angle to reach first
 };
-const Shot kShots[] = {{"day.png", 60.f}, {"dusk.png", 168.f}, {"night.png", 250.f}};
+const Shot kShots[] = {{"day.png", 70.f}, {"dusk.png", 168.f}, {"night.png", 250.f}};
 
 int RenderDay(const std::filesystem::path& folder) {
     int failure = 0;
@@ -48,10 +48,12 @@ int RenderDay(const std::filesystem::path& folder) {
     if (!cam || !sky) return 4;
     if (auto* glide = cam->gameObject().GetComponentInParent<content::city::CityGlide>()) glide->SetEnabled(false);
     if (auto* rig = cam->gameObject().GetComponentInParent<PlayerCamera>()) rig->SetEnabled(false);
+    if (GameObject* hud = GameObject::Find("UI/Canvas")) hud->SetActive(false);  // the street, not the controls
     sky->secondsInDay = 60.f;
-    // Down the first quest's street, looking up over the roofs.
+    engine.RunFrames(140, 1.0 / 60.0);  // the cloud spawner fills its pool one a frame, then launches
+    // Down the first quest's street from above the parked cars, looking up over the roofs.
     const Vec3 start = content::city::kStoryPoints.front().position;
-    const Vec3 eye = start + Vec3{0, 1.7f, -30.f}, at = start + Vec3{0, 50.f, 45.f};
+    const Vec3 eye = start + Vec3{0, 6.f, -30.f}, at = start + Vec3{0, 60.f, 45.f};
     std::ofstream stats(folder / "stats.txt");
     for (const Shot& s : kShots) {
         for (int i = 0; i < 400 && sky->SunAngle < s.untilAngle; ++i) engine.RunFrames(1, kFastFrame);
@@ -68,6 +70,7 @@ int RenderDay(const std::filesystem::path& folder) {
 struct Look {
     float streetLuma = 0;  // mean over the lower half
     int warm = 0;          // lit-window pixels in the lower half
+    int dark = 0;          // near-black pixels in the lower half (unlit walls)
     int points = 0;        // pale points in the upper third (stars, cloud tops)
 };
 
@@ -80,7 +83,8 @@ Look Measure(const windowtest::RgbImage& img) {
             const uint8_t* p = img.At(x, y);
             sum += 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
             ++n;
-            if (p[0] > 150 && p[1] > 110 && p[2] < 110 && p[0] > p[2] + 60) ++l.warm;
+            if (p[0] > 170 && p[1] > 120 && p[0] > p[2] + 50) ++l.warm;
+            if (p[0] < 40 && p[1] < 40 && p[2] < 50) ++l.dark;
         }
     l.streetLuma = float(sum / n);
     for (int y = 0; y < img.h / 3; ++y)
@@ -113,11 +117,14 @@ TEST(DayNightWindow, StreetByDayAtDuskAndAtNight) {
         windowtest::RgbImage img;
         ASSERT_TRUE(img.Load(folder / kShots[i].file)) << kShots[i].file;
         looks[i] = Measure(img);
-        std::printf("%s: street luma %.1f, warm %d, pale points %d\n", kShots[i].file, looks[i].streetLuma,
-                    looks[i].warm, looks[i].points);
+        std::printf("%s: street luma %.1f, warm %d, dark %d, pale points %d\n", kShots[i].file, looks[i].streetLuma,
+                    looks[i].warm, looks[i].dark, looks[i].points);
     }
     const Look &day = looks[0], &dusk = looks[1], &night = looks[2];
-    EXPECT_GT(day.streetLuma, dusk.streetLuma);
-    EXPECT_GT(dusk.streetLuma, night.streetLuma * 1.5f);
-    EXPECT_GT(night.warm, day.warm + 50) << "no lit windows at night";
+    // Dusk dims the street; the night darkens its walls (the lit windows
+    // make up for much of the brightness, so the mean is no measure there).
+    EXPECT_GT(day.streetLuma, dusk.streetLuma + 10.f);
+    EXPECT_GT(night.dark, 2 * day.dark + 1000) << "no dark walls at night";
+    EXPECT_GT(night.warm, day.warm + 1000) << "no lit windows at night";
+    EXPECT_GT(night.warm, dusk.warm + 1000) << "the windows are lit before the night";
 }

@@ -102,8 +102,10 @@ void RegisterCloudTemplates() {
     if (engine::Templates::Exists(kCloudLooks[0].name)) return;
     for (const CloudLook& look : kCloudLooks) {
         engine::Templates::Register(look.name, [look](GameObject& root) {
-            auto white = std::make_shared<engine::Material>("CloudWhite", "Unlit/Cloud");
-            white->SetColor(Color(1.f, 1.f, 1.f, 0.9f));
+            // Lit, so the sun brightens their tops and their undersides stay
+            // grey against a pale sky.
+            auto white = std::make_shared<engine::Material>("CloudWhite");
+            white->SetColor(Color(1.f, 1.f, 1.f, 1.f));
             for (const Vec3& at : look.puffs) {
                 GameObject* puff = engine::CreatePrimitive(engine::PrimitiveType::Sphere, &root.transform());
                 puff->name = "Puff";
