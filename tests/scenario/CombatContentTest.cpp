@@ -9,6 +9,7 @@
 #include "content/scenes/game/hero/CombatContent.h"
 #include "engine/core/objects/GameObject.h"
 #include "engine/core/objects/Scene.h"
+#include "engine/core/objects/Templates.h"
 #include "game/character/body/HitEntity.h"
 #include "game/character/info/PlayerInfoManager.h"
 #include "game/character/stats/StatsManager.h"
@@ -113,3 +114,17 @@ TEST_F(CombatContentTest, ARowOnTheOpenedScreenBuysALevel) {
 }
 
 }  // namespace
+
+TEST_F(CombatContentTest, ASpawnedHitExplosionHidesAfterItsSparksAndIsThenGone) {
+    engine::GameObject* blast = engine::Instantiate(content::kHitExplosionTemplate, engine::Placement{});
+    ASSERT_NE(blast, nullptr);
+    engine::Ref<engine::GameObject> ref(blast);
+    StepSeconds(1.9);
+    ASSERT_NE(ref.get(), nullptr);
+    EXPECT_TRUE(ref.get()->activeSelf());
+    StepSeconds(0.2);
+    ASSERT_NE(ref.get(), nullptr);
+    EXPECT_FALSE(ref.get()->activeSelf());
+    StepSeconds(1.0);
+    EXPECT_EQ(ref.get(), nullptr);
+}

@@ -42,6 +42,11 @@ public:
     float distanceToHide = 0.f;  // m
     std::vector<engine::Ref<engine::GameObject>> objectsToDisable;
 
+    DisableAtDistance() = default;
+    // A copy has no routine of its own yet (the source's belongs to the source).
+    DisableAtDistance(const DisableAtDistance& o)
+        : Behaviour(o), distanceToHide(o.distanceToHide), objectsToDisable(o.objectsToDisable) {}
+
     using PlayerLookup = std::function<engine::Transform*()>;
     // Where the player is (null: no player). Process-wide.
     static void SetPlayerLookup(PlayerLookup lookup);

@@ -113,6 +113,10 @@ class ObjectGetFalseWithTime : public engine::Behaviour {
 public:
     float disabledTime = 0.f;  // s of real time; 0 or less: stays on
 
+    ObjectGetFalseWithTime() = default;
+    // A copy has no wait of its own yet (the source's belongs to the source).
+    ObjectGetFalseWithTime(const ObjectGetFalseWithTime& o) : Behaviour(o), disabledTime(o.disabledTime) {}
+
 protected:
     void OnEnable() override;
     void OnDisable() override;

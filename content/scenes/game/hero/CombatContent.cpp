@@ -8,6 +8,7 @@
 #include "engine/core/objects/Templates.h"
 #include "engine/render/drawables/ParticleSystem.h"
 #include "game/combat/effects/HitEffects.h"
+#include "game/foundation/scene/TimedBehaviours.h"
 
 namespace content {
 
@@ -21,6 +22,10 @@ constexpr std::array<const char*, 3> kBloodSplatTemplates = {"BloodSplat1", "Blo
 constexpr int kSparksPerHit = 12;
 constexpr int kBloodBurst = 16;       // particles of one splat or of the effect's own burst
 constexpr float kExplosionSpan = 1.f;  // s of the spawned explosion's emission
+// A spawned hit explosion switches itself off once its sparks have died and
+// is gone soon after, wherever it was made.
+constexpr float kExplosionHideAfter = 2.f;  // s
+constexpr float kExplosionLife = 3.f;       // s
 
 struct StatRow {
     const char* name;
@@ -90,6 +95,8 @@ void RegisterCombatTemplates() {
             Burst(g, engine::Color(1.f, 0.8f, 0.3f, 1.f), engine::Color(0.9f, 0.3f, 0.05f, 1.f), 6.f, 40);
         ps.main.duration = kExplosionSpan;
         ps.main.playOnAwake = true;
+        g.AddComponent<Game::GlobalComponent::DeactivateByTime>()->DeactivateTime = kExplosionHideAfter;
+        g.AddComponent<Game::GlobalComponent::SelfDestruct>()->selfdestruct_in = kExplosionLife;
     });
 }
 

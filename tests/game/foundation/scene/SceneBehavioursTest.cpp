@@ -369,3 +369,87 @@ TEST_F(SceneBehavioursTest, MoversStepPerFrameOrPerSecondAsTuned) {
     EXPECT_NEAR(Quat::Angle(fan->transform().rotation(), Quat::AngleAxis(-3.f, Vec3::up())), 0.f, 0.05f);
     EXPECT_NEAR(Quat::Angle(wheel->transform().rotation(), Quat::AngleAxis(20.f, Vec3::forward())), 0.f, 0.05f);
 }
+
+TEST_F(SceneBehavioursTest, ACopiedDistanceHiderLeavesTheSourceVisiting) {
+    GameObject* player = GameObject::Create("Player");
+    DisableAtDistance::SetPlayerLookup([p = Ref<GameObject>(player)]() -> Transform* {
+        return p.get() ? &p.get()->transform() : nullptr;
+    });
+    GameObject* far = GameObject::Create("Far");
+    far->transform().SetPosition({40, 0, 0});
+    GameObject* owner = GameObject::Create("Lods");
+    owner->SetActive(false);
+    auto* d = owner->AddComponent<DisableAtDistance>();
+    d->distanceToHide = 10.f;
+    d->objectsToDisable.emplace_back(far);
+    owner->SetActive(true);
+    Step(2);
+    ASSERT_FALSE(far->activeSelf());
+    GameObject* copy = Instantiate(*owner);
+    Object::Destroy(copy);
+    Step(2);
+    far->SetActive(true);
+    Step(2);
+    EXPECT_FALSE(far->activeSelf()) << "the source stopped visiting";
+}
+
+TEST_F(SceneBehavioursTest, WaitingPanelRunsItsCallbackAfterTwoFrameEnds) {
+    GameObject* panel = GameObject::Create("Waiting");
+    auto* w = panel->AddComponent<WaitingPanelController>();
+    EXPECT_EQ(WaitingPanelController::Instance(), w);
+    int calls = 0;
+    w->StartWaiting([&] { ++calls; });
+    Step();
+    EXPECT_EQ(calls, 0);
+    Step();
+    EXPECT_EQ(calls, 1);
+    panel->SetActive(false);
+    w->StartWaiting([&] { ++calls; });  // inactive: nothing
+    Step(3);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(SceneBehavioursTest, FadeOutParticlesStopsAfterItsDelayAndFade) {
+    GameObject* g = GameObject::Create("Dust");
+    g->SetActive(false);
+    auto* ps = g->AddComponent<ParticleSystem>();
+    ps->main.playOnAwake = false;
+    auto* fade = g->AddComponent<FadeOutParticles>();
+    fade->DelayBeforeFade = 0.5f;
+    fade->StartedFadeProgress = 0.3f;
+    g->SetActive(true);
+    EXPECT_TRUE(ps->isPlaying());
+    StepSeconds(0.75);
+    EXPECT_TRUE(ps->isPlaying());
+    StepSeconds(0.1);
+    EXPECT_FALSE(ps->isPlaying());
+}
+
+TEST_F(SceneBehavioursTest, AnimateMaterialOffsetScrollsAndPutsTheOffsetBack) {
+    GameObject* sign = CreatePrimitive(PrimitiveType::Quad);
+    auto* r = sign->GetComponent<Renderer>();
+    r->material()->SetTextureOffset("_MainTex", {0.1f, 0.7f});
+    auto* scroll = sign->AddComponent<AnimateMaterialOffset>();
+    StepSeconds(1.0);
+    EXPECT_NEAR(r->material()->GetTextureOffset("_MainTex").x, Time::time() * 0.5f, 0.01f);
+    EXPECT_FLOAT_EQ(r->material()->GetTextureOffset("_MainTex").y, 0.7f);
+    scroll->SetEnabled(false);
+    EXPECT_EQ(r->material()->GetTextureOffset("_MainTex"), Vec2(0.1f, 0.7f));
+}
+
+TEST_F(SceneBehavioursTest, ShortestDistanceFinderMovesOntoTheNearestPoint) {
+    GameObject* player = GameObject::Create("Player");
+    player->transform().SetLocalPosition({9, 0, 1});
+    GameObject* marker = GameObject::Create("Marker");
+    auto* finder = marker->AddComponent<ShortestDistanceFinder>();
+    EXPECT_EQ(ShortestDistanceFinder::instance(), finder);
+    finder->player = &player->transform();
+    for (Vec3 p : {Vec3{0, 0, 0}, Vec3{10, 0, 0}, Vec3{-20, 0, 5}}) {
+        GameObject* point = GameObject::Create("Point");
+        point->transform().SetLocalPosition(p);
+        finder->gameObjects.emplace_back(point);
+    }
+    finder->gameObjects.emplace_back();  // a gone point is skipped
+    finder->ShortestDistance();
+    EXPECT_EQ(marker->transform().localPosition(), (Vec3{10, 0, 0}));
+}
