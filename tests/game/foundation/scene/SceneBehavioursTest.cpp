@@ -9,7 +9,10 @@
 #include "engine/core/objects/GameObject.h"
 #include "engine/core/objects/Receivers.h"
 #include "engine/core/objects/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/camera/Camera.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/drawables/Material.h"
 #include "engine/render/drawables/Mesh.h"
@@ -452,4 +455,42 @@ TEST_F(SceneBehavioursTest, ShortestDistanceFinderMovesOntoTheNearestPoint) {
     finder->gameObjects.emplace_back();  // a gone point is skipped
     finder->ShortestDistance();
     EXPECT_EQ(marker->transform().localPosition(), (Vec3{10, 0, 0}));
+}
+
+TEST_F(SceneBehavioursTest, VumoScrollerAccumulatesAndBillBoardFacesTheCamera) {
+    GameObject* belt = CreatePrimitive(PrimitiveType::Quad);
+    auto* v = belt->AddComponent<Vumo_UVScroller>();
+    v->speedX = 0.2f;
+    v->speedY = -0.1f;
+    GameObject* camObject = GameObject::Create("Main Camera");
+    camObject->tag = "MainCamera";
+    camObject->AddComponent<Camera>();
+    camObject->transform().SetRotation(Quat::Euler(20, 130, 0));
+    GameObject* sign = GameObject::Create("Sign");
+    sign->AddComponent<BillBoard>();
+    StepSeconds(1.0);
+    const Vec2 offset = belt->GetComponent<Renderer>()->material()->GetTextureOffset("_MainTex");
+    EXPECT_NEAR(offset.x, 0.2f, 0.01f);  // a second's worth, unlike New_UVScroller
+    EXPECT_NEAR(offset.y, -0.1f, 0.01f);
+    EXPECT_EQ(sign->transform().rotation(), Quat::Euler(20, 130, 0));
+}
+
+TEST_F(SceneBehavioursTest, RigidBodySlowDownPutsAStrayBodyBackAtItsStartDistance) {
+    GameObject* holder = GameObject::Create("Holder");
+    GameObject* piece = GameObject::Create("Piece", &holder->transform());
+    piece->SetActive(false);
+    piece->transform().SetLocalPosition({2, 0, 0});
+    piece->AddComponent<SphereCollider>();
+    auto* body = piece->AddComponent<Rigidbody>();
+    body->SetUseGravity(false);
+    piece->AddComponent<RigidBodySlowDown>();
+    piece->SetActive(true);
+    Step();
+    body->SetVelocity({0, 0, 50});
+    // It keeps flying off, and each time it strays past 1.5 x 2 m it is put back
+    // on the line from the holder at 2 m; left alone it would be 15 m away.
+    for (int i = 0; i < 30; ++i) {
+        Step();
+        EXPECT_LE(Vec3::Distance(piece->transform().position(), holder->transform().position()), 3.6f) << i;
+    }
 }
