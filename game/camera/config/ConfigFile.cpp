@@ -98,7 +98,11 @@ void Config::DeserializeText(const std::string& text, const std::string& source)
             const std::optional<ConfigValue> kind = ParseConfigValue(kindName);
             if (!kind) throw std::runtime_error(name + "/" + key + " has the unknown kind \"" + kindName + "\"");
             ParamPtr p = Param::Make(*kind);
-            p->Deserialize(*array);
+            try {
+                p->Deserialize(*array);
+            } catch (const std::exception& e) {
+                throw std::runtime_error(name + "/" + key + ": " + e.what());
+            }
             // The kind a key must keep: its own in that mode, else the first mode's.
             const Param* known = nullptr;
             if (const ParamTable* t = Params.get(name))
