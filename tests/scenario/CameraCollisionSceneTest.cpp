@@ -68,7 +68,7 @@ TEST_F(CameraCollisionSceneTest, ASeeThroughBoxFadesWhileLookedPastAndComesBack)
     auto paint = std::make_shared<Material>("BoxPaint");
     paint->SetColor(Color(0.9f, 0.45f, 0.1f, 1.f));
     GameObject& box = test::SeeThroughBox(probe->Head(), Camera::main()->transform().position(),
-                                          hero->transform().position().y, 0.45f, paint);
+                                          hero->transform().position().y, 0.3f, paint);
     Step(60);
     auto* renderer = box.GetComponent<MeshRenderer>();
     ASSERT_TRUE(renderer->propertyBlock().HasValue("_Color"));

@@ -51,11 +51,11 @@ inline engine::GameObject& SeeThroughBox(engine::Vec3 head, engine::Vec3 eye, fl
     engine::GameObject* box = engine::CreatePrimitive(engine::PrimitiveType::Cube);
     box->name = "SeeThroughBox";
     engine::Vec3 at = head + (eye - head) * along;
-    at.y = heroY + 1.3f;
+    at.y = heroY + 1.2f;
     engine::Vec3 facing = eye - head;
     facing.y = 0.f;
     box->transform().SetPositionAndRotation(at, engine::Quat::LookRotation(facing));
-    box->transform().SetLocalScale({1.6f, 2.8f, 0.15f});
+    box->transform().SetLocalScale({1.2f, 2.6f, 0.15f});
     box->AddComponent<engine::BoxCollider>();
     box->AddComponent<TransparentCollision>();
     box->AddComponent<IgnoreCollision>();
