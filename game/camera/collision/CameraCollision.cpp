@@ -36,12 +36,14 @@ void CameraCollision::SetCollisionConfig(const std::string& modeName) {
 
 CollisionClass CameraCollision::GetCollisionClass(const engine::Collider& collider) {
     if (collider.isTrigger()) return CollisionClass::Trigger;
-    std::string ignoreTag = DefaultIgnoreCollisionTag;
-    std::string transparentTag = DefaultTransparentCollisionTag;
+    std::string_view ignoreTag = DefaultIgnoreCollisionTag;
+    std::string_view transparentTag = DefaultTransparentCollisionTag;
     if (CameraCollision* self = Instance())
         if (const CollisionConfig* c = self->config.get()) {
-            if (auto t = c->GetString("IgnoreCollisionTag")) ignoreTag = std::move(*t);
-            if (auto t = c->GetString("TransparentCollisionTag")) transparentTag = std::move(*t);
+            const std::string& mode = c->GetCurrentMode();
+            if (auto* t = dynamic_cast<const StringParam*>(c->GetParam(mode, "IgnoreCollisionTag"))) ignoreTag = t->value;
+            if (auto* t = dynamic_cast<const StringParam*>(c->GetParam(mode, "TransparentCollisionTag")))
+                transparentTag = t->value;
         }
     engine::GameObject& go = collider.gameObject();
     if (go.CompareTag(ignoreTag)) return CollisionClass::Ignore;
@@ -78,8 +80,9 @@ void CameraCollision::ProcessCollision(engine::Vec3 cameraTarget, engine::Vec3 t
     } else {
         collisionTarget = targetCollision->CalculateTarget(targetHead, cameraTarget);
         const engine::Vec3 look = targetHead + (cameraTarget - targetHead) * collisionTarget;
-        const std::optional<std::string> name = c->GetSelection("CollisionAlgorithm");
-        ViewCollision* algorithm = name ? GetCollisionAlgorithm(*name) : nullptr;
+        const auto* choice = dynamic_cast<const SelectionParam*>(c->GetParam(c->GetCurrentMode(), "CollisionAlgorithm"));
+        const bool chosen = choice && choice->index >= 0 && size_t(choice->index) < choice->value.size();
+        ViewCollision* algorithm = chosen ? GetCollisionAlgorithm(choice->value[size_t(choice->index)]) : nullptr;
         collisionDistance = algorithm ? algorithm->Process(look, dir, distance) : distance;
     }
     UpdateNearClip(collisionDistance);

@@ -68,17 +68,28 @@ void Config::CopyParams(const ParamTable& src, ParamTable& dst) {
 }
 
 // --- lookups ---
+// The tables are keyed by std::string: a lookup copies its key into a kept
+// buffer, so reading a value every frame allocates nothing (main thread only).
+namespace {
+const std::string& KeyText(int slot, std::string_view text) {
+    static std::string buffers[2];
+    return buffers[slot].assign(text);
+}
+}  // namespace
+
 const Param* Config::Find(std::string_view mode, std::string_view key) const {
-    const ParamTable* t = Params.get(std::string(mode));
+    const ParamTable* t = Params.get(KeyText(0, mode));
     if (!t) return nullptr;
-    const ParamPtr* p = t->get(std::string(key));
+    const ParamPtr* p = t->get(KeyText(1, key));
     return p ? p->get() : nullptr;
 }
 
 const Param* Config::FindCurrent(std::string_view key) const {
-    const ParamPtr* p = currParams.get(std::string(key));
+    const ParamPtr* p = currParams.get(KeyText(1, key));
     return p ? p->get() : nullptr;
 }
+
+const Param* Config::GetParam(std::string_view mode, std::string_view key) const { return Find(mode, key); }
 
 float Config::GetFloat(std::string_view mode, std::string_view key) const {
     const auto* r = Kind<RangeParam>(Find(mode, key), key, "GetFloat");

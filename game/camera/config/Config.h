@@ -85,6 +85,8 @@ public:
     std::optional<std::string> GetString(std::string_view key) const;
     std::optional<std::string> GetSelection(std::string_view mode, std::string_view key) const;
     std::optional<std::string> GetSelection(std::string_view key) const;
+    // The stored entry itself (null when missing), read without copying.
+    const Param* GetParam(std::string_view mode, std::string_view key) const;
     bool IsBool(std::string_view key) const;
     bool IsFloat(std::string_view key) const;
     bool IsVector3(std::string_view key) const;
