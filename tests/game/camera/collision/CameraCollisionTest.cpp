@@ -17,6 +17,8 @@ using engine::Vec3;
 namespace collisiontest {
 namespace {
 
+using CameraCollisionTest = CollisionTest;
+
 struct ClassCase {
     const char* name;
     std::function<void(GameObject&)> dress;
@@ -51,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClassCase{"Plain", [](GameObject&) {}, CollisionClass::Collision}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(CollisionTest, ClassesFollowTheConfiguredTagsElseTheCodeDefaults) {
+TEST_F(CameraCollisionTest, ClassesFollowTheConfiguredTagsElseTheCodeDefaults) {
     GameObject& box = WallAt(3.f);
     auto& col = *box.GetComponent<engine::BoxCollider>();
     config_->SetString("Default", "IgnoreCollisionTag", "Hero");
@@ -130,14 +132,14 @@ INSTANTIATE_TEST_SUITE_P(
                     DistanceCase{"VolumetricOnlyThePlayer", "Volumetric", Dressed(3.f, MakePlayer), 5.f}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(CollisionTest, AlgorithmsByName) {
+TEST_F(CameraCollisionTest, AlgorithmsByName) {
     EXPECT_NE(collision_->GetCollisionAlgorithm("Simple"), nullptr);
     EXPECT_NE(collision_->GetCollisionAlgorithm("Spherical"), collision_->GetCollisionAlgorithm("Simple"));
     EXPECT_NE(collision_->GetCollisionAlgorithm("Volumetric"), nullptr);
     EXPECT_EQ(collision_->GetCollisionAlgorithm("Cone"), nullptr);
 }
 
-TEST_F(CollisionTest, TargetCollisionBetweenHeadAndTarget) {
+TEST_F(CameraCollisionTest, TargetCollisionBetweenHeadAndTarget) {
     const Vec3 head{0.f, 1.f, 0.f}, target{2.f, 1.f, 0.f};
     float collisionTarget = -1.f, collisionDistance = -1.f;
     collision_->ProcessCollision(target, head, kDir, 5.f, collisionTarget, collisionDistance);
@@ -155,7 +157,7 @@ TEST_F(CollisionTest, TargetCollisionBetweenHeadAndTarget) {
     EXPECT_TRUE(std::isfinite(collisionDistance));
 }
 
-TEST_F(CollisionTest, ProcessUsesTheConfiguredPattern) {
+TEST_F(CameraCollisionTest, ProcessUsesTheConfiguredPattern) {
     WallAt(3.f);
     float t = 0.f, d = 0.f;
     collision_->ProcessCollision(kTarget, kTarget, kDir, 5.f, t, d);
@@ -168,7 +170,7 @@ TEST_F(CollisionTest, ProcessUsesTheConfiguredPattern) {
     EXPECT_NEAR(d, 2.5f, 1e-3f);
 }
 
-TEST_F(CollisionTest, NearClipFollowsTheDistanceAndIsWrittenOnlyOnAChange) {
+TEST_F(CameraCollisionTest, NearClipFollowsTheDistanceAndIsWrittenOnlyOnAChange) {
     EXPECT_FLOAT_EQ(camera_->nearClipPlane, 0.01f);  // from "NearClipPlane" at start
     EXPECT_FLOAT_EQ(collision_->standartNeapClipPlane, 0.01f);
     float t = 0.f, d = 0.f;
@@ -181,7 +183,7 @@ TEST_F(CollisionTest, NearClipFollowsTheDistanceAndIsWrittenOnlyOnAChange) {
     EXPECT_FLOAT_EQ(camera_->nearClipPlane, 0.01f);
 }
 
-TEST_F(CollisionTest, DisabledLeavesTheViewFree) {
+TEST_F(CameraCollisionTest, DisabledLeavesTheViewFree) {
     WallAt(1.f);
     collision_->Enable(false);
     float t = 0.f, d = 0.f;
@@ -190,7 +192,7 @@ TEST_F(CollisionTest, DisabledLeavesTheViewFree) {
     EXPECT_FLOAT_EQ(d, 5.f);
 }
 
-TEST_F(CollisionTest, SetUpAndGetters) {
+TEST_F(CameraCollisionTest, SetUpAndGetters) {
     EXPECT_EQ(CameraCollision::Instance(), collision_);
     EXPECT_TRUE(collision_->Enabled);
     EXPECT_FLOAT_EQ(collision_->GetRaycastTolerance(), 0.5f);
