@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "content/Tags.h"
 #include "engine/core/objects/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/objects/Transform.h"
@@ -187,7 +188,7 @@ private:
         GameObject* g = Box(parent, named ? b.name : "Building", {c.x, base + b.height / 2, c.y},
                             {b.footprint.width(), b.height, b.footprint.depth()}, Quat::identity(), b.colour,
                             b.landmark ? complex_ : simple_, true);
-        g->tag = "Building";
+        g->tag = Tags::kBuilding;
         // A stair house or plant room on some roofs, a spire on the towers.
         const float roofSeed = std::fmod(std::abs(c.x * 0.37f + c.y * 0.11f), 1.f);
         if (b.landmark) {

@@ -1,5 +1,6 @@
 // The camera root object "GameCamera" and the on-demand singletons under it
-// (the input manager's "CameraInput", the mobile controls' "MobileControls").
+// (the input manager's "CameraInput", the mobile controls' "MobileControls",
+// the camera collision's "TransparencyManager", the debug spheres' "DebugDraw").
 // The root is the one noted, else the scene object named "GameCamera", else
 // a new object of that name; it is held as a Ref, so a new scene finds or
 // makes its own.

@@ -10,7 +10,7 @@
 #include "engine/math/Quat.h"
 #include "engine/physics/Physics.h"
 #include "engine/time/Time.h"
-#include "game/camera/CameraCollision.h"
+#include "game/camera/collision/CameraCollision.h"
 #include "game/camera/effects/EffectManager.h"
 #include "game/character/player/PlayerManager.h"
 #include "game/input/slots/InputManager.h"

@@ -1,5 +1,6 @@
 #include "content/scenes/demo/DemoScene.h"
 
+#include "content/Tags.h"
 #include "content/scenes/demo/DemoWalker.h"
 
 #include <cmath>
@@ -115,7 +116,7 @@ void BuildDemoScene(Scene&, const DemoSceneOptions& options) {
     }
 
     GameObject* cam = GameObject::Create("Main Camera");
-    cam->tag = "MainCamera";
+    cam->tag = Tags::kMainCamera;
     Camera* camera = cam->AddComponent<Camera>();
     camera->fieldOfView = 55.f;
     camera->nearClipPlane = 0.01f;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "content/Layers.h"
+#include "content/Tags.h"
 #include "content/city/CityGlide.h"
 #include "content/city/CityLayout.h"
 #include "content/city/StoryPoints.h"
@@ -11,6 +12,8 @@
 #include "engine/core/objects/Transform.h"
 #include "engine/render/camera/Camera.h"
 #include "game/camera/PlayerCamera.h"
+#include "game/camera/collision/CameraCollision.h"
+#include "game/camera/config/ConfigClasses.h"
 #include "game/input/slots/GameInput.h"
 #include "game/input/slots/InputManager.h"
 
@@ -50,12 +53,13 @@ PlayerCamera& BuildPlayerCameraRig(engine::Color background) {
     rig->SetActive(false);  // woken whole, once the children exist
     GameObject* pivot = GameObject::Create("Pivot", &rig->transform());
     GameObject* cam = GameObject::Create("Main Camera", &pivot->transform());
-    cam->tag = "MainCamera";
+    cam->tag = Tags::kMainCamera;
     auto* camera = cam->AddComponent<engine::Camera>();
     camera->fieldOfView = kStates[0].fov;
-    camera->nearClipPlane = 0.01f;
-    camera->farClipPlane = 1000.f;
+    camera->farClipPlane = 1000.f;  // the near clip comes from the collision tunings' "NearClipPlane"
     camera->backgroundColor = background;
+    cam->AddComponent<CollisionConfig>();  // reads data/Config/CollisionConfig.json
+    cam->AddComponent<CameraCollision>();
     GameObject* wrap = GameObject::Create("Wrap", &cam->transform());
     wrap->SetActive(false);  // the swing flight shows it
 

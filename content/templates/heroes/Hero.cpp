@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "content/Layers.h"
+#include "content/Tags.h"
 #include "content/anim/HeroClips.h"
 #include "content/scenes/game/hero/CombatContent.h"
 #include "content/templates/heroes/BoneShapes.h"
@@ -104,7 +105,7 @@ void TunePlayer(Game::Character::Player& p, GameObject& root) {
 
 void BuildHero(GameObject& root) {
     BuildHumanoidBody(root, {.playerSensor = true, .layer = Layer::kPlayer});
-    root.tag = "Player";
+    root.tag = Tags::kPlayer;
     root.GetComponent<engine::Animator>()->SetController(HeroController());
     AddBoneShapes(engine::Skeleton::BuildHumanoid(root.transform()), HeroLook());
 

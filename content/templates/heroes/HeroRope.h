@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "content/Tags.h"
+
 namespace engine {
 class GameObject;
 class Material;
@@ -14,7 +16,7 @@ class Material;
 
 namespace content {
 
-inline constexpr const char* kRopeTargetTag = "RopeTarget";
+inline constexpr const char* kRopeTargetTag = Tags::kRopeTarget;
 inline constexpr const char* kHookPlaceholder = "HookPlaceholder";
 
 // What the rope zips to (the buildings), pulls and is stopped by.

@@ -4,6 +4,8 @@
 #include "engine/core/objects/Instance.h"
 #include "engine/core/objects/Receivers.h"
 #include "engine/time/Time.h"
+#include "game/camera/PlayerCamera.h"
+#include "game/camera/collision/CameraCollision.h"
 #include "game/character/stats/StatBar.h"
 #include "game/services/ads/AdsManager.h"
 #include "game/ui/hud/UIGame.h"
@@ -20,6 +22,7 @@ void PlayerManager::DeclareReceivers(engine::ReceiverTable& t) {
     t.Add("SetupCutScene", &PlayerManager::SetupCutScene);
     t.Add("Tutorial", &PlayerManager::Tutorial);
     t.Add("StartSnap", &PlayerManager::StartSnap);
+    t.Add("ResetPlayer", &PlayerManager::ResetPlayer);
 }
 
 void PlayerManager::Awake() { engine::Instance<PlayerManager>::Set(this); }
@@ -71,6 +74,12 @@ void PlayerManager::Tutorial(bool on) {
 
 void PlayerManager::StartSnap() {
     if (snap) calls.push_back("InstantMoveNow");
+}
+
+void PlayerManager::ResetPlayer() {
+    calls.push_back("ResetPlayer");
+    if (PlayerCamera* camera = PlayerCamera::Instance()) camera->SwitchState(CameraTransition::Ground);
+    if (CameraCollision* collision = CameraCollision::Instance()) collision->SetCollisionConfig("Default");
 }
 
 }  // namespace Game::Character

@@ -77,6 +77,10 @@ public:
     void Tutorial(bool on);
     // When `snap` is set, moves the player at once; recorded until the body lands.
     void StartSnap();
+    // Back to the scene's hero: the camera to Ground and the camera collision's
+    // "Default" set; the swap of bodies is recorded ("ResetPlayer") until the
+    // hero swaps land.
+    void ResetPlayer();
 
     bool cutSceneRunning = false;
     std::vector<int32_t> switchedTo;  // heroes asked for, in order

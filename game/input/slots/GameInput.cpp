@@ -5,7 +5,7 @@
 
 #include "engine/physics/Physics.h"
 #include "engine/render/camera/Camera.h"
-#include "game/camera/CameraCollision.h"
+#include "game/camera/collision/CameraCollision.h"
 #include "game/camera/CursorLocking.h"
 #include "game/camera/PlayerCamera.h"
 #include "game/input/panels/Controls.h"

@@ -6,7 +6,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/math/Random.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/camera/CameraCollision.h"
+#include "game/camera/collision/CameraCollision.h"
 #include "game/character/player/Player.h"
 #include "game/character/player/PlayerInteractionsManager.h"
 #include "game/combat/enemy/DriverStatus.h"

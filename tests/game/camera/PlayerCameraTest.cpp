@@ -9,7 +9,7 @@
 #include "engine/math/Quat.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Screen.h"
-#include "game/camera/CameraCollision.h"
+#include "game/camera/collision/CameraCollision.h"
 #include "tests/game/camera/CameraRigSupport.h"
 
 using engine::GameObject;

@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/widgets/Text.h"
-#include "game/camera/CameraCollision.h"
+#include "game/camera/collision/CameraCollision.h"
 #include "game/character/player/Player.h"
 #include "game/character/player/PlayerManager.h"
 #include "game/combat/enemy/DriverStatus.h"
