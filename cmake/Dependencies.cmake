@@ -13,6 +13,8 @@ find_package(ZLIB REQUIRED)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+# ALSA only to hush its own error printer while OpenAL probes the devices.
+pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
 
 add_library(hc_bullet INTERFACE)
 target_include_directories(hc_bullet SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS})
@@ -24,7 +26,7 @@ target_link_libraries(hc_recast INTERFACE Recast Detour DetourCrowd DetourTileCa
 
 add_library(hc_openal INTERFACE)
 target_include_directories(hc_openal SYSTEM INTERFACE ${OPENAL_INCLUDE_DIR})
-target_link_libraries(hc_openal INTERFACE ${OPENAL_LIBRARY})
+target_link_libraries(hc_openal INTERFACE ${OPENAL_LIBRARY} PkgConfig::ALSA)
 
 # Debian's libstb ships the stb implementations compiled (stb_image,
 # stb_image_write, ...): link it instead of defining them in our sources.

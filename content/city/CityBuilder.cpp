@@ -19,6 +19,7 @@
 #include "engine/render/drawables/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "content/city/CityTrafficLights.h"
+#include "game/vehicles/traffic/TrafficManager.h"
 
 namespace content::city {
 
@@ -367,6 +368,7 @@ private:
                     auto* c = g->AddComponent<engine::BoxCollider>();
                     c->SetSize(p.size);
                     c->SetIsTrigger(true);
+                    g->AddComponent<Game::Traffic::FastSpawnArea>();  // transformer cars spawn while the hero is in
                     ++objects_;
                     break;
                 }

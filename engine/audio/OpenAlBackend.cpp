@@ -3,9 +3,13 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <cstdarg>  // alsa/error.h needs va_list
+#include <alsa/error.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <mutex>
 
 #include "engine/audio/AudioModule.h"
 #include "engine/core/Log.h"
@@ -19,6 +23,21 @@ constexpr size_t kPruneEvery = 64;      // buffers: drop the unused ones once th
 
 bool Contains(const std::vector<uint64_t>& ids, uint64_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
+void DropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// OpenAL probes its back ends when it first opens a device; without a sound
+// card ALSA's own error printer and OpenAL's log then write their lines on
+// stderr. Both are hushed before the first call into OpenAL: the audio
+// module says in one line of the game's log what it found. A log level the
+// user set in the environment is kept.
+void QuietLibraries() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        snd_lib_error_set_handler(&DropAlsaMessage);
+        setenv("ALSOFT_LOGLEVEL", "0", 0);
+    });
+}
+
 }  // namespace
 
 struct OpenAlBackend::Device {
@@ -30,6 +49,7 @@ OpenAlBackend::OpenAlBackend(std::unique_ptr<Device> device, bool loopback, int 
     : al_(std::move(device)), loopback_(loopback), channels_(channels) {}
 
 std::unique_ptr<OpenAlBackend> OpenAlBackend::OpenDefault() {
+    QuietLibraries();
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) {
         Log::Info("Audio: no output device; sounds are timed but not played");
@@ -42,6 +62,7 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::OpenDefault() {
 }
 
 std::unique_ptr<OpenAlBackend> OpenAlBackend::OpenLoopback(int frequency, int channels) {
+    QuietLibraries();
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
         Log::Warning("Audio: OpenAL has no loopback devices");
         return nullptr;

@@ -326,7 +326,7 @@ void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
     switch (mode) {
         case ForceMode::Force: entry->force += f; break;
         case ForceMode::Acceleration: entry->accel += f; break;
-        case ForceMode::Impulse: entry->deltaV += f * entry->body->getInvMass(); break;
+        case ForceMode::Impulse: entry->impulse += f; break;
         case ForceMode::VelocityChange: entry->deltaV += f; break;
     }
 }

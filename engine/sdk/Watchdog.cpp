@@ -18,12 +18,14 @@ Watchdog::~Watchdog() {
     if (thread_.joinable()) thread_.join();
 }
 
-void Watchdog::Create(double interval, double timeout) {
+void Watchdog::Create(double timeout, double interval) {
     if (thread_.joinable()) return;
     if (!(interval > 0) || !(timeout > 0)) {
-        Log::Warning("Watchdog: interval {} and timeout {} must be above 0", interval, timeout);
+        Log::Warning("Watchdog: timeout {} and interval {} must be above 0", timeout, interval);
         return;
     }
+    timeout_ = timeout;
+    interval_ = interval;
     Log::Info("Watchdog: checking every {} s, a stall after {} s", interval, timeout);
     thread_ = std::thread([this, interval, timeout] { Loop(interval, timeout); });
 }

@@ -178,7 +178,8 @@ EntityManager::HitEntity* EntityManager::Find(engine::Vec3 pos, float radius, co
 
 EntityManager::HitEntity* EntityManager::Player() const {
     for (const engine::Ref<HitEntity>& p : players) {
-        if (auto* human = dynamic_cast<Character::Human*>(p.get()); human && !human->IsPendingDestroy()) return human;
+        auto* human = dynamic_cast<Character::Human*>(p.get());
+        if (human && !human->Remote && !human->IsPendingDestroy()) return human;
     }
     return nullptr;
 }

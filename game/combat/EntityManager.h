@@ -72,7 +72,8 @@ public:
     // The nearest registered entity below `radius` not tagged `ignoreTag`, or null.
     HitEntity* Find(engine::Vec3 pos, float radius, const std::string& ignoreTag) const;
 
-    // The first registered player body that is a Human and still exists, or null.
+    // The first registered player body that is a Human, is not remote-controlled
+    // and still exists, or null.
     HitEntity* Player() const;
     // The same as the hero's Player.
     Character::Player* LivePlayer() const;

@@ -1,6 +1,9 @@
 #include "game/missions/QwestList.h"
 
+#include <cstdint>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
@@ -71,19 +74,64 @@ void CheckQuest(const Qwest& q, size_t index, const std::unordered_set<const Qwe
     }
 }
 
+// A task belongs to one quest and is listed there once: a quest's run sets
+// the task's quest, so a task two quests shared would answer to the wrong one.
+void CheckTasksHaveOneQuest(const QwestList& quests) {
+    std::unordered_map<const BaseTask*, size_t> owner;
+    for (size_t i = 0; i < quests.size(); ++i) {
+        for (const auto& t : quests[i]->TasksList) {
+            if (!t) continue;  // a missing task is refused with its quest
+            const auto [it, added] = owner.try_emplace(t.get(), i);
+            if (added) continue;
+            if (it->second == i) Refuse(engine::Format("quest {} ('{}') lists one task twice", i, quests[i]->Name));
+            Refuse(engine::Format("quest {} ('{}') lists a task of quest {} ('{}')", i, quests[i]->Name, it->second,
+                                  quests[it->second]->Name));
+        }
+    }
+}
+
+// Following the parents from any quest ends at a quest without one: a quest
+// that is its own parent, or its own parent's ancestor, would never be offered.
+void CheckParentsEndAtARoot(const QwestList& quests) {
+    enum class Mark : uint8_t { InWalk, Done };
+    std::unordered_map<const Qwest*, Mark> marks;
+    std::unordered_map<const Qwest*, size_t> index;
+    for (size_t i = 0; i < quests.size(); ++i) index.emplace(quests[i].get(), i);
+    std::vector<const Qwest*> walk;
+    for (const auto& start : quests) {
+        walk.clear();
+        const Qwest* q = start.get();
+        while (q && !marks.contains(q)) {
+            marks.emplace(q, Mark::InWalk);
+            walk.push_back(q);
+            q = q->ParentQwest.lock().get();
+        }
+        if (q && marks.at(q) == Mark::InWalk) {
+            const size_t i = index.at(q);
+            Refuse(q->ParentQwest.lock().get() == q
+                       ? engine::Format("quest {} ('{}') is its own parent", i, q->Name)
+                       : engine::Format("quest {} ('{}') is its own parent's ancestor", i, q->Name));
+        }
+        for (const Qwest* w : walk) marks[w] = Mark::Done;
+    }
+}
+
 }  // namespace
 
 QwestList ReadQwestList(std::string_view text) {
     const auto& listType = Serialization::TypeRegistry::Register<QwestList>();
     Boxed root;
+    Serialization::ReadProblems problems;
     try {
         CheckReferences(text);
-        root = VelsaSerializier::JSONDeserialize(text);
+        root = VelsaSerializier::JSONDeserialize(text, problems);
     } catch (const QwestListException&) {
         throw;
     } catch (const std::exception& e) {
         Refuse(e.what());
     }
+    if (problems.cyclesRefused > 0) Refuse("a \"$ref\" would make a quest or task own itself");
+    if (!problems.stopped.empty()) Refuse(problems.stopped);
     if (root.IsNull()) Refuse("the text holds nothing (null or an unknown type)");
     if (root.Type() != &listType) Refuse(engine::Format("the text holds {}, not {}", root.TypeName(), listType.name));
     QwestList quests = *root.Get<QwestList>();
@@ -92,7 +140,9 @@ QwestList ReadQwestList(std::string_view text) {
         if (!quests[i]) Refuse(engine::Format("quest {} is missing", i));
         members.insert(quests[i].get());
     }
+    CheckTasksHaveOneQuest(quests);
     for (size_t i = 0; i < quests.size(); ++i) CheckQuest(*quests[i], i, members);
+    CheckParentsEndAtARoot(quests);
     return quests;
 }
 

@@ -8,8 +8,11 @@
 // does not parse, nests deeper than kMaxQwestListDepth, holds no quest list (an
 // unknown "$type" included), has a "$ref" naming no "$id", or holds a quest
 // that is missing, has an empty TasksList or a task that is missing (an
-// unknown kind), links a task outside its own quest, or names a parent or
-// follow-up outside the list.
+// unknown kind), links a task outside its own quest, names a parent or
+// follow-up outside the list, lists a task another quest lists (or one task
+// twice), or is its own parent (or its parent's ancestor). A reference that
+// would make an instance own itself refuses the text too. Every refusal is
+// one log line (ReadQwestListOrEmpty).
 #pragma once
 
 #include <memory>

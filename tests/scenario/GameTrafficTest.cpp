@@ -2,7 +2,8 @@
 // two minutes of game time: the manager fills up to its maxima and never
 // beyond, the cars keep to their lanes and stay upright, the pedestrians keep
 // to their sidewalk lines, and a car that comes to a red light stops before
-// its stop box and drives on soon after the red ends.
+// its stop box and drives on soon after the red ends. With the hero in one of
+// the city's fast-spawn areas, transformer cars come.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +22,9 @@
 #include "engine/time/Time.h"
 #include "game/combat/enemy/BaseNPC.h"
 #include "game/combat/enemy/PedestrianHumanoidController.h"
+#include "game/character/player/Player.h"
+#include "game/character/player/PlayerManager.h"
+#include "game/vehicles/car/Autopilot.h"
 #include "game/vehicles/car/DrivableVehicle.h"
 #include "game/vehicles/traffic/TrafficManager.h"
 #include "game/vehicles/traffic/TrafficDriver.h"
@@ -329,3 +333,35 @@ TEST_F(GameTrafficTest, TheLightGroupsStandOnTheRoadWithStopBoxesAtTheLookAheads
 }
 
 }  // namespace
+
+// The scene's transformer cooldown is below 1 s, so transformer cars come only
+// while the hero stands in a fast-spawn area: each of the three trigger boxes
+// carries one, and with the hero in the first a transformer car is spawned
+// near it, driven by a transformer's autopilot.
+TEST_F(GameTrafficTest, WithTheHeroInAFastSpawnAreaATransformerCarSpawns) {
+    ASSERT_TRUE(manager->Awaked());
+    ASSERT_LT(manager->TransformerSpawnCooldown, 1.f);
+    for (const char* name : {"FastSpawnArea1", "FastSpawnArea2", "FastSpawnArea3"}) {
+        engine::Transform* box = root->transform().Find(name);
+        ASSERT_NE(box, nullptr) << name;
+        EXPECT_NE(box->gameObject().GetComponent<Game::Traffic::FastSpawnArea>(), nullptr) << name;
+    }
+    const Vec3 area = root->transform().Find("FastSpawnArea1")->position();
+    Game::Character::Player* hero = Game::Character::PlayerManager::Instance().Player.get();
+    ASSERT_NE(hero, nullptr);
+    hero->transform().SetPosition(area + Vec3{0, -1, 0});
+    engine::Camera::main()->transform().SetPosition(area + Vec3{0, 25, -20});
+    DrivableVehicle* transformer = nullptr;
+    for (int frame = 0; frame < 60 * 30 && !transformer; ++frame) {
+        Step();
+        for (const auto& ref : manager->spawnedVehicle) {
+            DrivableVehicle* car = ref.get();
+            if (car && car->gameObject().GetComponentInChildren<Game::Vehicle::TransformerAutopilot>()) transformer = car;
+        }
+    }
+    ASSERT_NE(transformer, nullptr) << "no transformer car in 30 s";
+    EXPECT_TRUE(Game::Traffic::FastSpawnArea::PlayerInArea());
+    EXPECT_GE(manager->currentTransformersCount, 1);
+    const Vec3 at = transformer->transform().position();
+    EXPECT_LT(Vec3(at.x - area.x, 0.f, at.z - area.z).magnitude(), 200.f);
+}

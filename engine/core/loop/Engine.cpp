@@ -212,8 +212,9 @@ void Engine::Frame(double dt) {
     // 2 input
     ForEachModule([&](EngineModule& m) { m.OnInput(); });
 
-    // 3 hand-over: what was queued before this point; what these actions
-    // queue waits for the next frame
+    // 3 hand-over: what was queued before this point, within the frame's
+    // budget; what these actions queue, and what the budget leaves, waits
+    // for the next frame
     queue_.Drain();
     lap(phaseTimes_.input);
     phaseTimes_.input += begin;

@@ -527,11 +527,11 @@ void PhysicsWorld::PreStep(double dt) {
                 b.previousPose = target;
             }
             b.stepVelocity = body.getLinearVelocity();
-            bool pending = !b.force.isZero() || !b.accel.isZero() || !b.deltaV.isZero() || !b.torque.isZero() ||
-                           !b.angAccel.isZero() || !b.angImpulse.isZero() || !b.deltaW.isZero();
+            bool pending = !b.force.isZero() || !b.accel.isZero() || !b.impulse.isZero() || !b.deltaV.isZero() ||
+                           !b.torque.isZero() || !b.angAccel.isZero() || !b.angImpulse.isZero() || !b.deltaW.isZero();
             if (pending) {
                 body.activate(true);
-                btVector3 dv = b.force * (body.getInvMass() * h) + b.accel * h + b.deltaV;
+                btVector3 dv = (b.force * h + b.impulse) * body.getInvMass() + b.accel * h + b.deltaV;
                 dv *= body.getLinearFactor();
                 btVector3 dw = body.getInvInertiaTensorWorld() * (b.torque * h + b.angImpulse) +
                                ProjectFrozen(b, b.angAccel * h + b.deltaW);
@@ -549,7 +549,7 @@ void PhysicsWorld::PreStep(double dt) {
                 if (e.object) e.object->setInterpolationWorldTransform(e.object->getWorldTransform());
             }
         }
-        b.force = b.accel = b.deltaV = b.torque = b.angAccel = b.angImpulse = b.deltaW = btVector3(0, 0, 0);
+        b.force = b.accel = b.impulse = b.deltaV = b.torque = b.angAccel = b.angImpulse = b.deltaW = btVector3(0, 0, 0);
         b.hasMovePosition = b.hasMoveRotation = false;
     }
 }

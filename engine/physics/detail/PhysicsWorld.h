@@ -101,8 +101,9 @@ struct BodyEntry {
     Vec3 computedCom;
     Vec3 computedInertia{1, 1, 1};
     Quat computedInertiaRotation;
-    // Pending for the next step.
-    btVector3 force{0, 0, 0}, accel{0, 0, 0}, deltaV{0, 0, 0};
+    // Pending for the next step. An impulse waits as given and meets the mass
+    // at the step, so one given before the body's first sync still counts it.
+    btVector3 force{0, 0, 0}, accel{0, 0, 0}, impulse{0, 0, 0}, deltaV{0, 0, 0};
     btVector3 torque{0, 0, 0}, angAccel{0, 0, 0}, angImpulse{0, 0, 0}, deltaW{0, 0, 0};
     bool hasMovePosition = false, hasMoveRotation = false;
     Vec3 movePosition;

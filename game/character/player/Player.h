@@ -95,7 +95,7 @@ public:
     static constexpr float kMoveStateSwitchTime = 0.3f;  // s between fly toggles
     static constexpr float kFallEffectAfterLoad = 5.f;   // s
     static constexpr float kSuperLandingAfterLoad = 2.f; // s
-    static constexpr float kStaminaWarningShare = 0.15f; // of the maximum
+    static constexpr int kStaminaWarningPercent = 15;   // of the maximum, compared exactly (15 of 100 is not below)
     static constexpr float kLookDistance = 100.f;        // m
     static constexpr float kWalkScale = 0.5f;
     static constexpr float kSetStaminaAmount = 35.f;

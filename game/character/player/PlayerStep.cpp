@@ -135,7 +135,8 @@ void Player::ProceedStamina() {
     if (stamina.Current < StaminaPerJump)
         if (HelpfullAdsManager* ads = HelpfullAdsManager::Instance()) ads->OfferAssistance(HelpfullAdsType::Stamina);
     if (engine::AudioSource* warning = StaminaAduioSource.get()) {
-        if (stamina.Current < stamina.Max * kStaminaWarningShare) {
+        // In doubles: 100 x 0.15f is a little above 15, which would read 15 of 100 as low.
+        if (double(stamina.Current) * 100.0 < double(stamina.Max) * kStaminaWarningPercent) {
             if (!warning->isPlaying()) warning->Play();
         } else if (warning->isPlaying()) {
             warning->Stop();

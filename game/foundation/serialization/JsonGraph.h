@@ -14,10 +14,20 @@ namespace Game::GlobalComponent::Serialization {
 // even with the tags the reader can do without left out.
 std::string WriteJson(const TypeInfo& type, const void* value, int maxDepth);
 
+// What went wrong while building a value that parsed.
+struct ReadProblems {
+    int cyclesRefused = 0;  // owning references back to an instance that owns them, left empty
+    std::string stopped;    // why building stopped part-way; empty when it did not
+    bool any() const { return cyclesRefused > 0 || !stopped.empty(); }
+};
+
 // Parses `text` (JsonParseException on empty or malformed text) and builds the
 // value into `dest`, an object of `type` holding its default. Failures while
-// building leave the parts concerned at their defaults and are not raised.
-void ReadJson(const TypeInfo& type, void* dest, std::string_view text, int maxDepth);
+// building leave the parts concerned at their defaults and are not raised:
+// they are logged, or, given `problems`, handed back there instead, for a
+// caller that refuses such a text with a line of its own.
+void ReadJson(const TypeInfo& type, void* dest, std::string_view text, int maxDepth,
+              ReadProblems* problems = nullptr);
 
 // Appends `text` as a JSON string: only '"', '\\', bell, backspace, form feed, line
 // feed, carriage return, tab and NUL are escaped (\a and \0 included); every

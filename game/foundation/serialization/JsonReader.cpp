@@ -477,16 +477,22 @@ private:
 
 }  // namespace
 
-void ReadJson(const TypeInfo& type, void* dest, std::string_view text, int maxDepth) {
+void ReadJson(const TypeInfo& type, void* dest, std::string_view text, int maxDepth, ReadProblems* problems) {
     const JsonDocument doc = JsonDocument::Parse(text, maxDepth);
     GraphReader reader(doc);
     try {
         reader.Run(type, dest);
     } catch (const std::exception& e) {
         // The caller gets what was built so far, as for any other failure while building.
-        engine::Log::Warning("Reading {} stopped part-way: {}", type.name, e.what());
+        if (problems) {
+            problems->stopped = e.what();
+        } else {
+            engine::Log::Warning("Reading {} stopped part-way: {}", type.name, e.what());
+        }
     }
-    if (reader.CyclesRefused() > 0) {
+    if (problems) {
+        problems->cyclesRefused = reader.CyclesRefused();
+    } else if (reader.CyclesRefused() > 0) {
         engine::Log::Warning("Reading {}: {} references back to an instance that owns them were left empty (an "
                              "ownership cycle is never freed)",
                              type.name, reader.CyclesRefused());

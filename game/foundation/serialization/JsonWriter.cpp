@@ -1,5 +1,7 @@
 #include <charconv>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 #include "engine/core/Format.h"
 #include "game/foundation/serialization/Boxed.h"
@@ -100,6 +102,7 @@ private:
         size_t count = 0;
         size_t index = 0;
         bool entryOpen = false;
+        bool owningList = false;  // an array of shared instances: each is defined in its own slot
         std::shared_ptr<void> current;  // the property value being written
     };
     struct Definition {
@@ -156,6 +159,7 @@ private:
     // Writes what a slot of type `slot` at `ptr` holds. `declaredOverride` stands for
     // the slot's declared type when it is wider (the root: the most general type).
     void Value(const TypeInfo& slot, const void* ptr, const TypeInfo* declaredOverride) {
+        const bool listSlot = std::exchange(listSlot_, false);
         const TypeInfo* type = &slot;
         const void* data = ptr;
         std::shared_ptr<void> keep;
@@ -196,8 +200,11 @@ private:
 
         int64_t definition = -1;
         if (instance) {
-            auto [it, added] = ids_.try_emplace(InstanceKey{data, type}, nextId_);
-            if (!added) {
+            const InstanceKey key{data, type};
+            auto [it, added] = ids_.try_emplace(key, nextId_);
+            if (!added && listSlot && waiting_.erase(key) > 0) {
+                definition = it->second;  // numbered by its list, written in full here
+            } else if (!added) {
                 ++uses_[static_cast<size_t>(it->second)];
                 Open('{');
                 out_ += "\"$ref\":\"";
@@ -205,11 +212,12 @@ private:
                 out_ += '"';
                 Close('}');
                 return;
+            } else {
+                definition = nextId_++;
+                uses_.push_back(0);
+                // Held until the end, so no later instance can take this address.
+                alive_.push_back(keep ? keep : std::shared_ptr<void>());
             }
-            definition = nextId_++;
-            uses_.push_back(0);
-            // Held until the end, so no later instance can take this address.
-            alive_.push_back(keep ? keep : std::shared_ptr<void>());
         }
 
         switch (type->kind) {
@@ -217,15 +225,19 @@ private:
                 Open('{');
                 stack_.emplace_back(FrameKind::Record, type, data, std::move(keep), tagged, definition);
                 return;
-            case TypeKind::Array:
+            case TypeKind::Array: {
                 if (tagged) {
                     Open('{');
                     out_ += "\"$content\":";
                 }
                 Open('[');
-                stack_.emplace_back(FrameKind::Array, type, data, std::move(keep), tagged, -1,
-                                    type->sequence->Size(data));
+                const size_t count = type->sequence->Size(data);
+                const bool owningList = type->element->kind == TypeKind::Shared;
+                if (owningList) NumberElements(*type, data, count);
+                stack_.emplace_back(FrameKind::Array, type, data, std::move(keep), tagged, -1, count);
+                stack_.back().owningList = owningList;
                 return;
+            }
             case TypeKind::Map: {
                 const size_t count = type->map->Size(data);
                 if (type->textKeys || count == 0) {
@@ -291,6 +303,7 @@ private:
                         out_ += seq.GetBit(f.data, i) ? "true" : "false";
                         return;
                     }
+                    listSlot_ = f.owningList;
                     Value(*f.type->element, p, nullptr);
                     return;
                 }
@@ -353,6 +366,32 @@ private:
         }
     }
 
+    // A list of shared instances numbers each element not met yet before any
+    // is written, and writes each in full in its own slot: a link from one
+    // element to a later one is then a reference, not the later element
+    // written inside it, so a chain of linked elements (a road) nests no
+    // deeper than one element. The reader resolves references to
+    // definitions that come later.
+    void NumberElements(const TypeInfo& type, const void* data, size_t count) {
+        const SequenceOps& seq = *type.sequence;
+        for (size_t i = 0; i < count; ++i) {
+            const void* p = seq.At(data, i);
+            if (!p) continue;
+            InstanceRef ref = type.element->pointer->Get(p);
+            const TypeInfo* t = ref.type;
+            if (!ref.object || !t || t->kind == TypeKind::Optional || t->kind == TypeKind::Object ||
+                t->kind == TypeKind::Shared || t->kind == TypeKind::Weak) {
+                continue;
+            }
+            const InstanceKey key{ref.object, t};
+            if (!ids_.try_emplace(key, nextId_).second) continue;
+            ++nextId_;
+            uses_.push_back(0);
+            alive_.push_back(ref.keep ? std::move(ref.keep) : std::shared_ptr<void>());
+            waiting_.insert(key);
+        }
+    }
+
     // Adds "$id" to the first occurrence of every instance that was met again.
     std::string Splice() {
         bool any = false;
@@ -381,6 +420,8 @@ private:
     std::string out_;
     std::vector<Frame> stack_;
     std::unordered_map<InstanceKey, int64_t, InstanceKeyHash> ids_;
+    std::unordered_set<InstanceKey, InstanceKeyHash> waiting_;  // numbered by a list, not written yet
+    bool listSlot_ = false;  // the next Value is an element's own slot in such a list
     std::vector<int> uses_;
     std::vector<Definition> definitions_;
     std::vector<std::shared_ptr<void>> alive_;

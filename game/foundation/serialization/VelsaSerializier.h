@@ -24,6 +24,11 @@
 // - Every class instance (std::shared_ptr, std::weak_ptr, a box made from one) is
 //   numbered when first met; only those met again write their "$id". Records,
 //   lists, tables and text held by value are never shared.
+// - A list of std::shared_ptr numbers its elements not met yet before writing
+//   the first, and writes each in full in its own slot: links from an element
+//   to a later one are references to a definition further on (the reader
+//   resolves those), so a long chain of linked elements, such as a road of
+//   points, nests no deeper than one element.
 // - Tags of containers: "T[]" for std::vector<T> (lists and arrays alike),
 //   "System.Collections.Generic.Dictionary`2[[K],[V]]" for engine::OrderedMap<K, V>.
 //   An empty table is an object whatever its key type.
@@ -74,6 +79,8 @@ public:
     // System.Int64 or System.Double, untagged arrays and objects as object lists and
     // text-keyed tables of objects. Null for "null" or an unknown "$type".
     static Boxed JSONDeserialize(std::string_view str);
+    // The same, handing back what went wrong while building instead of logging it.
+    static Boxed JSONDeserialize(std::string_view str, Serialization::ReadProblems& problems);
 
     // Parses `str` and builds a T from it, starting from T's default. An empty text
     // raises JsonParseException("No input"), malformed text a JsonParseException with

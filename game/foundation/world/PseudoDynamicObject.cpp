@@ -1,5 +1,6 @@
 #include "game/foundation/world/PseudoDynamicObject.h"
 
+#include "engine/anim/clips/SimpleClipPlayer.h"
 #include "engine/core/objects/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/objects/Transform.h"
@@ -43,7 +44,19 @@ void PseudoDynamicObject::OnCollisionEnter(const engine::Collision& collision) {
     ReplaceOnDynamic(Vec3{}, Vec3{});
 }
 
+void PseudoDynamicObject::SetAnimationPlaying(bool playing) {
+    if (!isAnimated) return;
+    engine::SimpleClipPlayer* player = gameObject().GetComponent<engine::SimpleClipPlayer>();
+    if (!player) return;
+    if (playing) {
+        player->Play();
+    } else {
+        player->Stop();
+    }
+}
+
 void PseudoDynamicObject::ReplaceOnDynamic(Vec3 force, Vec3 torque) {
+    SetAnimationPlaying(false);
     if (!alreadyDynamic_) {
         alreadyDynamic_ = true;
         Rigidbody* body = gameObject().GetComponent<Rigidbody>();
@@ -78,6 +91,7 @@ void PseudoDynamicObject::OnDisable() {
     ownRigidbody_.reset();
     alreadyDynamic_ = false;
     transform().SetPositionAndRotation(initialPosition_, initialRotation_);
+    SetAnimationPlaying(true);
     StopAllRoutines();
 }
 

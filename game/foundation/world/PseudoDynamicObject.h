@@ -6,6 +6,10 @@
 // On release it gets a body of BodyMass once and, for the next
 // RigidbodyClampSpeedPeriod seconds, its speed is held at MaxVelocity after
 // every frame. A prop whose body cannot be added counts as released.
+//
+// An animated prop (isAnimated) stops the clip player on its object at every
+// release, so the clip no longer poses what physics now moves, and plays it
+// again from the start once it is back at its home pose.
 #pragma once
 
 #include "engine/core/objects/Component.h"
@@ -26,7 +30,7 @@ public:
     int32_t BodyMass = 100;     // kg
     float StayImpulse = 1000.f;  // N s: a weaker contact leaves it standing
     float MaxVelocity = 75.f;    // m/s while the cap runs
-    bool isAnimated = false;     // has an animation to stop on release (props have no clip player yet)
+    bool isAnimated = false;     // its object's SimpleClipPlayer stops on release, plays again at home
     bool IsDebug = false;
 
     PseudoDynamicObject() = default;
@@ -44,6 +48,7 @@ protected:
 
 private:
     engine::Routine ClampSpeed();
+    void SetAnimationPlaying(bool playing);
 
     engine::Vec3 initialPosition_;
     engine::Quat initialRotation_;

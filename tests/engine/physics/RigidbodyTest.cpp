@@ -1,6 +1,8 @@
 // Bodies: force modes, drag, limits, freezes, mass properties, kinematic
 // moves, sleeping, explosions and copies.
 #include <cmath>
+#include <string>
+#include <tuple>
 
 #include "engine/core/objects/Templates.h"
 #include "tests/engine/physics/PhysicsFixture.h"
@@ -23,25 +25,47 @@ protected:
 
 struct ForceCase {
     ForceMode mode;
-    float expectedSpeed;  // after one 10 ms step of (10, 0, 0) on 2 kg
+    float change;  // velocity change of one 10 ms step of (10, 0, 0) on 1 kg
+    bool byMass;   // the change divides by the mass
 };
 
-class ForceModes : public RigidbodyTest, public testing::WithParamInterface<ForceCase> {};
+std::string ForceCaseName(const testing::TestParamInfo<std::tuple<ForceCase, float, bool>>& info) {
+    const auto& [c, mass, before] = info.param;
+    const char* mode = c.mode == ForceMode::Force          ? "Force"
+                       : c.mode == ForceMode::Acceleration ? "Acceleration"
+                       : c.mode == ForceMode::Impulse      ? "Impulse"
+                                                           : "VelocityChange";
+    return std::string(mode) + "_" + std::to_string(int(mass)) + "kg_" + (before ? "BeforeTheFirstStep" : "AfterIt");
+}
+
+// Each mode on bodies of 1 and 100 kg, given after the first step or in the
+// frame the body is added (before the world has seen its mass).
+class ForceModes : public RigidbodyTest, public testing::WithParamInterface<std::tuple<ForceCase, float, bool>> {};
 
 TEST_P(ForceModes, ChangeVelocityAtTheNextStep) {
+    const auto [c, mass, beforeFirstStep] = GetParam();
     Rigidbody* rb = Floating();
-    Step(1);
-    rb->AddForce({10, 0, 0}, GetParam().mode);
+    rb->SetMass(mass);
+    if (!beforeFirstStep) Step(1);
+    rb->AddForce({10, 0, 0}, c.mode);
     EXPECT_EQ(rb->velocity(), Vec3::zero()) << "applied by the step, not at once";
+    const float expected = c.byMass ? c.change / mass : c.change;
     Step(1);
-    EXPECT_NEAR(rb->velocity().x, GetParam().expectedSpeed, 1e-4f);
+    EXPECT_NEAR(rb->velocity().x, expected, 1e-4f);
     Step(1);
-    EXPECT_NEAR(rb->velocity().x, GetParam().expectedSpeed, 1e-4f) << "forces do not carry over";
+    EXPECT_NEAR(rb->velocity().x, expected, 1e-4f) << "forces do not carry over";
+    rb->AddForce({10, 0, 0}, c.mode);
+    Step(1);
+    EXPECT_NEAR(rb->velocity().x, 2 * expected, 1e-4f) << "a second one adds as much";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ForceModes,
-                         testing::Values(ForceCase{ForceMode::Force, 0.05f}, ForceCase{ForceMode::Acceleration, 0.1f},
-                                         ForceCase{ForceMode::Impulse, 5.f}, ForceCase{ForceMode::VelocityChange, 10.f}));
+                         testing::Combine(testing::Values(ForceCase{ForceMode::Force, 0.1f, true},
+                                                          ForceCase{ForceMode::Acceleration, 0.1f, false},
+                                                          ForceCase{ForceMode::Impulse, 10.f, true},
+                                                          ForceCase{ForceMode::VelocityChange, 10.f, false}),
+                                          testing::Values(1.f, 100.f), testing::Bool()),
+                         ForceCaseName);
 
 }  // namespace
 

@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         SdkModule::Get().watchdog().OnKillingProcess.Listen([this] { ++raised; });
-        SdkModule::Get().watchdog().Create(0.01, 0.08);
+        SdkModule::Get().watchdog().Create(0.08, 0.01);  // a stall after 80 ms, checked every 10 ms
     }
     // Frames every few milliseconds of wall time: a responsive main loop.
     void Responsive(std::chrono::milliseconds length) {

@@ -198,6 +198,25 @@ TEST_F(RegistryTest, TheCleanUpPoolsNpcsInRangeAndReleasesNearRagdollsLater) {
     EXPECT_TRUE(away->wakeUper->calls.empty());
 }
 
+// The player is the first registered Human that is not remote-controlled and
+// still exists: a remote body is never it, and once the only local one is
+// destroyed there is none, before and after the destruction runs.
+TEST_F(RegistryTest, ThePlayerIsALocalHumanThatStillExists) {
+    engine::GameObject* other = engine::GameObject::Create("RemoteHero");
+    other->AddComponent<engine::CapsuleCollider>();
+    auto* remote = other->AddComponent<Player>();
+    remote->Remote = true;
+    remote->Initialization(true);
+    ASSERT_EQ(Registry().players.size(), 2u);
+    EXPECT_EQ(Registry().Player(), player);
+    engine::Object::Destroy(&player->gameObject());
+    EXPECT_EQ(Registry().Player(), nullptr);  // pending destruction
+    Step();
+    EXPECT_EQ(Registry().Player(), nullptr);  // gone
+    remote->Remote = false;
+    EXPECT_EQ(Registry().Player(), remote);
+}
+
 TEST_F(RegistryTest, MembershipIsByHandleAndTheGameSceneTakesItAlong) {
     auto* first = engine::GameObject::Create("First")->AddComponent<HitEntity>();
     first->Initialization(true);

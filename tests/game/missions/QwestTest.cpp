@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,11 @@ TEST(DialogLength, OnlyTextsLongerThanTwoCharactersPlay) {
     EXPECT_TRUE(PassesDialogLength("yes"));
 }
 
+// A quest whose task list names the quest itself: the task slot would own
+// its own owner.
+constexpr const char* kSelfOwningTask =
+    R"({"$content":[{"Name":"A","TasksList":[{"$ref":"0"}],"$id":"0"}],"$type":"Game.GlobalComponent.Qwest.Qwest[]"})";
+
 class QwestListTest : public QwestFixture {
 protected:
     QwestList Sample() {
@@ -225,6 +231,11 @@ TEST_F(QwestListTest, WrittenAndReadBackTheLinksPointAtTheSameObjects) {
 
 TEST_F(QwestListTest, BrokenTextsAreRefused) {
     const std::string good = WriteQwestList(Sample());
+    auto written = [&](const std::function<void(QwestList&)>& change) {
+        QwestList list = Sample();
+        change(list);
+        return WriteQwestList(list);
+    };
     auto replaced = [&](const std::string& from, const std::string& to) {
         std::string t = good;
         const size_t at = t.find(from);
@@ -245,6 +256,13 @@ TEST_F(QwestListTest, BrokenTextsAreRefused) {
         {"no tasks",
          "{\"$content\":[{\"Name\":\"E\",\"TasksList\":[]}],\"$type\":\"Game.GlobalComponent.Qwest.Qwest[]\"}",
          "has no tasks"},
+        {"a task shared by two quests", written([](QwestList& l) { l[0]->TasksList.push_back(l[1]->TasksList[0]); }),
+         "quest 1 ('B') lists a task of quest 0 ('A')"},
+        {"a task listed twice", written([](QwestList& l) { l[0]->TasksList.push_back(l[0]->TasksList[1]); }),
+         "lists one task twice"},
+        {"its own parent", written([](QwestList& l) { l[0]->ParentQwest = l[0]; }), "quest 0 ('A') is its own parent"},
+        {"parents in a ring", written([](QwestList& l) { l[0]->ParentQwest = l[1]; }), "own parent's ancestor"},
+        {"a task owning itself", kSelfOwningTask, "own itself"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -254,7 +272,11 @@ TEST_F(QwestListTest, BrokenTextsAreRefused) {
         } catch (const QwestListException& e) {
             EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
         }
+        engine::Log::ClearCapture();
         EXPECT_TRUE(ReadQwestListOrEmpty(c.text, "test").empty());
+        int lines = 0;
+        for (const engine::LogEntry& e : engine::Log::Captured()) lines += e.level >= engine::LogLevel::Warning;
+        EXPECT_EQ(lines, 1) << "refused whole, with one line";
     }
 }
 

@@ -1,9 +1,14 @@
 // The engine's hand-over queue: what is queued reaches the main thread in
-// order, and a frame's drain always ends.
+// order, a frame's drain always ends, and busy posters never hold a frame.
+#include <algorithm>
 #include <atomic>
+#include <ctime>
+#include <chrono>
 #include <functional>
 #include <thread>
 #include <vector>
+
+#include "engine/core/Log.h"
 
 #include "engine/core/loop/MainThreadQueue.h"
 #include "tests/support/Headless.h"
@@ -11,6 +16,13 @@
 using namespace engine;
 
 namespace {
+
+// Processor time of the calling thread.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 class MainThreadQueueTest : public test::HeadlessTest {};
 
@@ -68,8 +80,67 @@ TEST_F(MainThreadQueueTest, BusyPostingThreadsDoNotHoldAFrame) {
     for (int frame = 0; frame < 100000 && seen.size() < 20000; ++frame) Step();
     stop = true;
     poster.join();
-    Step();
+    for (int frame = 0; frame < 100000 && queue.size() > 0; ++frame) Step();  // a budget a frame
     EXPECT_EQ(queue.size(), 0u);
     ASSERT_FALSE(seen.empty());
     for (size_t i = 0; i < seen.size(); ++i) ASSERT_EQ(seen[i], static_cast<int>(i));
+}
+
+// Eight threads posting without pause for 3 s: every frame stays short (the
+// drain stops at its budget), and every action runs once, in its poster's
+// order, the backlog waiting for later frames. A frame is timed by the main
+// thread's own processor time: on a busy machine the wall clock also counts
+// the time the thread waits for a core.
+TEST_F(MainThreadQueueTest, EightBusyPostersKeepEveryFrameShortAndEveryActionRunsInOrder) {
+    constexpr int kPosters = 8;
+    constexpr double kFrameLimit = 0.020;  // s
+    MainThreadQueue& queue = engine().mainThreadQueue();
+    std::atomic<bool> stop{false};
+    std::vector<std::vector<int>> seen(kPosters);  // main thread only
+    std::vector<int> posted(kPosters, 0);          // each poster's own slot, read after join
+    std::vector<std::thread> posters;
+    for (int p = 0; p < kPosters; ++p) {
+        posters.emplace_back([&, p] {
+            int i = 0;
+            for (; !stop.load(std::memory_order_relaxed); ++i) queue.Post([&seen, p, i] { seen[p].push_back(i); });
+            posted[p] = i;
+        });
+    }
+    double longest = 0;
+    int frames = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < end) {
+        const double start = ThreadSeconds();
+        Step();
+        longest = std::max(longest, ThreadSeconds() - start);
+        ++frames;
+    }
+    stop = true;
+    for (std::thread& t : posters) t.join();
+    EXPECT_LT(longest, kFrameLimit) << "the longest of " << frames << " frames";
+    while (queue.size() > 0) Step();  // the backlog, a budget at a time
+    for (int p = 0; p < kPosters; ++p) {
+        ASSERT_EQ(seen[p].size(), static_cast<size_t>(posted[p])) << "poster " << p;
+        for (size_t i = 0; i < seen[p].size(); ++i) ASSERT_EQ(seen[p][i], static_cast<int>(i)) << "poster " << p;
+    }
+}
+
+// The backlog is logged once when it passes its threshold and once when the
+// frames have brought it back under.
+TEST_F(MainThreadQueueTest, ABacklogIsLoggedOnceGoingPastItsThresholdAndOnceBackUnder) {
+    MainThreadQueue& queue = engine().mainThreadQueue();
+    int ran = 0;
+    for (size_t i = 0; i < MainThreadQueue::kBacklogWarning * 2; ++i) queue.Post([&ran] { ++ran; });
+    Log::ClearCapture();
+    int frames = 0;
+    while (queue.size() > 0 && frames < 100000) {
+        Step();
+        ++frames;
+    }
+    EXPECT_GT(frames, 1) << "a budget at a time";
+    EXPECT_EQ(ran, static_cast<int>(MainThreadQueue::kBacklogWarning * 2));
+    EXPECT_EQ(Log::CountContaining("Main-thread queue: "), 2);
+    EXPECT_EQ(Log::CountContaining("actions waiting (backlog past 100000)", LogLevel::Warning), 1);
+    EXPECT_EQ(Log::CountContaining("backlog back under 100000"), 1);
+    EXPECT_FALSE(queue.backlogged());
 }

@@ -8,6 +8,8 @@
 
 #include "engine/anim/animator/Animator.h"
 #include "engine/anim/animator/AnimatorController.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/Physics.h"
 #include "engine/time/Time.h"
 #include "game/camera/effects/CameraEffects.h"
@@ -167,6 +169,30 @@ TEST_F(PlayerTest, SprintSpendsStaminaOnlyWhenThereIsEnough) {
     EXPECT_LT(player.stats.stamina.Current, 50.f);
     EXPECT_GT(player.stats.stamina.Current, 50.f - 0.4f * 0.6f);
     EXPECT_FLOAT_EQ(player.StaminaRefillDelay, Player::StaminaRefillDelayTimeout);
+}
+
+// The low-stamina warning plays below 15 % of the maximum and stops at or
+// above it, exactly at the boundary whatever the maximum.
+TEST_F(PlayerTest, TheStaminaWarningPlaysBelowFifteenPercentOnly) {
+    Player& player = MakeHero();
+    auto* warning = player.gameObject().AddComponent<engine::AudioSource>();
+    warning->playOnAwake = false;
+    warning->loop = true;
+    warning->SetClip(engine::AudioClip::Create("warning", 1, 8000, std::vector<float>(8000, 0.f)));
+    player.StaminaAduioSource = engine::Ref<engine::AudioSource>(warning);
+    player.stats.stamina.RegenPerSecond = 0.f;  // the amounts stay as set
+    const struct {
+        float current, max;
+        bool playing;
+    } cases[] = {
+        {14.9f, 100.f, true}, {15.f, 100.f, false}, {15.1f, 100.f, false}, {0.f, 100.f, true},
+        {150.f, 1000.f, false}, {149.f, 1000.f, true}, {3.f, 20.f, false}, {45.f, 300.f, false},
+    };
+    for (const auto& c : cases) {
+        player.stats.stamina.Setup(c.current, c.max);
+        Step();
+        EXPECT_EQ(warning->isPlaying(), c.playing) << c.current << " of " << c.max;
+    }
 }
 
 TEST_F(PlayerTest, WalkByDefaultHalvesTheMoveWithoutTheWalkButton) {

@@ -44,8 +44,8 @@ TEST(VelsaSerializierGraph, ReferencesToIdsDefinedLaterResolve) {
 }
 
 TEST(VelsaSerializierGraph, CyclicRoadGraphSurvivesWritingAndReading) {
-    // Three points linked both ways; a point is written in full where it is first
-    // reached, so the first point's "$id" follows references to it.
+    // Three points linked both ways; each point is written in full in its own
+    // slot of the list, and its links are references, to later points too.
     std::vector<std::shared_ptr<RoadPoint>> points;
     for (int i = 0; i < 3; ++i) {
         auto p = std::make_shared<RoadPoint>();
@@ -59,10 +59,10 @@ TEST(VelsaSerializierGraph, CyclicRoadGraphSurvivesWritingAndReading) {
     link(0, 1);
     link(1, 2);
     const std::string text = VelsaSerializier::JSONSerialize(points);
-    EXPECT_EQ(
-        text.rfind(R"({"$content":[{"Point":{"x":0.0,"y":0.0,"z":1.5},"RoadLinks":[{"Link":{"Point":{"x":1.0)", 0), 0u)
+    EXPECT_EQ(text.rfind(R"({"$content":[{"Point":{"x":0.0,"y":0.0,"z":1.5},"RoadLinks":[{"Link":{"$ref":"1"},)", 0), 0u)
         << text;
-    EXPECT_LT(text.find(R"({"$ref":"0"})"), text.find(R"("$id":"0")")) << text;
+    EXPECT_LT(text.find(R"("$id":"0")"), text.find(R"({"$ref":"0"})")) << text;
+    EXPECT_LT(text.find(R"({"$ref":"2"})"), text.find(R"("$id":"2")")) << text;
     EXPECT_NE(text.find(R"("SpeedLimit":3.40282346638529E+38)"), std::string::npos) << text;
 
     auto back = VelsaSerializier::JSONDeserialize<std::vector<std::shared_ptr<RoadPoint>>>(text);

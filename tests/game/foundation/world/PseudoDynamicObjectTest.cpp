@@ -1,5 +1,8 @@
-// Breakable props: the contact impulse that knocks one loose, the speed cap
-// after release, and the way home when switched off.
+// Breakable props: the contact impulse that knocks one loose, the push given
+// on release, the speed cap after it, the way home when switched off, and the
+// clip of an animated prop.
+#include "engine/anim/clips/AnimationClip.h"
+#include "engine/anim/clips/SimpleClipPlayer.h"
 #include "engine/core/Log.h"
 #include "engine/core/objects/Transform.h"
 #include "engine/physics/Collider.h"
@@ -154,4 +157,64 @@ TEST_F(PseudoDynamicObjectTest, AMeshColliderIsMadeConvex) {
     collider->SetSharedMesh(mesh);
     g->AddComponent<PseudoDynamicObject>();
     EXPECT_TRUE(collider->convex());
+}
+
+// The push of a release is an impulse on the prop's 100 kg, even in the frame
+// its body is added: 500 N s give 5 m/s, a second push 5 more.
+TEST_F(PseudoDynamicObjectTest, AReleasePushCountsTheBodysMass) {
+    Physics::SetGravity({0, 0, 0});
+    GameObject* g = GameObject::Create("Bin");
+    g->transform().SetPosition({0, 50, 0});
+    g->AddComponent<BoxCollider>();
+    auto* prop = g->AddComponent<PseudoDynamicObject>();
+    prop->ReplaceOnDynamic({0, 0, 500}, {});
+    Step();
+    ASSERT_NE(prop->ownRigidbody(), nullptr);
+    EXPECT_NEAR(prop->ownRigidbody()->velocity().z, 5.f, 0.01f);
+    prop->ReplaceOnDynamic({0, 0, 500}, {});
+    Step();
+    EXPECT_NEAR(prop->ownRigidbody()->velocity().z, 10.f, 0.01f);
+    Physics::SetGravity({0, -9.81f, 0});
+}
+
+// An animated prop's clip stops when it is released and plays again from the
+// start once it is back home; a prop not marked animated leaves its clip alone.
+TEST_F(PseudoDynamicObjectTest, AnAnimatedPropsClipStopsOnReleaseAndPlaysAgainAtHome) {
+    AnimationClips::Register("Test.PropSpin", [] {
+        AnimationClip c("Test.PropSpin", 1.f, true);
+        c.Position("Blade", {}, AnimationCurve::Linear(0.f, 0.f, 1.f, 1.f), {});
+        return c;
+    });
+    for (const bool animated : {true, false}) {
+        SCOPED_TRACE(animated ? "animated" : "not animated");
+        GameObject* g = GameObject::Create("Sign");
+        g->transform().SetPosition({0, 0, 10});
+        g->AddComponent<BoxCollider>();
+        GameObject* blade = GameObject::Create("Blade", &g->transform());
+        auto* clip = g->AddComponent<SimpleClipPlayer>();
+        clip->SetClip("Test.PropSpin");
+        clip->Play();
+        auto* prop = g->AddComponent<PseudoDynamicObject>();
+        prop->isAnimated = animated;
+        Step(20);
+        ASSERT_TRUE(clip->isPlaying());
+        prop->ReplaceOnDynamic({0, 0, 100}, {});
+        EXPECT_EQ(clip->isPlaying(), !animated);
+        const float held = blade->transform().localPosition().y;
+        Step(10);
+        if (animated) {
+            EXPECT_FLOAT_EQ(blade->transform().localPosition().y, held);  // physics moves it now
+        }
+        g->SetActive(false);
+        EXPECT_EQ(clip->isPlaying(), true);
+        g->SetActive(true);
+        EXPECT_EQ(g->transform().position(), (Vec3{0, 0, 10}));
+        if (animated) {
+            EXPECT_LT(clip->time(), 0.05f);  // from the start
+        }
+        Step(10);
+        EXPECT_TRUE(clip->isPlaying());
+        EXPECT_GT(blade->transform().localPosition().y, 0.05f);
+        Object::DestroyImmediate(g);
+    }
 }

@@ -2,6 +2,7 @@
 // applied into the ad layer, the watchdog switch and the career A/B switch.
 #include <optional>
 
+#include "engine/core/Log.h"
 #include "engine/device/SettingsFile.h"
 #include "engine/net/Http.h"
 #include "engine/net/Reachability.h"
@@ -98,7 +99,12 @@ TEST_F(ServicesTest, TheWatchdogStartsOnceThoughTwoConfigurationsSwitchItOn) {
     ASSERT_TRUE(WaitForConfiguration());
     Step();
     const int created = ANROperator::created;
-    EXPECT_TRUE(engine::SdkModule::Get().watchdog().running());
+    engine::Watchdog& watchdog = engine::SdkModule::Get().watchdog();
+    EXPECT_TRUE(watchdog.running());
+    // A stall is 3 s without a heartbeat, checked every 5 s.
+    EXPECT_EQ(watchdog.timeout(), 3.0);
+    EXPECT_EQ(watchdog.interval(), 5.0);
+    EXPECT_EQ(engine::Log::CountContaining("Watchdog: checking every 5 s, a stall after 3 s"), 1);
     config->StartRemoteConfig();
     ASSERT_TRUE(WaitForConfiguration());
     anr->SetActive(false);

@@ -2,6 +2,7 @@
 // records, splitting long edges, and the authoring helpers around it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -140,6 +141,39 @@ TEST(RoadBaker, LongRoadBakesWithoutRecursion) {
     ASSERT_EQ(baker.points.size(), size_t(kNodes));
     EXPECT_EQ(baker.points.back()->Point, (Vec3{0, 0, float(kNodes - 1)}));
     EXPECT_EQ(To(*baker.points.back(), 0), baker.points[size_t(kNodes) - 2].get());
+}
+
+// The map text of a long road: each point is written at the list's own level
+// and its links as references, so the text nests no deeper for a longer road,
+// and a road of 10,000 nodes bakes and reads back equal.
+TEST(RoadBaker, ALongRoadBakesToAShallowMapAndReadsBackEqual) {
+    constexpr int kNodes = 10000;
+    NodeArray road;
+    for (int i = 0; i < kNodes; ++i) {
+        road.push_back(MakeNode("", {0, 0, 10.f * float(i)}, 1 + i % 3));
+        if (i > 0) {
+            road[size_t(i) - 1]->NodeLinks.push_back({road.back(), 0.5f});
+            road.back()->NodeLinks.push_back({road[size_t(i) - 1], 0.5f});
+        }
+    }
+    RoadMapPreprocessor baker;
+    const std::string text = baker.PrebuildRoadPoints(road);
+    int depth = 0, deepest = 0;
+    for (char c : text) {
+        if (c == '{' || c == '[') deepest = std::max(deepest, ++depth);
+        if (c == '}' || c == ']') --depth;
+    }
+    EXPECT_LE(deepest, 8);
+    const RoadPointArray map = RoadMapPreprocessor::Decoder(text);
+    ASSERT_EQ(map.size(), size_t(kNodes));
+    for (size_t i = 0; i < map.size(); ++i) {
+        ASSERT_EQ(map[i]->Point, baker.points[i]->Point) << i;
+        ASSERT_EQ(map[i]->LineCount, baker.points[i]->LineCount) << i;
+        ASSERT_EQ(map[i]->RoadLinks.size(), baker.points[i]->RoadLinks.size()) << i;
+        for (size_t k = 0; k < map[i]->RoadLinks.size(); ++k) {
+            ASSERT_EQ(To(*map[i], k)->Point, To(*baker.points[i], k)->Point) << i << " link " << k;
+        }
+    }
 }
 
 TEST(RoadBaker, RefusesAMapTheGameWouldRefuse) {
