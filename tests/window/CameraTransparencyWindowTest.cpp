@@ -3,6 +3,7 @@
 // the hero shows through the half-faded box (faded.png); once the box is
 // moved aside it is drawn opaque again (restored.png). Set HEROCITY_SHOTS to
 // a folder to keep the pictures.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -81,6 +82,13 @@ int Warmth(const windowtest::RgbImage& img, int x, int y) {
     return int(p[0]) - int(p[2]);
 }
 
+// The largest channel difference between two pixels.
+int ColourDistance(const windowtest::RgbImage& a, int ax, int ay, const windowtest::RgbImage& b, int bx, int by) {
+    const uint8_t* p = a.At(ax, ay);
+    const uint8_t* q = b.At(bx, by);
+    return std::max({std::abs(int(p[0]) - int(q[0])), std::abs(int(p[1]) - int(q[1])), std::abs(int(p[2]) - int(q[2]))});
+}
+
 }  // namespace
 
 TEST(CameraTransparencyWindow, TheHeroShowsThroughTheFadedBoxWhichComesBackOpaque) {
@@ -100,10 +108,13 @@ TEST(CameraTransparencyWindow, TheHeroShowsThroughTheFadedBoxWhichComesBackOpaqu
     ASSERT_TRUE(centres >> fx >> fy >> rx >> ry);
     ASSERT_TRUE(fx > 0 && fx < kWidth && fy > 0 && fy < kHeight) << fx << " " << fy;
     ASSERT_TRUE(rx > 0 && rx < kWidth && ry > 0 && ry < kHeight) << rx << " " << ry;
-    // The opaque box is plainly orange; half faded, what stands behind it
-    // takes half the colour.
+    // The opaque box is plainly orange. Faded, what stands behind it shows
+    // through: the near and far faces each blend at half, so about a quarter
+    // of the scene behind comes through, and the box looks plainly unlike its
+    // opaque paint. (Not a ratio of warmth: with the sun low the box's face is
+    // a dark brown, and what stands behind is about as warm.)
     const int opaque = Warmth(restored, rx, ry), half = Warmth(faded, fx, fy);
     EXPECT_GT(opaque, 50) << "the moved box is not drawn opaque";
-    EXPECT_LT(half, opaque * 0.8f) << "the faded box looks opaque";
+    EXPECT_GT(ColourDistance(faded, fx, fy, restored, rx, ry), 20) << "the faded box looks opaque";
     EXPECT_GT(half, 10) << "the faded box is not drawn at all";
 }
