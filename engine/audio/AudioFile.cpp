@@ -3,6 +3,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -27,8 +28,9 @@ sf_count_t GetLength(void* user) { return sf_count_t(static_cast<MemoryFile*>(us
 sf_count_t Seek(sf_count_t offset, int whence, void* user) {
     auto* f = static_cast<MemoryFile*>(user);
     sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? f->pos : sf_count_t(f->bytes.size());
-    sf_count_t target = base + offset;
-    if (target < 0) return -1;
+    // The offset comes from the file's own sizes: one past the range is refused.
+    sf_count_t target = 0;
+    if (__builtin_add_overflow(base, offset, &target) || target < 0) return -1;
     f->pos = target;
     return f->pos;
 }
@@ -62,18 +64,40 @@ uint32_t Le32(std::string_view b, size_t at) {
            uint32_t(uint8_t(b[at + 3])) << 24;
 }
 
+// The Ogg page checksum: CRC-32 of polynomial 0x04C11DB7, unreflected, over
+// the page with its checksum field taken as zero.
+uint32_t OggPageCrc(std::string_view page) {
+    static const auto table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t r = i << 24;
+            for (int k = 0; k < 8; ++k) r = r & 0x80000000u ? (r << 1) ^ 0x04C11DB7u : r << 1;
+            t[i] = r;
+        }
+        return t;
+    }();
+    uint32_t crc = 0;
+    for (size_t i = 0; i < page.size(); ++i) {
+        const uint8_t byte = i >= 22 && i < 26 ? 0 : uint8_t(page[i]);
+        crc = (crc << 8) ^ table[((crc >> 24) ^ byte) & 0xFFu];
+    }
+    return crc;
+}
+
 // Empty when the container is whole, else why not.
 std::string ContainerFault(std::string_view b) {
     if (b.size() >= 12 && b.substr(0, 4) == "RIFF" && b.substr(8, 4) == "WAVE") {
         size_t at = 12;
+        int dataChunks = 0;
         while (at + 8 <= b.size()) {
             uint32_t size = Le32(b, at + 4);
             if (b.substr(at, 4) == "data") {
-                return size <= b.size() - at - 8 ? std::string() : "the data chunk is cut short";
+                if (++dataChunks > 1) return "more than one data chunk";
+                if (size > b.size() - at - 8) return "the data chunk is cut short";
             }
             at += 8 + size_t(size) + (size & 1u);
         }
-        return "no data chunk";
+        return dataChunks == 1 ? std::string() : "no data chunk";
     }
     if (b.size() >= 4 && b.substr(0, 4) == "OggS") {
         size_t at = 0;
@@ -86,23 +110,33 @@ std::string ContainerFault(std::string_view b) {
             size_t body = 0;
             for (size_t i = 0; i < segments; ++i) body += uint8_t(b[at + 27 + i]);
             if (b.size() - at - 27 - segments < body) return "a cut Ogg page";
+            // A page that fails its checksum would be dropped by the decoder,
+            // which then gives up on the headers without freeing them.
+            if (OggPageCrc(b.substr(at, 27 + segments + body)) != Le32(b, at + 22)) return "a damaged Ogg page";
             at += 27 + segments + body;
             ended = (headerType & 0x04) != 0;
         }
         return ended ? std::string() : "the Ogg stream has no last page";
     }
-    return {};  // other formats: libsndfile decides
+    return "not a RIFF/WAVE or Ogg file";
+}
+
+// Whether the decoder opened what the checks above looked at.
+bool AcceptedFormat(int format) {
+    const int type = format & SF_FORMAT_TYPEMASK;
+    return type == SF_FORMAT_WAV || (type == SF_FORMAT_OGG && (format & SF_FORMAT_SUBMASK) == SF_FORMAT_VORBIS);
 }
 
 }  // namespace
 
 std::shared_ptr<AudioClip> AudioFile::Decode(const std::string& name, std::string_view bytes) {
+    const std::string shown = ForLog(name);
     if (bytes.size() > kMaxFileBytes) {
-        Log::Warning("Audio '{0}': {1} bytes is over the {2}-byte cap", name, bytes.size(), kMaxFileBytes);
+        Log::Warning("Audio '{0}': {1} bytes is over the {2}-byte cap", shown, bytes.size(), kMaxFileBytes);
         return nullptr;
     }
     if (std::string fault = ContainerFault(bytes); !fault.empty()) {
-        Log::Warning("Audio '{0}': cannot decode: {1}", name, fault);
+        Log::Warning("Audio '{0}': cannot decode: {1}", shown, fault);
         return nullptr;
     }
     MemoryFile file{std::string(bytes), 0, false};
@@ -110,28 +144,32 @@ std::shared_ptr<AudioClip> AudioFile::Decode(const std::string& name, std::strin
     SF_INFO info{};
     SNDFILE* sf = sf_open_virtual(&io, SFM_READ, &info, &file);
     if (!sf) {
-        Log::Warning("Audio '{0}': cannot decode: {1}", name, sf_strerror(nullptr));
+        Log::Warning("Audio '{0}': cannot decode: {1}", shown, sf_strerror(nullptr));
         return nullptr;
     }
     struct Closer {
         SNDFILE* sf;
         ~Closer() { sf_close(sf); }
     } closer{sf};
+    if (!AcceptedFormat(info.format)) {
+        Log::Warning("Audio '{0}': cannot decode: not RIFF/WAVE or Ogg Vorbis", shown);
+        return nullptr;
+    }
     if (info.channels < 1 || info.channels > AudioClip::kMaxChannels || info.samplerate < AudioClip::kMinFrequency ||
         info.samplerate > AudioClip::kMaxFrequency) {
-        Log::Warning("Audio '{0}': {1} channels at {2} Hz (1-2 channels, {3}..{4} Hz allowed)", name, info.channels,
+        Log::Warning("Audio '{0}': {1} channels at {2} Hz (1-2 channels, {3}..{4} Hz allowed)", shown, info.channels,
                      info.samplerate, AudioClip::kMinFrequency, AudioClip::kMaxFrequency);
         return nullptr;
     }
     if (info.frames <= 0 || double(info.frames) / info.samplerate > AudioClip::kMaxLength) {
-        Log::Warning("Audio '{0}': {1} frames (empty or longer than {2} s)", name, int64_t(info.frames),
+        Log::Warning("Audio '{0}': {1} frames (empty or longer than {2} s)", shown, int64_t(info.frames),
                      AudioClip::kMaxLength);
         return nullptr;
     }
     std::vector<float> samples(size_t(info.frames) * size_t(info.channels));
     sf_count_t got = sf_readf_float(sf, samples.data(), info.frames);
     if (got != info.frames) {
-        Log::Warning("Audio '{0}': cannot decode: {1} of {2} frames read", name, int64_t(got), int64_t(info.frames));
+        Log::Warning("Audio '{0}': cannot decode: {1} of {2} frames read", shown, int64_t(got), int64_t(info.frames));
         return nullptr;
     }
     for (float& s : samples) s = std::isfinite(s) ? std::clamp(s, -1.f, 1.f) : 0.f;  // float WAVs may hold anything

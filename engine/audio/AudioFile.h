@@ -1,9 +1,12 @@
 // WAV and Ogg Vorbis in memory, on libsndfile: decoding into clips (with caps
 // on size, length, channels and rate) and encoding clips for the clip tool.
 //
-// A file is checked before it is decoded: a WAV's data chunk must fit in the
-// bytes given, and an Ogg stream must end with a complete final page, so a
-// truncated download or copy is refused instead of playing a shortened clip.
+// Only RIFF/WAVE and Ogg Vorbis are taken, first by their magic and then by
+// what the decoder says it opened (AIFF, AU, W64 and the rest are refused).
+// A file is checked before it is decoded: a WAV must hold exactly one data
+// chunk and it must fit in the bytes given, and an Ogg stream must be whole
+// pages that pass their checksums, the last one marked as the end, so a truncated download or copy is refused instead of
+// playing a shortened clip.
 // Every refusal is one warning naming the clip, and gives null.
 #pragma once
 

@@ -51,7 +51,7 @@ Wave ParseWave(const std::string& s) {
     if (s == "saw") return Wave::Saw;
     if (s == "triangle") return Wave::Triangle;
     if (s == "noise") return Wave::Noise;
-    throw RecipeError("unknown wave \"" + s + "\"");
+    throw RecipeError("unknown wave \"" + ForLog(s, 40) + "\"");
 }
 
 // splitmix64: small, seedable and the same everywhere.
@@ -115,7 +115,7 @@ Layer ParseLayer(const Json& j) {
     l.freq = Number(j, "freq", 440, 1, 20000);
     l.glideTo = Number(j, "glideTo", -1, 1, 20000);
     std::string glide = Text(j, "glide", "linear");
-    if (glide != "linear" && glide != "exp") throw RecipeError("unknown glide \"" + glide + "\"");
+    if (glide != "linear" && glide != "exp") throw RecipeError("unknown glide \"" + ForLog(glide, 40) + "\"");
     l.expGlide = glide == "exp";
     l.gain = Number(j, "gain", 1, 0, 16);
     l.pan = Number(j, "pan", 0, -1, 1);
@@ -192,14 +192,20 @@ double WaveAt(Wave w, double phase, Noise& noise) {
     return 0.0;
 }
 
+// The frames [first, last) one note of a layer covers in a mix of `frames`.
+std::pair<int64_t, int64_t> NoteFrames(const Layer& l, const Note& n, double endTime, int rate, int64_t frames) {
+    const double gate = n.gate < 0 ? endTime - n.start : n.gate;
+    const double span = gate + l.env.tail();
+    const int64_t first = std::max<int64_t>(0, int64_t(std::ceil(n.start * rate)));
+    const int64_t last = std::min<int64_t>(frames, int64_t(std::ceil((n.start + span) * rate)));
+    return {first, std::max(first, last)};
+}
+
 // Adds one note of a layer into `mix` (interleaved, `channels` wide).
 void RenderNote(const Layer& l, const Note& n, double endTime, int rate, int channels, Noise& noise,
                 std::vector<double>& mix) {
     const double gate = n.gate < 0 ? endTime - n.start : n.gate;
-    const double span = gate + l.env.tail();
-    const int64_t frames = int64_t(mix.size() / size_t(channels));
-    const int64_t first = std::max<int64_t>(0, int64_t(std::ceil(n.start * rate)));
-    const int64_t last = std::min<int64_t>(frames, int64_t(std::ceil((n.start + span) * rate)));
+    const auto [first, last] = NoteFrames(l, n, endTime, rate, int64_t(mix.size() / size_t(channels)));
     const double f0 = n.freq, f1 = l.glideTo > 0 ? l.glideTo : n.freq;
     const double alpha = l.lowpass > 0 ? 1.0 - std::exp(-2.0 * std::numbers::pi * l.lowpass / rate) : 1.0;
     const double angle = (l.pan + 1.0) * std::numbers::pi / 4.0;
@@ -226,13 +232,24 @@ std::shared_ptr<AudioClip> ClipSynth::Render(const std::string& name, std::strin
     try {
         r = Parse(recipeJson);
     } catch (const RecipeError& e) {
-        Log::Warning("Audio recipe '{0}': {1}", name, e.what());
+        Log::Warning("Audio recipe '{0}': {1}", ForLog(name), e.what());
         return nullptr;
     }
     const int64_t frames = std::max<int64_t>(1, int64_t(std::llround(r.length * r.rate)));
     const int64_t fade = r.loop ? std::max<int64_t>(1, int64_t(std::llround(r.loopFade * r.rate))) : 0;
     // A loop renders `fade` frames past its end and folds them back over its head.
     const double endTime = double(frames + fade) / r.rate;
+    int64_t work = 0;  // samples written over all voices
+    for (const Layer& l : r.layers)
+        for (const Note& n : l.notes) {
+            const auto [first, last] = NoteFrames(l, n, endTime, r.rate, frames + fade);
+            work += (last - first) * r.channels;
+        }
+    if (work > kMaxRenderWork) {
+        Log::Warning("Audio recipe '{0}': {1} samples over all its notes is over the {2} a recipe may render",
+                     ForLog(name), work, kMaxRenderWork);
+        return nullptr;
+    }
     std::vector<double> mix(size_t(frames + fade) * size_t(r.channels), 0.0);
     for (size_t li = 0; li < r.layers.size(); ++li) {
         Noise noise{r.seed * 0x100000001B3ull + li};

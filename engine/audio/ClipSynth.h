@@ -29,9 +29,14 @@
 //   }
 // Mixing sums the layers and clamps to -1..1. Bad recipes (malformed JSON,
 // a wrong type, out-of-range values, more than kMaxLayers layers or
-// kMaxNotes notes) give null and one warning naming the clip.
+// kMaxNotes notes) give null and one warning naming the clip. So does a
+// recipe whose notes would write more than kMaxRenderWork samples in all
+// (each note's frames times the channels, summed over every note of every
+// layer): rendering runs on the main thread at first use, and that cap keeps
+// it to a fraction of a second.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,6 +50,7 @@ public:
     static constexpr int kMaxLayers = 64;
     static constexpr int kMaxNotes = 1024;
     static constexpr int kDefaultRate = 22050;  // Hz
+    static constexpr int64_t kMaxRenderWork = int64_t(1) << 24;  // samples over all notes
 
     static std::shared_ptr<AudioClip> Render(const std::string& name, std::string_view recipeJson);
 };

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/core/Numbers.h"
 #include "engine/core/loop/Engine.h"
 #include "engine/storage/TextAssets.h"
 
@@ -106,12 +107,14 @@ bool SettingsFile::Bool(std::string_view path, bool fallback) const {
 
 int SettingsFile::Int(std::string_view path, int fallback) const {
     nlohmann::json v = Lookup(path);
-    return v.is_number_integer() ? v.get<int>() : fallback;
+    if (!v.is_number_integer()) return fallback;
+    return NumberOr<int>(v, fallback, Format("{}: {}", assetName_, path));
 }
 
 double SettingsFile::Number(std::string_view path, double fallback) const {
     nlohmann::json v = Lookup(path);
-    return v.is_number() ? v.get<double>() : fallback;
+    if (!v.is_number()) return fallback;
+    return NumberOr<double>(v, fallback, Format("{}: {}", assetName_, path));
 }
 
 std::vector<std::string> SettingsFile::StringList(std::string_view path) const {

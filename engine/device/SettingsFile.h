@@ -5,6 +5,8 @@
 // through GetSecret (a `Secret` prints "***"), and String() on one of them
 // refuses with a warning that names the path, never the value. A missing or
 // malformed file logs once and reads as empty: every read gives its default.
+// A number that does not fit what is asked for (an Int past int) gives the
+// default too, with one warning naming the file and the path.
 // Values set with Override sit on top of the file for the running engine (or
 // the process, without one), so each test starts from the file. Main thread.
 #pragma once

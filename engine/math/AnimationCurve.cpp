@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Numbers.h"
 #include "engine/math/Mathf.h"
 
 namespace engine {
@@ -36,8 +37,9 @@ bool Fail(std::string* error, std::string message) {
 // A number, or "inf" / "-inf" for a step tangent.
 bool ReadNumber(const nlohmann::json& j, bool allowInfinite, float& out) {
     if (j.is_number()) {
-        out = j.get<float>();
-        return std::isfinite(out);
+        std::optional<float> v = JsonNumber<float>(j);
+        if (v) out = *v;
+        return v.has_value();
     }
     if (allowInfinite && j.is_string()) {
         const std::string& s = j.get_ref<const std::string&>();
@@ -92,16 +94,19 @@ float AnimationCurve::Evaluate(float time) const {
                                  [](float t, const Keyframe& k) { return t < k.time; });
     const Keyframe& k1 = *next;
     const Keyframe& k0 = *(next - 1);
-    const float dt = k1.time - k0.time;
-    if (!(dt > 0.f)) return k1.value;
+    // In double: keys far apart (up to float's limits) have a span past float.
+    const double dt = double(k1.time) - double(k0.time);
+    if (!(dt > 0.0)) return k1.value;
     if (!std::isfinite(k0.outTangent) || !std::isfinite(k1.inTangent)) return k0.value;
-    const float s = (time - k0.time) / dt;
-    const float s2 = s * s, s3 = s2 * s;
-    const float h00 = 2.f * s3 - 3.f * s2 + 1.f;
-    const float h10 = s3 - 2.f * s2 + s;
-    const float h01 = -2.f * s3 + 3.f * s2;
-    const float h11 = s3 - s2;
-    return h00 * k0.value + h10 * dt * k0.outTangent + h01 * k1.value + h11 * dt * k1.inTangent;
+    const double s = (double(time) - double(k0.time)) / dt;
+    const double s2 = s * s, s3 = s2 * s;
+    const double h00 = 2.0 * s3 - 3.0 * s2 + 1.0;
+    const double h10 = s3 - 2.0 * s2 + s;
+    const double h01 = -2.0 * s3 + 3.0 * s2;
+    const double h11 = s3 - s2;
+    const double v = h00 * k0.value + h10 * dt * k0.outTangent + h01 * k1.value + h11 * dt * k1.inTangent;
+    const double limit = double(std::numeric_limits<float>::max());
+    return float(std::clamp(v, -limit, limit));
 }
 
 int AnimationCurve::AddKey(const Keyframe& key) {
@@ -153,17 +158,23 @@ std::optional<AnimationCurve> AnimationCurve::FromJson(const nlohmann::json& j, 
             return std::nullopt;
         }
     }
+    // Slopes are worked in double (keys near float's limits have differences
+    // past it); one that still does not fit a float is refused.
+    auto slope = [&](const Keyframe& a, const Keyframe& b, float& out) {
+        const double d = (double(b.value) - double(a.value)) / (double(b.time) - double(a.time));
+        if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max())) {
+            Fail(error, "the slope between the curve keys at times " + std::to_string(a.time) + " and " +
+                            std::to_string(b.time) + " is too steep");
+            return false;
+        }
+        out = float(d);
+        return true;
+    };
     for (size_t n = 0; n < order.size(); ++n) {
         Keyframe& key = read[order[n]];
         if (hasTangents[order[n]]) continue;
-        if (n > 0) {
-            const Keyframe& prev = read[order[n - 1]];
-            key.inTangent = (key.value - prev.value) / (key.time - prev.time);
-        }
-        if (n + 1 < order.size()) {
-            const Keyframe& next = read[order[n + 1]];
-            key.outTangent = (next.value - key.value) / (next.time - key.time);
-        }
+        if (n > 0 && !slope(read[order[n - 1]], key, key.inTangent)) return std::nullopt;
+        if (n + 1 < order.size() && !slope(key, read[order[n + 1]], key.outTangent)) return std::nullopt;
     }
     AnimationCurve curve(std::move(read));
     if (j.is_object()) {

@@ -253,14 +253,16 @@ bool NavMesh::Save(const std::filesystem::path& file) {
 
 namespace {
 
-// Replaces the mesh with saved `bytes` when they match `hash`; logs why not.
-bool TryLoad(NavModule& m, std::string_view name, std::string_view bytes, uint64_t hash) {
+// Replaces the mesh with saved `bytes` when they match `hash` and
+// `settings`; logs why not.
+bool TryLoad(NavModule& m, std::string_view name, std::string_view bytes, uint64_t hash,
+             const NavMeshBuildSettings& settings) {
     std::string why;
-    if (m.world().Deserialize(bytes, hash, why)) {
+    if (m.world().Deserialize(bytes, hash, settings, why)) {
         m.MeshReplaced();
         return true;
     }
-    Log::Warning("NavMesh: {} is stale ({})", name, why);
+    Log::Warning("NavMesh: {} is stale ({})", ForLog(name), why);
     return false;
 }
 
@@ -280,7 +282,7 @@ NavMesh::LoadResult NavMesh::LoadOrBake(std::string_view assetName, const NavMes
     if (!m) return LoadResult::Failed;
     const uint64_t hash = SourceHash(settings, sources, volumes);
     if (auto bytes = TextAssets::Load(assetName)) {
-        if (TryLoad(*m, assetName, *bytes, hash)) return LoadResult::Loaded;
+        if (TryLoad(*m, assetName, *bytes, hash, settings)) return LoadResult::Loaded;
         Log::Info("NavMesh: baking {} again", assetName);
     } else {
         Log::Info("NavMesh: no {}; baking", assetName);
@@ -296,11 +298,11 @@ NavMesh::LoadResult NavMesh::LoadOrBakeCache(std::string_view assetName, std::st
     NavModule* m = NavModule::Require();
     if (!m) return LoadResult::Failed;
     const uint64_t hash = SourceHash(settings, sources, volumes);
-    if (auto bytes = TextAssets::Load(assetName); bytes && TryLoad(*m, assetName, *bytes, hash))
+    if (auto bytes = TextAssets::Load(assetName); bytes && TryLoad(*m, assetName, *bytes, hash, settings))
         return LoadResult::Loaded;
     if (PersistentData::Exists(cacheName)) {
         const std::string cached = PersistentData::ReadText(cacheName, kMaxCacheBytes);
-        if (!cached.empty() && TryLoad(*m, cacheName, cached, hash)) return LoadResult::Loaded;
+        if (!cached.empty() && TryLoad(*m, cacheName, cached, hash, settings)) return LoadResult::Loaded;
     }
     Log::Info("NavMesh: no bake of these sources in {} or {}; baking", assetName, cacheName);
     if (!BakeInto(*m, settings, sources, volumes, hash)) return LoadResult::Failed;

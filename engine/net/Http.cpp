@@ -1,13 +1,13 @@
 #include "engine/net/Http.h"
 
 #include <curl/curl.h>
-#include <stb_image.h>
 
 #include <algorithm>
 #include <mutex>
 
 #include "engine/core/loop/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/net/ImageDecode.h"
 #include "engine/net/NetModule.h"
 
 namespace engine {
@@ -196,21 +196,17 @@ HttpImageResult Http::DecodeImage(HttpResult http) {
         out.http.message = why;
         return out;
     };
-    const std::string& body = out.http.body;
-    const bool png = body.size() >= 8 && body.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
-    const bool jpeg = body.size() >= 3 && body.compare(0, 3, "\xff\xd8\xff") == 0;
-    if (!png && !jpeg) return fail(HttpError::Decode, "not a PNG or JPEG image");
-    const auto* bytes = reinterpret_cast<const stbi_uc*>(out.http.body.data());
-    int len = static_cast<int>(out.http.body.size());
-    int w = 0, h = 0, channels = 0;
-    if (!stbi_info_from_memory(bytes, len, &w, &h, &channels)) return fail(HttpError::Decode, "not an image");
-    if (w < 1 || h < 1 || w > kMaxImageSide || h > kMaxImageSide) return fail(HttpError::TooLarge, "image larger than 1024 x 1024");
-    stbi_uc* pixels = stbi_load_from_memory(bytes, len, &w, &h, &channels, 4);
-    if (!pixels) return fail(HttpError::Decode, "the image cannot be decoded");
-    out.width = w;
-    out.height = h;
-    out.rgba.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
-    stbi_image_free(pixels);
+    // The header's size is checked against both caps before any pixel is decoded.
+    DecodedImage image;
+    std::string why;
+    const ImageFault fault =
+        DecodePngOrJpeg(out.http.body, kMaxImageSide, size_t(kMaxImageSide) * kMaxImageSide * 4, image, why);
+    if (fault != ImageFault::None) {
+        return fail(fault == ImageFault::TooLarge ? HttpError::TooLarge : HttpError::Decode, why.c_str());
+    }
+    out.width = image.width;
+    out.height = image.height;
+    out.rgba = std::move(image.rgba);
     out.http.body.clear();
     return out;
 }

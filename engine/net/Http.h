@@ -11,7 +11,8 @@
 // A non-2xx status is an error (Http) that still carries status and body.
 //
 // Images: the bytes are checked to be a PNG or JPEG of at most 1024 x 1024
-// pixels (read from the header) before they are decoded to RGBA.
+// pixels (read from the header) before they are decoded to RGBA by libpng or
+// libjpeg-turbo (ImageDecode.h).
 #pragma once
 
 #include <atomic>

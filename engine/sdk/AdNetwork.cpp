@@ -1,5 +1,6 @@
 #include "engine/sdk/AdNetwork.h"
 
+#include "engine/core/Numbers.h"
 #include "engine/sdk/SdkModule.h"
 
 namespace engine {
@@ -24,7 +25,8 @@ constexpr AdFormat kFormats[] = {AdFormat::Interstitial, AdFormat::Rewarded,    
 void ApplyScript(AdFormatScript& s, const nlohmann::json& j) {
     if (!j.is_object()) return;
     auto num = [&](const char* key, auto& field) {
-        if (auto it = j.find(key); it != j.end() && it->is_number()) field = it->template get<std::decay_t<decltype(field)>>();
+        if (auto it = j.find(key); it != j.end() && it->is_number())
+            field = NumberOr<std::decay_t<decltype(field)>>(*it, field, Format("ad script {}", key));
     };
     num("fillRate", s.fillRate);
     num("loadLatency", s.loadLatency);
@@ -41,7 +43,9 @@ void ApplyScript(AdFormatScript& s, const nlohmann::json& j) {
     if (auto it = j.find("loadOutcomes"); it != j.end() && it->is_array()) {
         s.loadOutcomes.clear();
         for (const auto& v : *it) {
-            if (v.is_number_integer()) s.loadOutcomes.push_back(v.get<int>());
+            if (!v.is_number_integer()) continue;
+            if (std::optional<int> code = JsonNumber<int>(v)) s.loadOutcomes.push_back(*code);
+            else WarnNumberOutOfRange("ad script loadOutcomes", v, "none");
         }
     }
 }
@@ -55,12 +59,13 @@ AdNetwork::AdNetwork(SdkModule& sdk, std::string name, uint32_t seed)
 
 void AdNetwork::Configure(const nlohmann::json& section) {
     std::lock_guard lock(mutex_);
+    AdFormatScript base;  // read once, so a bad value there is logged once
+    if (section.is_object())
+        if (auto it = section.find("default"); it != section.end()) ApplyScript(base, *it);
     for (AdFormat f : kFormats) {
-        AdFormatScript s;
-        if (section.is_object()) {
-            if (auto it = section.find("default"); it != section.end()) ApplyScript(s, *it);
+        AdFormatScript s = base;
+        if (section.is_object())
             if (auto it = section.find(AdFormatName(f)); it != section.end()) ApplyScript(s, *it);
-        }
         scripts_[f] = s;
     }
 }

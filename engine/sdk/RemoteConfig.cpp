@@ -1,6 +1,7 @@
 #include "engine/sdk/RemoteConfig.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Numbers.h"
 #include "engine/device/SettingsFile.h"
 #include "engine/net/Http.h"
 #include "engine/sdk/SdkModule.h"
@@ -42,7 +43,13 @@ double ConfigValue::DoubleValue() const {
     return 0;
 }
 
-int64_t ConfigValue::LongValue() const { return static_cast<int64_t>(DoubleValue()); }
+int64_t ConfigValue::LongValue() const {
+    if (value.is_number_integer() || value.is_number_unsigned()) return NumberOr<int64_t>(value, 0, "remote configuration " + key);
+    const double d = DoubleValue();
+    if (std::optional<int64_t> n = NumberCast<int64_t>(d)) return *n;
+    WarnNumberOutOfRange("remote configuration " + key, nlohmann::json(d), "0");
+    return 0;
+}
 
 std::string ConfigValue::StringValue() const {
     if (value.is_string()) return value.get<std::string>();
@@ -134,9 +141,9 @@ void RemoteConfig::Activate(std::function<void(bool)> done) {
 }
 
 ConfigValue RemoteConfig::GetValue(const std::string& key) const {
-    if (auto it = active_.find(key); it != active_.end()) return {*it, ValueSource::Remote};
-    if (auto it = defaults_.find(key); it != defaults_.end()) return {*it, ValueSource::Default};
-    return {};
+    if (auto it = active_.find(key); it != active_.end()) return {*it, ValueSource::Remote, key};
+    if (auto it = defaults_.find(key); it != defaults_.end()) return {*it, ValueSource::Default, key};
+    return {nullptr, ValueSource::Static, key};
 }
 
 std::vector<std::string> RemoteConfig::Keys() const {

@@ -33,9 +33,12 @@ const char* FetchStatusName(FetchStatus s);
 
 enum class ValueSource { Static = 0, Default = 1, Remote = 2 };
 
+// A number that does not fit LongValue's type (past int64, or not finite)
+// reads as 0, with one warning naming the key.
 struct ConfigValue {
     nlohmann::json value;
     ValueSource source = ValueSource::Static;
+    std::string key;  // for the log
     bool BooleanValue() const;
     double DoubleValue() const;
     int64_t LongValue() const;

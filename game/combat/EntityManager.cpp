@@ -45,16 +45,21 @@ bool Within(const HitEntity& e, engine::Vec3 point, float radius) {
     return (e.transform().position() - point).sqrMagnitude() <= radius * radius;
 }
 
-engine::Routine ReleaseRagdollLater(engine::Ref<RagdollStatus> ragdoll) {
+// A routine as a lambda that captures nothing, not as a free function: clang
+// 14 with -fsanitize=function cannot emit that check's prologue in the parts a
+// free coroutine is split into ("Cannot represent a difference across
+// sections"); a call operator carries no such check. Keep free coroutines out
+// of the game's sources for the same reason.
+constexpr auto ReleaseRagdollLater = [](engine::Ref<RagdollStatus> ragdoll) -> engine::Routine {
     co_await engine::Seconds(EntityManager::kRagdollReleaseDelay);
     RagdollStatus* r = ragdoll.get();
     if (!r) co_return;
     if (Combat::RagdollWakeUper* wakeUper = r->wakeUper.get()) {
         wakeUper->DeInitRagdoll(true, true, false);
     } else {
-        engine::Log::Warning("EntityManager: ragdoll '{}' has no wake-up to release it", r->gameObject().name);
+        engine::Log::Warning("EntityManager: ragdoll '{}' has no wake-up to release it", engine::ForLog(r->gameObject().name));
     }
-}
+};
 
 }  // namespace
 

@@ -164,7 +164,7 @@ void GameEventManager::GenerateQwestStartPoint(const QwestPtr& q) {
                 start->transform().SetLocalScale({scale, scale, scale});
             }
         } catch (const std::exception& e) {
-            engine::Log::Error("GameEventManager: no start trigger for '{}': {}", q->Name, e.what());
+            engine::Log::Error("GameEventManager: no start trigger for '{}': {}", engine::ForLog(q->Name), e.what());
         }
     }
     ToggleQwestMark(*q, true);
@@ -178,7 +178,7 @@ void GameEventManager::ToggleQwestMark(Qwest& q, bool on) {
     }
     UI::MarkForMiniMap* mark = q.MarkForMiniMap.get();
     if (!mark) {
-        engine::Log::Once("qwest.mark." + q.Name, "GameEventManager: quest '{}' has no map mark {}", q.Name,
+        engine::Log::Once("qwest.mark." + q.Name, "GameEventManager: quest '{}' has no map mark {}", engine::ForLog(q.Name),
                           q.MMMarkId);
         return;
     }
@@ -306,7 +306,7 @@ void GameEventManager::ToQuests(const char* eventName, F&& call) {
         try {
             call(*q->currentTask);
         } catch (const std::exception& e) {
-            engine::Log::Error("GameEventManager: {} failed in quest '{}': {}", eventName, q->Name, e.what());
+            engine::Log::Error("GameEventManager: {} failed in quest '{}': {}", eventName, engine::ForLog(q->Name), e.what());
         }
     }
 }
@@ -319,7 +319,7 @@ void GameEventManager::ToAchievements(const char* eventName, F&& call) {
         try {
             call(*a);
         } catch (const std::exception& e) {
-            engine::Log::Error("GameEventManager: {} failed in achievement '{}': {}", eventName, a->achievementName,
+            engine::Log::Error("GameEventManager: {} failed in achievement '{}': {}", eventName, engine::ForLog(a->achievementName),
                                e.what());
         }
     }

@@ -144,7 +144,7 @@ void Qwest::StartSelectedDialog(const std::string& dialog) const { BaseTask::Sta
 
 std::string Qwest::GetQwestStatus() const {
     if (!currentTask) {
-        engine::Log::Warning("Qwest '{}': status asked with no current task", Name);
+        engine::Log::Warning("Qwest '{}': status asked with no current task", engine::ForLog(Name));
         return QwestTitle;
     }
     return QwestTitle + ": " + currentTask->TaskStatus();
@@ -152,7 +152,7 @@ std::string Qwest::GetQwestStatus() const {
 
 void Qwest::Init() {
     if (TasksList.empty() || !TasksList.front()) {
-        engine::Log::Error("Qwest '{}' has no first task and cannot start", Name);
+        engine::Log::Error("Qwest '{}' has no first task and cannot start", engine::ForLog(Name));
         return;
     }
     StartSelectedDialog(StartDialog);
@@ -163,7 +163,7 @@ void Qwest::Init() {
         if (QwestTimerManager* timer = QwestTimerManager::TryInstance()) {
             timer->StartCountdown(TimerValue, this);
         } else {
-            engine::Log::Error("Qwest '{}': {}", Name, QwestTimerManager::kInstanceMissing);
+            engine::Log::Error("Qwest '{}': {}", engine::ForLog(Name), QwestTimerManager::kInstanceMissing);
         }
     }
     LogLine(MessageType::QuestStart, QwestTitle);
@@ -173,7 +173,7 @@ void Qwest::Init() {
 
 void Qwest::MoveBackToTask(BaseTask* prev) {
     if (!prev) {
-        engine::Log::Info("Qwest '{}': no task to go back to; it stays on its current task", Name);
+        engine::Log::Info("Qwest '{}': no task to go back to; it stays on its current task", engine::ForLog(Name));
         return;
     }
     MoveToTask(prev);
@@ -181,7 +181,7 @@ void Qwest::MoveBackToTask(BaseTask* prev) {
 
 void Qwest::MoveToTask(BaseTask* next) {
     if (!currentTask) {
-        engine::Log::Error("Qwest '{}': MoveToTask with no current task (not started)", Name);
+        engine::Log::Error("Qwest '{}': MoveToTask with no current task (not started)", engine::ForLog(Name));
         return;
     }
     if (moving_) {  // asked from inside a task's start or finish: served by the call below
@@ -202,7 +202,7 @@ void Qwest::MoveToTask(BaseTask* next) {
     for (int32_t steps = 0;; ++steps) {
         if (steps == kMaxTaskSteps) {
             engine::Log::Error("Qwest '{}': stopped after {} task moves in one call (tasks moving to each other?)",
-                               Name, kMaxTaskSteps);
+                               engine::ForLog(Name), kMaxTaskSteps);
             return;
         }
         hasPending_ = false;
@@ -232,7 +232,7 @@ void Qwest::Step(BaseTask* next) {
 void Qwest::Resolve() {
     GameEventManager* events = GameEventManager::Instance();
     if (events && !events->CanResolve(this)) {
-        engine::Log::Info("Qwest '{}' cannot be resolved now; it stays on its current task", Name);
+        engine::Log::Info("Qwest '{}' cannot be resolved now; it stays on its current task", engine::ForLog(Name));
         return;
     }
     currentTask->Finished();

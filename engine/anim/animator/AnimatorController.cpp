@@ -3,9 +3,12 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/anim/animator/StateMachineBehaviour.h"
 #include "engine/core/Log.h"
+#include "engine/core/Numbers.h"
 #include "engine/storage/TextAssets.h"
 
 namespace engine {
@@ -41,7 +44,7 @@ int AnimatorController::FindLayer(std::string_view n) const {
 
 namespace {
 
-std::string Where(const std::string& source) { return source.empty() ? std::string("controller") : source; }
+std::string Where(const std::string& source) { return source.empty() ? std::string("controller") : ForLog(source); }
 
 // Whether a condition fits its parameter's kind.
 bool ConditionFits(ConditionMode mode, AnimatorParameterType type) {
@@ -60,6 +63,13 @@ bool ConditionFits(ConditionMode mode, AnimatorParameterType type) {
 
 void AnimatorController::Finish(const std::string& source) {
     const std::string where = Where(source);
+    // Names to slots in one hash map: a controller's lists can be long.
+    std::unordered_map<std::string_view, int> parameterIndex;
+    for (size_t i = 0; i < parameters.size(); ++i) parameterIndex.emplace(parameters[i].name, static_cast<int>(i));
+    auto findParameter = [&](std::string_view n) {
+        auto it = parameterIndex.find(n);
+        return it == parameterIndex.end() ? -1 : it->second;
+    };
     for (size_t li = 0; li < layers.size(); ++li) {
         AnimatorLayer& layer = layers[li];
         std::string lp = "layers[" + std::to_string(li) + "]";
@@ -73,7 +83,7 @@ void AnimatorController::Finish(const std::string& source) {
                 BlendChild& c = s.children[ci];
                 c.resolved = AnimationClips::Find(c.clip);
                 if (!c.resolved) {
-                    Log::Warning("{}: {}.clip: unknown clip '{}'", where, sp, c.clip);
+                    Log::Warning("{}: {}.clip: unknown clip '{}'", where, sp, ForLog(c.clip));
                     s.children.erase(s.children.begin() + static_cast<long>(ci));
                     continue;
                 }
@@ -82,9 +92,9 @@ void AnimatorController::Finish(const std::string& source) {
             if (s.children.empty()) s.motion = MotionKind::None;
             auto floatSlot = [&](std::string& param, const char* field) {
                 if (param.empty()) return -1;
-                int p = FindParameter(param);
+                int p = findParameter(param);
                 if (p < 0 || parameters[size_t(p)].type != AnimatorParameterType::Float) {
-                    Log::Warning("{}: {}.{}: no float parameter '{}'", where, sp, field, param);
+                    Log::Warning("{}: {}.{}: no float parameter '{}'", where, sp, field, ForLog(param));
                     param.clear();
                     return -1;
                 }
@@ -98,14 +108,14 @@ void AnimatorController::Finish(const std::string& source) {
             }
             std::erase_if(s.behaviours, [&](const std::string& b) {
                 if (StateMachineBehaviours::Has(b)) return false;
-                Log::Warning("{}: {}.behaviours: unknown behaviour '{}'", where, sp, b);
+                Log::Warning("{}: {}.behaviours: unknown behaviour '{}'", where, sp, ForLog(b));
                 return true;
             });
         }
         for (StateGroup& g : layer.groups) {
             std::erase_if(g.behaviours, [&](const std::string& b) {
                 if (StateMachineBehaviours::Has(b)) return false;
-                Log::Warning("{}: {}.groups '{}': unknown behaviour '{}'", where, lp, g.name, b);
+                Log::Warning("{}: {}.groups '{}': unknown behaviour '{}'", where, lp, ForLog(g.name), ForLog(b));
                 return true;
             });
         }
@@ -119,10 +129,10 @@ void AnimatorController::Finish(const std::string& source) {
             if (!ok) Log::Warning("{}: {}: unknown state", where, tp);
             for (AnimatorCondition& c : t.conditions) {
                 if (!ok) break;
-                int p = c.parameterIndex = FindParameter(c.parameter);
+                int p = c.parameterIndex = findParameter(c.parameter);
                 if (p < 0 || !ConditionFits(c.mode, parameters[size_t(p)].type)) {
                     Log::Warning("{}: {}.conditions: parameter '{}' missing or of the wrong kind", where, tp,
-                                 c.parameter);
+                                 ForLog(c.parameter));
                     ok = false;
                 }
             }
@@ -167,11 +177,18 @@ public:
     T Get(const Json& obj, const char* key, T fallback, const std::string& path) const {
         if (!obj.is_object() || !obj.contains(key)) return fallback;
         const Json& v = obj[key];
+        if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
+            if (v.is_number()) {
+                if (std::optional<T> n = JsonNumber<T>(v)) return *n;
+                Log::Warning("{}: {}.{}: {} does not fit; using {}", source_, path, key, ForLog(v.dump(), 40), fallback);
+                return fallback;
+            }
+        }
         try {
             if constexpr (std::is_same_v<T, bool>) {
                 if (!v.is_boolean()) throw std::invalid_argument("not a bool");
             } else if constexpr (std::is_arithmetic_v<T>) {
-                if (!v.is_number()) throw std::invalid_argument("not a number");
+                throw std::invalid_argument("not a number");
             } else {
                 if (!v.is_string()) throw std::invalid_argument("not a string");
             }
@@ -226,13 +243,14 @@ std::optional<ConditionMode> ModeOf(const std::string& m) {
 void ReadParameters(const Reader& r, const Json& doc, AnimatorController& c) {
     const Json* list = r.List(doc, "parameters", "");
     if (!list) return;
+    std::unordered_set<std::string> seen;
     for (size_t i = 0; i < list->size(); ++i) {
         const Json& p = (*list)[i];
         std::string path = "parameters[" + std::to_string(i) + "]";
         AnimatorParameter param;
         param.name = r.Get<std::string>(p, "name", "", path);
         auto type = ParamType(r.Get<std::string>(p, "type", "float", path));
-        if (param.name.empty() || !type || c.FindParameter(param.name) >= 0) {
+        if (param.name.empty() || !type || !seen.insert(param.name).second) {
             r.Warn(path, "needs a new name and a type of float, int, bool or trigger");
             continue;
         }
@@ -277,7 +295,9 @@ void ReadMotion(const Reader& r, const Json& s, AnimatorState& state, const std:
     }
 }
 
-void ReadStates(const Reader& r, const Json& l, AnimatorLayer& layer, const std::string& lp) {
+// Fills `index` with each state's name and slot.
+void ReadStates(const Reader& r, const Json& l, AnimatorLayer& layer, const std::string& lp,
+                std::unordered_map<std::string, int>& index) {
     const Json* list = r.List(l, "states", lp);
     if (!list) return;
     for (size_t i = 0; i < list->size(); ++i) {
@@ -285,7 +305,7 @@ void ReadStates(const Reader& r, const Json& l, AnimatorLayer& layer, const std:
         std::string path = lp + ".states[" + std::to_string(i) + "]";
         AnimatorState state;
         state.name = r.Get<std::string>(s, "name", "", path);
-        if (state.name.empty() || layer.FindState(state.name) >= 0) {
+        if (state.name.empty() || !index.emplace(state.name, static_cast<int>(layer.states.size())).second) {
             r.Warn(path, "needs a new name");
             continue;
         }
@@ -301,19 +321,24 @@ void ReadStates(const Reader& r, const Json& l, AnimatorLayer& layer, const std:
     }
 }
 
-void ReadTransitions(const Reader& r, const Json& l, AnimatorLayer& layer, const std::string& lp) {
+void ReadTransitions(const Reader& r, const Json& l, AnimatorLayer& layer, const std::string& lp,
+                     const std::unordered_map<std::string, int>& index) {
     const Json* list = r.List(l, "transitions", lp);
     if (!list) return;
+    auto findState = [&](const std::string& n) {
+        auto it = index.find(n);
+        return it == index.end() ? -1 : it->second;
+    };
     for (size_t i = 0; i < list->size(); ++i) {
         const Json& t = (*list)[i];
         std::string path = lp + ".transitions[" + std::to_string(i) + "]";
         AnimatorTransition tr;
         std::string from = r.Get<std::string>(t, "from", "", path);
         std::string to = r.Get<std::string>(t, "to", "", path);
-        tr.from = from == "Any" ? -1 : layer.FindState(from);
-        tr.to = layer.FindState(to);
+        tr.from = from == "Any" ? -1 : findState(from);
+        tr.to = findState(to);
         if ((from != "Any" && tr.from < 0) || tr.to < 0) {
-            r.Warn(path, "unknown state '" + (tr.to < 0 ? to : from) + "'");
+            r.Warn(path, "unknown state '" + ForLog(tr.to < 0 ? to : from) + "'");
             continue;
         }
         tr.hasExitTime = r.Get<bool>(t, "hasExitTime", false, path);
@@ -352,11 +377,13 @@ void ReadLayers(const Reader& r, const Json& doc, AnimatorController& c) {
         layer.weight = r.Get<float>(l, "weight", 1.f, lp);
         layer.ikPass = r.Get<bool>(l, "ikPass", false, lp);
         layer.mask = r.Strings(l, "mask", lp);
-        ReadStates(r, l, layer, lp);
+        std::unordered_map<std::string, int> stateIndex;
+        ReadStates(r, l, layer, lp, stateIndex);
         std::string def = r.Get<std::string>(l, "defaultState", "", lp);
         if (!def.empty()) {
-            layer.defaultState = layer.FindState(def);
-            if (layer.defaultState < 0) r.Warn(lp + ".defaultState", "unknown state '" + def + "'");
+            auto it = stateIndex.find(def);
+            layer.defaultState = it == stateIndex.end() ? -1 : it->second;
+            if (layer.defaultState < 0) r.Warn(lp + ".defaultState", "unknown state '" + ForLog(def) + "'");
         }
         if (const Json* groups = r.List(l, "groups", lp)) {
             for (size_t gi = 0; gi < groups->size(); ++gi) {
@@ -365,7 +392,7 @@ void ReadLayers(const Reader& r, const Json& doc, AnimatorController& c) {
                     {r.Get<std::string>((*groups)[gi], "name", "", gp), r.Strings((*groups)[gi], "behaviours", gp)});
             }
         }
-        ReadTransitions(r, l, layer, lp);
+        ReadTransitions(r, l, layer, lp, stateIndex);
         c.layers.push_back(std::move(layer));
     }
 }
@@ -383,14 +410,14 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(std::string_view t
     if (!base.empty()) {
         auto baseController = Load(base);
         if (!baseController) {
-            r.Warn("base", "no controller '" + base + "'");
+            r.Warn("base", "no controller '" + ForLog(base) + "'");
             return nullptr;
         }
         std::unordered_map<std::string, std::string> swaps;
         if (doc.contains("overrides") && doc["overrides"].is_object()) {
             for (auto& [from, to] : doc["overrides"].items()) {
                 if (to.is_string()) swaps[from] = to.get<std::string>();
-                else r.Warn("overrides." + from, "not a clip name");
+                else r.Warn("overrides." + ForLog(from), "not a clip name");
             }
         }
         auto c = baseController->WithOverrides(swaps);

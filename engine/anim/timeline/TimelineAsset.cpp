@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/Numbers.h"
 #include "engine/storage/TextAssets.h"
 
 namespace engine {
@@ -79,7 +80,9 @@ struct Reader {
             if (v < INT32_MIN || v > INT32_MAX) return Fail("signal arg " + arg.dump() + " is out of range");
             out = static_cast<int>(v);
         } else if (arg.is_number_float()) {
-            out = arg.get<float>();
+            std::optional<float> v = JsonNumber<float>(arg);
+            if (!v) return Fail("signal arg " + arg.dump() + " is out of range");
+            out = *v;
         } else if (arg.is_string()) {
             out = arg.get<std::string>();
         } else {
@@ -184,7 +187,7 @@ std::shared_ptr<const TimelineAsset> TimelineAsset::Parse(std::string_view text,
         reader.Asset(j, *asset);
     }
     if (!reader.error.empty()) {
-        Log::Error("Timeline '{}' is malformed ({}): it plays nothing", name, reader.error);
+        Log::Error("Timeline '{}' is malformed ({}): it plays nothing", ForLog(name), ForLog(reader.error, 200));
         return nullptr;
     }
     return asset;

@@ -73,7 +73,7 @@ GameObject* TimelineDirector::BoundObject(const std::string& name) const {
     if (auto* c = dynamic_cast<Component*>(o)) go = &c->gameObject();
     if (go) return go->IsPendingDestroy() ? nullptr : go;  // on its way out: left alone
     Log::Once("timeline.binding." + gameObject().name + "." + name, "Timeline on '{}': binding '{}' is not set",
-              gameObject().name, name);
+              ForLog(gameObject().name), ForLog(name));
     return nullptr;
 }
 
@@ -195,8 +195,8 @@ bool TimelineDirector::Fire(const TimelineAsset& playing, double from, double to
         Object* target = GetBinding(s.binding);
         if (!target) {
             Log::Once("timeline.signal." + gameObject().name + "." + s.binding,
-                      "Timeline '{}' on '{}': binding '{}' is not set; signal '{}' skipped", playing.name,
-                      gameObject().name, s.binding, s.receiver);
+                      "Timeline '{}' on '{}': binding '{}' is not set; signal '{}' skipped", ForLog(playing.name),
+                      ForLog(gameObject().name), ForLog(s.binding), ForLog(s.receiver));
             continue;
         }
         ReceiverArg arg = s.constant;

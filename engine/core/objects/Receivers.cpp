@@ -90,12 +90,12 @@ bool Receivers::Call(Component& c, const std::string& name, const ReceiverArg& a
     const ReceiverTable* t = TableOf(c);
     const ReceiverTable::Entry* e = t ? t->Find(name) : nullptr;
     if (!e) {
-        Log::Once("receiver." + c.className() + "." + name, "{} has no receiver named '{}'", c.className(), name);
+        Log::Once("receiver." + c.className() + "." + name, "{} has no receiver named '{}'", c.className(), ForLog(name));
         return false;
     }
     ReceiverArg fitted;
     if (!Fit(e->kind, arg, fitted)) {
-        Log::Once("receiver.kind." + c.className() + "." + name, "{}.{} takes {}, not {}", c.className(), name,
+        Log::Once("receiver.kind." + c.className() + "." + name, "{}.{} takes {}, not {}", c.className(), ForLog(name),
                   KindName(e->kind), KindName(KindOf(arg)));
         return false;
     }
@@ -116,7 +116,7 @@ void Receivers::SendMessage(GameObject& obj, const std::string& name, const Rece
         if (!c->IsPendingDestroy() && Has(*c, name)) targets.emplace_back(c.get());
     }
     if (targets.empty()) {
-        Log::Once("message." + obj.name + "." + name, "SendMessage '{}' on '{}' has no receiver", name, obj.name);
+        Log::Once("message." + obj.name + "." + name, "SendMessage '{}' on '{}' has no receiver", ForLog(name), ForLog(obj.name));
         return;
     }
     for (auto& r : targets) {
@@ -148,7 +148,7 @@ bool BoundCall::Run(const ReceiverArg& dynamicArg) const {
             g->SetActive(std::get<bool>(arg));
             return true;
         }
-        Log::Once("receiver.GameObject." + method, "GameObject has no receiver '{}' taking {}", method,
+        Log::Once("receiver.GameObject." + method, "GameObject has no receiver '{}' taking {}", ForLog(method),
                   KindName(Receivers::KindOf(arg)));
     }
     return true;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include <recastnavigation/DetourCommon.h>
 #include <recastnavigation/DetourNavMeshBuilder.h>
@@ -18,7 +20,7 @@ namespace {
 constexpr int kExpectedLayersPerTile = 4;
 constexpr int kMaxLayersPerTile = 32;
 constexpr uint32_t kFileMagic = 0x564E4348u;  // "HCNV"
-constexpr uint32_t kFileVersion = 2;  // 2: zlib-packed tiles
+constexpr uint32_t kFileVersion = 3;  // 2: zlib-packed tiles; 3: a checksum of the file's bytes
 
 // One heightfield per tile, freed on every path out.
 struct TileScratch {
@@ -71,7 +73,33 @@ struct FileHeader {
     NavMeshBuildSettings settings;
     float boundsMin[3] = {}, boundsMax[3] = {};
     int32_t tilesX = 0, tilesZ = 0, tileCount = 0;
+    uint32_t checksum = 0;  // CRC-32 of the whole file with this field at 0
 };
+static_assert(sizeof(FileHeader) % alignof(FileHeader) == 0 && sizeof(FileHeader) == 88, "no padding in the file");
+
+uint32_t Checksum(std::string_view bytes) {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    // zlib takes at most uInt bytes a call.
+    while (!bytes.empty()) {
+        const size_t n = std::min<size_t>(bytes.size(), 1u << 30);
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), uInt(n));
+        bytes.remove_prefix(n);
+    }
+    return uint32_t(crc);
+}
+
+bool SameSettings(const NavMeshBuildSettings& a, const NavMeshBuildSettings& b) {
+    return a.agentRadius == b.agentRadius && a.agentHeight == b.agentHeight && a.agentClimb == b.agentClimb &&
+           a.agentSlope == b.agentSlope && a.cellSize == b.cellSize && a.cellHeight == b.cellHeight &&
+           a.tileSize == b.tileSize && a.maxObstacles == b.maxObstacles;
+}
+
+// Tiles across and deep a bake of `bounds` in tiles of `tileWorld` metres has.
+std::pair<int64_t, int64_t> TileGrid(const Bounds& bounds, float tileWorld) {
+    const double x = std::ceil(double(bounds.size().x) / tileWorld), z = std::ceil(double(bounds.size().z) / tileWorld);
+    auto count = [](double v) { return std::isfinite(v) ? int64_t(std::clamp(v, 1.0, 1e12)) : int64_t(1e12); };
+    return {count(x), count(z)};
+}
 
 }  // namespace
 
@@ -178,7 +206,7 @@ bool NavWorld::Init(const NavMeshBuildSettings& settings, const Bounds& bounds, 
     tcp.walkableClimb = settings.agentClimb;
     tcp.maxSimplificationError = 1.3f;
     tcp.maxTiles = tilesX * tilesZ * kExpectedLayersPerTile;
-    tcp.maxObstacles = std::max(1, settings.maxObstacles);
+    tcp.maxObstacles = std::clamp(settings.maxObstacles, 1, kMaxObstacles);
 
     cache_.reset(dtAllocTileCache());
     if (!cache_ || dtStatusFailed(cache_->init(&tcp, &allocator_, &compressor_, &process_))) {
@@ -227,12 +255,18 @@ bool NavWorld::Init(const NavMeshBuildSettings& settings, const Bounds& bounds, 
     return true;
 }
 
-bool NavWorld::Build(const NavMeshBuildSettings& settingsIn, std::span<const NavMeshBuildSource> sources,
-                     std::span<const NavMeshAreaBox> volumes, uint64_t hash) {
-    NavMeshBuildSettings settings = settingsIn;
+NavMeshBuildSettings NavWorld::Normalized(const NavMeshBuildSettings& in) {
+    NavMeshBuildSettings settings = in;
     settings.tileSize = std::clamp(settings.tileSize, 8, 250);
     settings.cellSize = std::max(settings.cellSize, 0.01f);
     settings.cellHeight = std::max(settings.cellHeight, 0.01f);
+    settings.maxObstacles = std::clamp(settings.maxObstacles, 1, kMaxObstacles);
+    return settings;
+}
+
+bool NavWorld::Build(const NavMeshBuildSettings& settingsIn, std::span<const NavMeshBuildSource> sources,
+                     std::span<const NavMeshAreaBox> volumes, uint64_t hash) {
+    const NavMeshBuildSettings settings = Normalized(settingsIn);
 
     Bounds bounds;
     bool any = false;
@@ -253,9 +287,13 @@ bool NavWorld::Build(const NavMeshBuildSettings& settingsIn, std::span<const Nav
         return false;
     }
     bounds.Expand(settings.agentHeight);  // headroom above the highest floor
-    const float tileWorld = settings.tileSize * settings.cellSize;
-    const int tilesX = std::max(1, int(std::ceil(bounds.size().x / tileWorld)));
-    const int tilesZ = std::max(1, int(std::ceil(bounds.size().z / tileWorld)));
+    const auto [gridX, gridZ] = TileGrid(bounds, settings.tileSize * settings.cellSize);
+    if (gridX * gridZ > kMaxTileGrid) {
+        Log::Warning("NavMesh: {} x {} tiles is over the {} a mesh may have; not baked", gridX, gridZ, kMaxTileGrid);
+        Clear();
+        return false;
+    }
+    const int tilesX = int(gridX), tilesZ = int(gridZ);
     if (!Init(settings, bounds, tilesX, tilesZ)) return false;
     hash_ = hash;
     if (!BuildTiles(sources, volumes, tilesX, tilesZ)) {
@@ -437,10 +475,14 @@ std::string NavWorld::Serialize() const {
         Put(out, int32_t(tile->dataSize));
         out.append(reinterpret_cast<const char*>(tile->data), size_t(tile->dataSize));
     }
+    h.checksum = Checksum(out);
+    std::memcpy(out.data() + offsetof(FileHeader, checksum), &h.checksum, sizeof h.checksum);
     return out;
 }
 
-bool NavWorld::Deserialize(std::string_view bytes, uint64_t expectedHash, std::string& why) {
+bool NavWorld::Deserialize(std::string_view bytes, uint64_t expectedHash, const NavMeshBuildSettings& expected,
+                           std::string& why) {
+    const std::string_view whole = bytes;
     FileHeader h;
     if (!Take(bytes, h) || h.magic != kFileMagic) {
         why = "not a navigation file";
@@ -450,16 +492,37 @@ bool NavWorld::Deserialize(std::string_view bytes, uint64_t expectedHash, std::s
         why = "format version " + std::to_string(h.version) + ", expected " + std::to_string(kFileVersion);
         return false;
     }
+    {
+        std::string copy(whole);
+        const uint32_t zero = 0;
+        std::memcpy(copy.data() + offsetof(FileHeader, checksum), &zero, sizeof zero);
+        if (Checksum(copy) != h.checksum) {
+            why = "damaged (its checksum does not match its bytes)";
+            return false;
+        }
+    }
     if (h.hash != expectedHash) {
         why = "baked from other sources";
         return false;
     }
-    if (h.tilesX <= 0 || h.tilesZ <= 0 || h.tileCount < 0 || int64_t(h.tilesX) * h.tilesZ > 1'000'000) {
+    if (!SameSettings(h.settings, Normalized(expected))) {
+        why = "baked with other settings";
+        return false;
+    }
+    bool finiteBounds = true;
+    for (int i = 0; i < 3; ++i)
+        finiteBounds = finiteBounds && std::isfinite(h.boundsMin[i]) && std::isfinite(h.boundsMax[i]) &&
+                       h.boundsMin[i] <= h.boundsMax[i];
+    Bounds bounds;
+    if (finiteBounds)
+        bounds.SetMinMax({h.boundsMin[0], h.boundsMin[1], h.boundsMin[2]}, {h.boundsMax[0], h.boundsMax[1], h.boundsMax[2]});
+    const auto [gridX, gridZ] = TileGrid(bounds, h.settings.tileSize * h.settings.cellSize);
+    const int64_t minTileBytes = int64_t(sizeof(int32_t) + sizeof(dtTileCacheLayerHeader));
+    if (!finiteBounds || h.tilesX != gridX || h.tilesZ != gridZ || gridX * gridZ > kMaxTileGrid || h.tileCount < 0 ||
+        h.tileCount > gridX * gridZ * kMaxLayersPerTile || h.tileCount * minTileBytes > int64_t(bytes.size())) {
         why = "damaged header";
         return false;
     }
-    Bounds bounds;
-    bounds.SetMinMax({h.boundsMin[0], h.boundsMin[1], h.boundsMin[2]}, {h.boundsMax[0], h.boundsMax[1], h.boundsMax[2]});
     if (!Init(h.settings, bounds, h.tilesX, h.tilesZ)) {
         why = "could not set up the mesh";
         return false;

@@ -71,6 +71,8 @@ public:
     static constexpr int kMaxPathPolys = 8192;
     static constexpr int kMaxCrowdAgents = 512;
     static constexpr float kMaxAgentRadius = 4.f;  // m
+    static constexpr int kMaxObstacles = 1 << 16;
+    static constexpr int64_t kMaxTileGrid = 1 << 16;  // tiles across times tiles deep
 
     NavWorld();
     ~NavWorld();
@@ -79,8 +81,14 @@ public:
                std::span<const NavMeshAreaBox> volumes, uint64_t hash);
     std::string Serialize() const;
     // Replaces the mesh with a saved one; false with `why` when the bytes do
-    // not match `expectedHash` or are damaged (the current mesh stays).
-    bool Deserialize(std::string_view bytes, uint64_t expectedHash, std::string& why);
+    // not match `expectedHash` and `expected` settings, fail their own
+    // checksum or are damaged. Every count and size the file states is
+    // bounded and checked against the bytes behind it before Detour sees it.
+    bool Deserialize(std::string_view bytes, uint64_t expectedHash, const NavMeshBuildSettings& expected,
+                     std::string& why);
+    // The settings a bake really uses (tile size, cell sizes and obstacle
+    // count brought into their ranges): what a saved file must carry.
+    static NavMeshBuildSettings Normalized(const NavMeshBuildSettings& settings);
     void Clear();
 
     bool built() const { return mesh_ != nullptr; }

@@ -1,6 +1,7 @@
 #include "game/services/config/FirebaseRemoteConfiguration.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Numbers.h"
 #include "engine/sdk/RemoteConfig.h"
 #include "engine/sdk/SdkModule.h"
 #include "game/services/ads/AdHandOver.h"
@@ -11,6 +12,16 @@ namespace {
 using Self = FirebaseRemoteConfiguration;
 engine::RemoteConfig& Config() { return engine::SdkModule::Get().remoteConfig(); }
 bool Bool(const char* key) { return Config().GetValue(key).BooleanValue(); }
+
+// A served number as T; one that does not fit T keeps `fallback`, logged.
+template <class T>
+T Number(const char* key, T fallback) {
+    const double v = Config().GetValue(key).DoubleValue();
+    if (std::optional<T> n = engine::NumberCast<T>(v)) return *n;
+    engine::WarnNumberOutOfRange(std::string("remote configuration ") + key, nlohmann::json(v),
+                                 engine::Format("{}", fallback));
+    return fallback;
+}
 
 }  // namespace
 
@@ -42,7 +53,7 @@ void FirebaseRemoteConfiguration::OnFetched() {
 
 void FirebaseRemoteConfiguration::Apply() {
     AdsManager* ads = AdsManager::Instance();
-    const float frequency = static_cast<float>(Config().GetValue("adFrequancy").DoubleValue());
+    const float frequency = Number<float>("adFrequancy", 0.f);
     if (ads) ads->Adfrequancy = frequency;
     AdsManager::canShowBanner = Bool("showBanner");
     AdsManager::canShowInterstitial = Bool("showInter");
@@ -52,9 +63,17 @@ void FirebaseRemoteConfiguration::Apply() {
     AdsManager::canShowGpAd = Bool("showGpAd");
     AdsManager::CutSceneTest = 2;
     if (engine::GameObject* anr = ANROptimizer.get()) anr->SetActive(Bool("anr"));
-    AdsManager::repeatingAdTime = static_cast<int32_t>(Config().GetValue("adtime").DoubleValue());
+    const int32_t adTime = Number<int32_t>("adtime", Defaults()["adtime"].get<int32_t>());
+    AdsManager::repeatingAdTime = adTime;
     AdsManager::newPlacement = frequency > 0.f;
-    if (AdsManager::newPlacement) AdsManager::repeatingAdTime = static_cast<int32_t>(frequency);
+    if (AdsManager::newPlacement) {
+        if (std::optional<int32_t> f = engine::NumberCast<int32_t>(frequency)) {
+            AdsManager::repeatingAdTime = *f;
+        } else {
+            engine::WarnNumberOutOfRange("remote configuration adFrequancy", nlohmann::json(frequency),
+                                         engine::Format("{}", adTime));
+        }
+    }
     AdsManager::RemoteConfigFetched = true;
     if (ads) {
         ads->SetAdsPriorities();

@@ -120,8 +120,30 @@ INSTANTIATE_TEST_SUITE_P(Recipes, BadRecipes, testing::Values(
     BadRecipe{"WrongType", R"({"length": "long", "layers": [{}]})", "not a number"},
     BadRecipe{"RateOutOfRange", R"({"rate": 96000, "length": 1, "layers": [{}]})", "outside"},
     BadRecipe{"NoLength", R"({"layers": [{"wave": "sine"}]})", "needs the clip's \"length\""},
-    BadRecipe{"BadEnvelope", R"({"length": 1, "layers": [{"adsr": [0.1, -1, 0.5, 0.1]}]})", "\"adsr\""}),
+    BadRecipe{"BadEnvelope", R"({"length": 1, "layers": [{"adsr": [0.1, -1, 0.5, 0.1]}]})", "\"adsr\""},
+    BadRecipe{"AWaveNameWithALineBreak", R"({"length": 1, "layers": [{"wave": "pulse\n[f1 t0.00] forged"}]})",
+              "unknown wave \"pulse\\x0a[f1 t0.00] forged\""},
+    // 16 stereo notes of the longest clip at the highest rate: 184 million samples.
+    BadRecipe{"TooMuchWork", R"({"rate": 48000, "channels": 2, "length": 120, "layers": [{"notes": [
+        {"t": 0, "d": 120}, {"t": 0, "d": 120}, {"t": 0, "d": 120}, {"t": 0, "d": 120},
+        {"t": 0, "d": 120}, {"t": 0, "d": 120}, {"t": 0, "d": 120}, {"t": 0, "d": 120},
+        {"t": 0, "d": 120}, {"t": 0, "d": 120}, {"t": 0, "d": 120}, {"t": 0, "d": 120},
+        {"t": 0, "d": 120}, {"t": 0, "d": 120}, {"t": 0, "d": 120}, {"t": 0, "d": 120}]}]})",
+              "184320000 samples over all its notes is over the 16777216"}),
     [](const testing::TestParamInfo<BadRecipe>& i) { return std::string(i.param.name); });
+
+// The cap counts the samples the notes write, not how many notes there are:
+// layers of the most notes allowed pass when each note is short.
+TEST(ClipSynthTest, ManyShortNotesStayUnderTheWorkCap) {
+    std::string notes;
+    for (int i = 0; i < ClipSynth::kMaxNotes; ++i) notes += std::string(i ? "," : "") + R"({"t": 0.5, "d": 0.001})";
+    std::string recipe = R"({"rate": 8000, "length": 1, "layers": [)";
+    for (int l = 0; l < 4; ++l) recipe += std::string(l ? "," : "") + R"({"notes": [)" + notes + "]}";
+    recipe += "]}";
+    auto clip = ClipSynth::Render("many", recipe);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->samples(), 8000);
+}
 
 class AudioClipsTest : public testing::Test {
 protected:

@@ -26,8 +26,9 @@ std::string Encoded(AudioFileFormat format) {
     return *AudioFile::Encode(*clip, format);
 }
 
-// A file libsndfile writes with any channel count and rate (our encoder refuses them).
-std::string RawWav(int channels, int rate, int frames) {
+// A file libsndfile writes with any channel count, rate and container (our
+// encoder refuses them).
+std::string RawWav(int channels, int rate, int frames, int format = SF_FORMAT_WAV | SF_FORMAT_PCM_16) {
     struct Sink {
         std::string bytes;
         sf_count_t pos = 0;
@@ -51,12 +52,44 @@ std::string RawWav(int channels, int rate, int frames) {
     SF_INFO info{};
     info.channels = channels;
     info.samplerate = rate;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    info.format = format;
     SNDFILE* f = sf_open_virtual(&io, SFM_WRITE, &info, &sink);
     std::vector<float> zeros(size_t(frames) * size_t(channels), 0.f);
     sf_writef_float(f, zeros.data(), frames);
     sf_close(f);
     return sink.bytes;
+}
+
+void PutLe32(std::string& b, size_t at, uint32_t v) { std::memcpy(b.data() + at, &v, 4); }
+
+// A WAV of silence followed by a second data chunk of loud samples.
+std::string TwoDataChunks() {
+    std::string b = RawWav(1, 8000, 100);
+    std::string second(200, '\x7f');
+    b += "data";
+    b.append("\0\0\0\0", 4);
+    PutLe32(b, b.size() - 4, uint32_t(second.size()));
+    b += second;
+    PutLe32(b, 4, uint32_t(b.size() - 8));
+    return b;
+}
+
+size_t OggPageSize(const std::string& b, size_t at) {
+    const size_t segments = uint8_t(b[at + 26]);
+    size_t body = 0;
+    for (size_t i = 0; i < segments; ++i) body += uint8_t(b[at + 27 + i]);
+    return 27 + segments + body;
+}
+
+// An Ogg Vorbis file whose second page (the comment and setup headers) fails
+// its checksum: whole as pages go, but the Vorbis headers never complete.
+std::string BadVorbisHeader() {
+    std::string b = Encoded(AudioFileFormat::Ogg);
+    const size_t page = OggPageSize(b, 0);
+    const size_t packet = b.find("\x03vorbis", page);
+    EXPECT_LT(packet, page + OggPageSize(b, page));
+    b[packet + 1] = 'X';
+    return b;
 }
 
 TEST(AudioFileTest, AWavAndAnOggOfOneRecipeDecodeToItsLength) {
@@ -108,7 +141,18 @@ INSTANTIATE_TEST_SUITE_P(Files, Refused, testing::Values(
     BadFile{"TooFastARate", [] { return RawWav(1, 96000, 100); }, "96000 Hz"},
     BadFile{"TooLong", [] { return RawWav(1, 8000, 8000 * 601); }, "longer than"},
     BadFile{"Empty", [] { return RawWav(1, 8000, 0); }, "empty"},
-    BadFile{"NotASoundFile", [] { return std::string("this is not audio at all, just text"); }, "cannot decode"}),
+    BadFile{"NotASoundFile", [] { return std::string("this is not audio at all, just text"); }, "cannot decode"},
+    BadFile{"TwoDataChunks", TwoDataChunks, "more than one data chunk"},
+    BadFile{"DataChunkPastTheFile", [] {
+                std::string b = RawWav(1, 8000, 100);
+                PutLe32(b, b.size() - 200 - 4, 100000);
+                return b;
+            }, "data chunk is cut short"},
+    BadFile{"Aiff", [] { return RawWav(1, 8000, 100, SF_FORMAT_AIFF | SF_FORMAT_PCM_16); }, "not a RIFF/WAVE or Ogg file"},
+    BadFile{"Au", [] { return RawWav(1, 8000, 100, SF_FORMAT_AU | SF_FORMAT_PCM_16); }, "not a RIFF/WAVE or Ogg file"},
+    BadFile{"W64", [] { return RawWav(1, 8000, 100, SF_FORMAT_W64 | SF_FORMAT_PCM_16); }, "not a RIFF/WAVE or Ogg file"},
+    BadFile{"OggOpus", [] { return RawWav(1, 48000, 4800, SF_FORMAT_OGG | SF_FORMAT_OPUS); }, "not RIFF/WAVE or Ogg Vorbis"},
+    BadFile{"BadVorbisHeader", BadVorbisHeader, "a damaged Ogg page"}),
     [](const testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -33,6 +33,21 @@ TEST_F(SettingsFileTest, TypedReadsFallBackOnMissingOrMistypedValues) {
     EXPECT_EQ(s.String("network.pingAddress"), "127.0.0.1");
 }
 
+TEST_F(SettingsFileTest, ANumberPastItsTypeGivesTheDefaultWithOneWarningNamingThePath) {
+    auto& s = ServiceSettings();
+    s.Override("device.memoryMb", 4294969796ll);  // 2^32 + 2500: wrapped, it read as 2500
+    s.Override("device.huge", 18446744073709551615ull);
+    s.Override("device.small", -2147483649ll);
+    s.Override("device.fine", 2500);
+    EXPECT_EQ(s.Int("device.memoryMb", 7), 7);
+    EXPECT_EQ(s.Int("device.huge", 8), 8);
+    EXPECT_EQ(s.Int("device.small", 9), 9);
+    EXPECT_EQ(s.Int("device.fine", 0), 2500);
+    EXPECT_EQ(Log::CountContaining("", engine::LogLevel::Warning), 3);
+    EXPECT_EQ(Log::CountContaining("service-settings.json: device.memoryMb': 4294969796 does not fit; using 7",
+                                   engine::LogLevel::Warning), 1);
+}
+
 TEST_F(SettingsFileTest, AMissingFileGivesDefaultsWithOneWarning) {
     engine::SettingsFile missing("no-such-settings.json");
     EXPECT_EQ(missing.String("a.b", "x"), "x");

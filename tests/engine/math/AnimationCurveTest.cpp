@@ -109,8 +109,22 @@ TEST(AnimationCurve, JsonFormRoundTripsAndFillsLinearTangents) {
     EXPECT_FLOAT_EQ(line->Evaluate(9.f), 0.f);
 }
 
+// Keys at float's limits: their differences pass float, so slopes and the
+// curve between them are worked in double.
+TEST(AnimationCurve, KeysAtTheLimitsOfFloatReadTheirStraightLine) {
+    const auto wide = AnimationCurve::FromJson(nlohmann::json::parse("[[-3e38, -3e38], [3e38, 3e38]]"));
+    ASSERT_TRUE(wide);
+    EXPECT_FLOAT_EQ(wide->keys()[0].outTangent, 1.f);
+    EXPECT_FLOAT_EQ(wide->Evaluate(0.f), 0.f);
+    EXPECT_FLOAT_EQ(wide->Evaluate(1.5e38f), 1.5e38f);
+    const auto tall = AnimationCurve::FromJson(nlohmann::json::parse("[[0, -3e38], [2, 3e38]]"));
+    ASSERT_TRUE(tall);
+    EXPECT_FLOAT_EQ(tall->Evaluate(1.f), 0.f);
+}
+
 TEST(AnimationCurve, MalformedJsonIsRefusedWithAReason) {
-    for (const char* text : {R"({})", R"([])", R"({"keys": [[0]]})", R"({"keys": [[0, "a"]]})",
+    for (const char* text : {R"({"keys": [[0, -3e38], [1, 3e38]]})", R"({"keys": [[0, 1e300]]})",
+                             R"({"keys": [[1e39, 0], [0, 1]]})", R"({})", R"([])", R"({"keys": [[0]]})", R"({"keys": [[0, "a"]]})",
                              R"({"keys": [[0, 1], [0, 2]]})", R"({"keys": [[0, 1, "inf"]]})",
                              R"({"keys": [[0, 1]], "postWrap": "Bounce"})", R"("keys")"}) {
         std::string error;

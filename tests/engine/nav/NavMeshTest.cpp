@@ -283,8 +283,8 @@ TEST_F(NavTest, LongMazePathArrivesAndSavedBakesReload) {
     TextAssets::ClearCache();
     EXPECT_EQ(NavMesh::LoadOrBake("nav/Maze.nav", settings, moved, volumes), NavMesh::LoadResult::Rebaked);
     EXPECT_EQ(Log::CountContaining("is stale", LogLevel::Warning), 1);
-    // A tile whose packed grids are damaged (the end of the last tile's
-    // stream) is refused before it reaches the mesh.
+    // Damaged bytes (the end of the last tile's stream) are refused before
+    // they reach the mesh.
     std::string saved = test::ReadFileBytes(dir / "nav" / "Maze.nav");
     ASSERT_GT(saved.size(), 64u);
     for (size_t i = saved.size() - 8; i < saved.size(); ++i) saved[i] = char(saved[i] ^ 0x5A);
@@ -292,7 +292,7 @@ TEST_F(NavTest, LongMazePathArrivesAndSavedBakesReload) {
     Log::ClearCapture();
     TextAssets::ClearCache();
     EXPECT_EQ(NavMesh::LoadOrBake("nav/Maze.nav", settings, sources, volumes), NavMesh::LoadResult::Rebaked);
-    EXPECT_EQ(Log::CountContaining("damaged tile", LogLevel::Warning), 1);
+    EXPECT_EQ(Log::CountContaining("checksum does not match", LogLevel::Warning), 1);
     // Damaged bytes are refused the same way.
     std::string error;
     ASSERT_TRUE(FileIo::WriteAtomically(dir / "nav" / "Maze.nav", "HCNV garbage", error));

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/sdk/AdNetwork.h"
 #include "engine/sdk/PrivacyGate.h"
 #include "engine/sdk/SdkModule.h"
@@ -209,6 +210,22 @@ TEST_F(AdNetworkTest, FillIsSeeded) {
     EXPECT_EQ(draw(), first);
     EXPECT_NE(first.find('L'), std::string::npos);
     EXPECT_NE(first.find('F'), std::string::npos);
+}
+
+TEST_F(AdNetworkTest, ScriptedNumbersPastTheirTypeKeepTheirDefaultsWithOneLineEach) {
+    AdNetwork& direct = SdkModule::Get().direct();
+    engine::Log::ClearCapture();
+    direct.Configure(nlohmann::json::parse(R"({"default": {"noFillCode": 4294967299, "displayFailCode": -1e12,
+        "paidMicros": 1e30, "showTime": 2.5, "loadOutcomes": [0, 4294967296, 7]}})"));
+    const engine::AdFormatScript& s = direct.script(AdFormat::Rewarded);
+    EXPECT_EQ(s.noFillCode, 3);
+    EXPECT_EQ(s.displayFailCode, 1);
+    EXPECT_EQ(s.paidMicros, 1500);
+    EXPECT_DOUBLE_EQ(s.showTime, 2.5);
+    EXPECT_EQ(std::vector<int>(s.loadOutcomes.begin(), s.loadOutcomes.end()), (std::vector<int>{0, 7}));
+    EXPECT_EQ(engine::Log::CountContaining("'ad script noFillCode': 4294967299 does not fit; using 3",
+                                           engine::LogLevel::Warning), 1);
+    EXPECT_EQ(engine::Log::CountContaining("", engine::LogLevel::Warning), 4);
 }
 
 TEST_F(AdNetworkTest, APresenterKeepsTheAdOpenUntilThePlayerClosesIt) {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <thread>
 
+#include "engine/core/Log.h"
 #include "engine/device/SettingsFile.h"
 #include "engine/net/Http.h"
 #include "engine/sdk/RemoteConfig.h"
@@ -36,6 +37,32 @@ protected:
         return got;
     }
 };
+
+TEST(ConfigValueTest, ALongPastInt64ReadsAsZeroWithOneLineNamingTheKey) {
+    struct Case {
+        nlohmann::json value;
+        int64_t expected;
+        int warnings;
+    };
+    const Case cases[] = {
+        {9007199254740993ll, 9007199254740993ll, 0},  // past double's exact whole numbers
+        {-12.7, -12, 0},
+        {"42", 42, 0},
+        {1e30, 0, 1},
+        {18446744073709551615ull, 0, 1},
+        {"1e30", 0, 1},
+        {"nan", 0, 1},
+        {"-inf", 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.dump());
+        engine::Log::ClearCapture();
+        const engine::ConfigValue v{c.value, engine::ValueSource::Remote, "adtime"};
+        EXPECT_EQ(v.LongValue(), c.expected);
+        EXPECT_EQ(engine::Log::CountContaining("", engine::LogLevel::Warning), c.warnings);
+        EXPECT_EQ(engine::Log::CountContaining("'remote configuration adtime'", engine::LogLevel::Warning), c.warnings);
+    }
+}
 
 TEST_F(RemoteConfigTest, FetchesTheFileAndRaisesUpdatedOnTheMainThreadAfterActivate) {
     engine::PersistentData::WriteText(RemoteConfig::kFile, R"({"adFrequancy": 45, "adtime": 90.9, "anr": true})");

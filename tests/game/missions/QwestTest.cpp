@@ -177,6 +177,15 @@ TEST_F(TaskTest, AQuestNeverStartedAnswersSafely) {
     EXPECT_EQ(q->GetQwestStatus(), "Idle: wait");
 }
 
+TEST_F(TaskTest, AQuestNameFromTheFileIsLoggedEscaped) {
+    auto q = MakeQwest("Idle\n[f1 t0.00] forged", {});
+    q->Init();
+    q->GetQwestStatus();
+    EXPECT_EQ(engine::Log::CountContaining("\n"), 0);
+    EXPECT_EQ(engine::Log::CountContaining("Qwest 'Idle\\x0a[f1 t0.00] forged' has no first task"), 1);
+    EXPECT_EQ(engine::Log::CountContaining("Qwest 'Idle\\x0a[f1 t0.00] forged': status asked"), 1);
+}
+
 TEST(DialogLength, OnlyTextsLongerThanTwoCharactersPlay) {
     EXPECT_FALSE(PassesDialogLength(""));
     EXPECT_FALSE(PassesDialogLength("ok"));

@@ -42,6 +42,16 @@ const Case kCases[] = {
     {"duplicate state", R"({"layers": [{"states": [{"name": "A"}, {"name": "A"}]}]})",
      "layers[0].states[1]: needs a new name", 1, 0, 0},
     {"states not a list", R"({"layers": [{"states": {"name": "A"}}]})", "layers[0].states: not a list", 0, 0, 0},
+    {"int default past int", R"({"parameters": [{"name": "I", "type": "int", "default": 1e10}],
+       "layers": [{"states": [{"name": "A"}]}]})", "parameters[0].default: 10000000000.0 does not fit; using 0", 1, 0, 0},
+    {"int default past int64", R"({"parameters": [{"name": "I", "type": "int", "default": 18446744073709551615}],
+       "layers": [{"states": [{"name": "A"}]}]})", "parameters[0].default: 18446744073709551615 does not fit", 1, 0, 0},
+    {"speed past float", R"({"layers": [{"states": [{"name": "A", "speed": 1e300}]}]})",
+     "layers[0].states[0].speed: 1e+300 does not fit; using 1", 1, 0, 0},
+    {"a line break in a clip name", R"({"layers": [{"states": [{"name": "A", "clip": "Nope\n[f1 t0.00] forged"}]}]})",
+     "unknown clip 'Nope\\x0a[f1 t0.00] forged'", 1, 0, 0},
+    {"a line break in a state name", R"({"layers": [{"states": [{"name": "A"}], "defaultState": "B\r\nforged"}]})",
+     "unknown state 'B\\x0d\\x0aforged'", 1, 0, 0},
 };
 
 }  // namespace
@@ -65,6 +75,35 @@ TEST_F(ControllerFileTest, UnresolvedPiecesAreLoggedWithFieldAndLeftOut) {
         a->SetTrigger("Anything");
         a->Play("Z");
     }
+}
+
+TEST_F(ControllerFileTest, AnOutOfRangeDefaultLeavesTheParameterAtZero) {
+    auto c = Controller(R"({"parameters": [{"name": "I", "type": "int", "default": -1e10},
+                                           {"name": "J", "type": "int", "default": 7}], "layers": [{"states": [{"name": "A"}]}]})");
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(c->parameters.size(), 2u);
+    EXPECT_EQ(c->parameters[0].defaultInt, 0);
+    EXPECT_EQ(c->parameters[1].defaultInt, 7);
+}
+
+// 60,000 states, each with a transition, and one name given twice: the
+// name checks are one hash lookup each (a scan per state took minutes).
+TEST_F(ControllerFileTest, ALongControllerIsReadInOnePass) {
+    constexpr int kStates = 60000;
+    std::string text = R"({"parameters": [{"name": "Go", "type": "trigger"}], "layers": [{"states": [)";
+    for (int i = 0; i < kStates; ++i) text += R"({"name": "S)" + std::to_string(i) + R"("},)";
+    text += R"({"name": "S0"}], "transitions": [)";
+    for (int i = 0; i < kStates; ++i)
+        text += R"({"from": "S)" + std::to_string(i) + R"(", "to": "S)" + std::to_string((i + 1) % kStates) +
+                R"(", "conditions": [{"mode": "If", "parameter": "Go"}]})" + (i + 1 < kStates ? "," : "");
+    text += "]}]}";
+    auto c = Controller(text);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->layers[0].states.size(), size_t(kStates));
+    EXPECT_EQ(c->layers[0].transitions.size(), size_t(kStates));
+    EXPECT_EQ(c->layers[0].transitions.back().to, 0);
+    EXPECT_EQ(Log::CountContaining("layers[0].states[60000]: needs a new name", LogLevel::Warning), 1);
+    EXPECT_EQ(Log::CountContaining("", LogLevel::Warning), 1);
 }
 
 TEST_F(ControllerFileTest, MalformedFileGivesNoControllerAndNamesTheFile) {

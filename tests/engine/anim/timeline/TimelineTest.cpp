@@ -307,6 +307,18 @@ TEST_F(TimelineTest, SignalsPassTheirConstantOrABindingsObject) {
     EXPECT_EQ(Log::CountContaining("Recorder.Mark takes string, not int"), 1);
 }
 
+// Names from the file reach the log escaped: a line break cannot start a line.
+TEST_F(TimelineTest, NamesFromTheAssetAreLoggedEscaped) {
+    TimelineDirector& d = MakeDirector(Asset(R"({"duration": 1, "signals": [
+        {"binding": "Events", "markers": [{"time": 0.1, "receiver": "Nope\n[f1 t0.00] forged"}]},
+        {"binding": "Un\nbound", "markers": [{"time": 0.2, "receiver": "Mark\nforged", "arg": "x"}]}]})"));
+    d.Play();
+    engine().Frame(2);
+    EXPECT_EQ(Log::CountContaining("\n"), 0);
+    EXPECT_EQ(Log::CountContaining("no receiver named 'Nope\\x0a[f1 t0.00] forged'"), 1);
+    EXPECT_EQ(Log::CountContaining("binding 'Un\\x0abound' is not set; signal 'Mark\\x0aforged' skipped"), 1);
+}
+
 TEST_F(TimelineTest, TransformTracksPoseTheirBindingOnEvaluate) {
     TimelineDirector& d = MakeDirector(Asset(R"({"duration": 1, "transforms": [{"binding": "Camera",
         "space": "World", "position": {"x": [[0, 0], [1, 10]]}, "rotation": {"y": {"keys": [[0, 0], [1, 90]]}}}]})"));
@@ -330,7 +342,10 @@ TEST_F(TimelineTest, MalformedAssetsAreRefusedAndPlayNothing) {
              R"({"duration": 1, "signals": [{"binding": "E", "markers": [{"time": 0, "receiver": "M", "arg": [1]}]}]})",
              R"({"duration": 1, "signals": [{"binding": "E", "markers": [{"time": 0, "receiver": "M", "arg": 1, "object": "A"}]}]})",
              R"({"duration": 1, "transforms": [{"binding": "C", "position": {"x": [[0, "a"]]}}]})",
-             R"({"duration": 1, "transforms": [{"binding": "C", "space": "Screen"}]})", R"({"duration": 1, "signals": {}})"}) {
+             R"({"duration": 1, "transforms": [{"binding": "C", "space": "Screen"}]})", R"({"duration": 1, "signals": {}})",
+             // numbers past float
+             R"({"duration": 1, "signals": [{"binding": "E", "markers": [{"time": 0, "receiver": "M", "arg": 1e300}]}]})",
+             R"({"duration": 1, "transforms": [{"binding": "C", "position": {"x": [[0, 0], [1, 1e39]]}}]})"}) {
         Log::ClearCapture();
         EXPECT_FALSE(TimelineAsset::Parse(text, "Broken")) << text;
         EXPECT_EQ(Log::CountContaining("Timeline 'Broken' is malformed", LogLevel::Error), 1) << text;

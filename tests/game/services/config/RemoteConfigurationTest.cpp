@@ -90,7 +90,12 @@ INSTANTIATE_TEST_SUITE_P(
                     ApplyCase{"NoFrequency", R"({"adFrequancy": 0, "adtime": 120})", 0, 120, false, false},
                     ApplyCase{"PeriodTruncated", R"({"adFrequancy": 0, "adtime": 90.9})", 0, 90, false, false},
                     ApplyCase{"WatchdogOn", R"({"anr": true})", 0, 90, false, true},
-                    ApplyCase{"WatchdogMissing", R"({"showBanner": true})", 0, 90, false, false}),
+                    ApplyCase{"WatchdogMissing", R"({"showBanner": true})", 0, 90, false, false},
+                    // numbers that do not fit keep their defaults (logged)
+                    ApplyCase{"PeriodPastInt", R"({"adFrequancy": 0, "adtime": 1e10})", 0, 90, false, false},
+                    ApplyCase{"PeriodNotFinite", R"({"adFrequancy": 0, "adtime": "inf"})", 0, 90, false, false},
+                    ApplyCase{"FrequencyPastFloat", R"({"adFrequancy": 1e39, "adtime": 120})", 0, 120, false, false},
+                    ApplyCase{"FrequencyPastInt", R"({"adFrequancy": 3e9, "adtime": 120})", 3e9f, 120, true, false}),
     [](const testing::TestParamInfo<ApplyCase>& i) { return std::string(i.param.name); });
 
 TEST_F(ServicesTest, TheWatchdogStartsOnceThoughTwoConfigurationsSwitchItOn) {
