@@ -136,6 +136,9 @@ public:
     // `duration` in the current state's lengths.
     void CrossFade(const std::string& state, float duration, int layer = -1, float normalizedOffset = 0.f);
     void CrossFadeInFixedTime(const std::string& state, float seconds, int layer = -1, float normalizedOffset = 0.f);
+    // The behaviour's argument-less Update stays visible beside the
+    // animator's own step.
+    using Behaviour::Update;
     // Evaluates now by `deltaTime` seconds (× speed); Update(0) applies
     // pending plays and shows the state at once.
     void Update(float deltaTime);

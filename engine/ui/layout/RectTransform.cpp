@@ -176,8 +176,10 @@ RectTransform* RectTransform::parentRect() const {
 RectTransform* RectTransform::Of(const GameObject& obj) {
     const auto& comps = obj.components();
     // almost always right after the Transform
-    if (comps.size() > 1 && typeid(*comps[1]) == typeid(RectTransform) && !comps[1]->IsPendingDestroy()) {
-        return static_cast<RectTransform*>(comps[1].get());
+    if (comps.size() > 1) {
+        const Component& second = *comps[1];
+        if (typeid(second) == typeid(RectTransform) && !second.IsPendingDestroy())
+            return static_cast<RectTransform*>(comps[1].get());
     }
     return obj.GetComponent<RectTransform>();
 }

@@ -68,7 +68,8 @@ void PoolManager::InitPoolingPrefab(GameObject* prefab, int32_t initialCount) {
     config->fromTemplate = IsTemplatePrototype(*prefab);
     for (const auto& c : prefab->components()) {
         if (!c->IsPendingDestroy() && dynamic_cast<IInitable*>(c.get())) {
-            config->InitableComponents.emplace_back(typeid(*c));
+            const engine::Component& component = *c;
+            config->InitableComponents.emplace_back(typeid(component));
         }
     }
     EnsureWrapper(*config);
