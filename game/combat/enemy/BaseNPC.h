@@ -1,7 +1,21 @@
-// An NPC's brain and body links, and its status (the NPC's HitEntity). So far
-// what the registry's alarm reads and calls: the NPC's temper in its links,
-// and the alarm hand-over from the status to the NPC, which is recorded. The
-// targets and reactions come with the NPC work.
+// An NPC's brain and body links, and its status (the NPC's HitEntity).
+//
+// Controllers: the NPC runs one exchangeable pooled controller at a time.
+// ChangeController keeps a controller of the kind in charge; otherwise it
+// first looks up the link of the new kind, and only when there is one
+// releases the current controller (DeInit, back to its pool) and takes the
+// new one from the pool, parented under the NPC and initialised. A kind
+// without a link raises "Controller type '<kind>' for NPC '<name>' not
+// assigned!" and leaves the controller in charge as it was; the alarm and
+// the hit that asked for the switch log the error and go on.
+//
+// Alarm: a disturber whose faction is Friendly to the NPC's leaves it quiet;
+// any other switches it to Smart, with the disturber as personal target and
+// the way back to the quiet logic asked for.
+//
+// Cheering: each fixed step the NPC looks for the hero (a collider whose
+// root is tagged "Player") within findHeroRadius, through a reused buffer,
+// faces him and sets its animator's bool "Cheer" while he is there.
 //
 // Life in the pool: handed out, Init puts the NPC under its quiet controller
 // and arms the sector check; taken back, DeInit releases the controller.
@@ -26,24 +40,34 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/character/body/HitEntity.h"
+#include "game/combat/enemy/TalkingObject.h"
 #include "game/foundation/pools/IInitable.h"
 #include "game/foundation/SlowUpdateProc.h"
 
+namespace engine {
+class Animator;
+}
 namespace Game::Character {
 class WaterSensor;
 }
+
 
 namespace Game::Enemy {
 
 // An NPC's temper.
 enum class ActionType : int32_t { Coward = 0, Neutral = 1, Agressive = 2 };
 
-// Body pieces and smart-behaviour settings of one NPC kind (so far its temper).
+// Body pieces and smart-behaviour settings of one NPC kind.
 struct SpecificNPCLinks {
-    ActionType SmartActionType = ActionType::Neutral;
-    // Seam for the seated drivers (vehicles): the body's colliders.
+    engine::Ref<engine::Transform> Hips, Head, LeftHand, RightHand;
     std::vector<engine::Ref<engine::Collider>> ModelColliders;
+    std::vector<engine::Ref<engine::GameObject>> UsingWeapons;  // weapon templates the smart logic may draw
+    ActionType SmartActionType = ActionType::Neutral;
+    float SmartSprintTime = 3.f;  // s
 };
+
+// The quiet way of moving.
+enum class HumanoidBehaiviour : int32_t { Walk = 0, Idel = 1, SkateBoard = 2, HoverBoard = 3, Gyro = 4, SmallBicycle = 5 };
 
 class BaseStatusNPC;
 
@@ -64,25 +88,30 @@ public:
     SpecificNPCLinks SpecificNpcLinks;
     engine::Ref<BaseStatusNPC> StatusNpc;
 
-    // Turns the NPC against the disturber (recorded so far).
-    virtual void OnAlarm(Character::HitEntity* disturber);
-    std::vector<engine::Ref<Character::HitEntity>> alarms;  // every OnAlarm's disturber, in order
+    static constexpr int kHeroBufferSize = 32;       // colliders looked at per hero check
 
-    // Seam for the seated drivers (vehicles): the controller switch and the
-    // body links they read. ChangeController keeps a controller of the same
-    // kind; otherwise the current one is de-initialised and goes back to its
-    // pool, and the first link of the kind is taken from the pool, parented
-    // under the NPC and initialised. A kind without a link raises
-    // "Controller type '<kind>' for NPC '<name>' not assigned!".
     std::vector<NPCControllerLink> Controllers;
     NPCControllerType QuietControllerType = NPCControllerType::Simple;
     engine::Ref<engine::Rigidbody> NPCRigidbody;
+    engine::Ref<engine::Animator> NPCAnimator;
     engine::Ref<engine::GameObject> RootModel;
+    engine::Ref<Combat::TalkingObject> NPCPhrases;
     engine::Ref<Character::WaterSensor> WaterSensor;
+    float findHeroRadius = 0.f;  // m; 0 = no hero check
+    bool heroFound = false;
     NPCControllerType currentControllerType = NPCControllerType::None;
     engine::Ref<BaseControllerNPC> currentNpcController;
-    BaseControllerNPC* ChangeController(NPCControllerType type);
+    std::vector<engine::Collider*> colliders;  // the last hero check's buffer (valid during the step only)
+
+    // Turns the NPC against the disturber unless it is a friend.
+    virtual void OnAlarm(Character::HitEntity* disturber);
+    virtual BaseControllerNPC* ChangeController(NPCControllerType type);
+    virtual void ChangeController(NPCControllerType type, BaseControllerNPC*& controller);
     void ReleaseController();
+    BaseControllerNPC* CurrentController() const;
+    NPCControllerType CurrentControllerType() const { return currentControllerType; }
+    // Says a phrase of the kind through NPCPhrases.
+    void TryTalk(Combat::TalkingObject::PhraseType type);
 
     // The pool's hooks: the quiet controller at hand-out, none at return.
     void Init() override;
@@ -95,6 +124,7 @@ protected:
 
 private:
     void SlowUpdate();
+    void FindHero();
     std::shared_ptr<GlobalComponent::SlowUpdateProc> slowUpdateProc_;  // made when it wakes
 };
 
