@@ -15,6 +15,7 @@
 #include "game/combat/factions/FactionsManager.h"
 #include "game/combat/enemy/BaseNPC.h"
 #include "game/combat/enemy/Ragdoll.h"
+#include "game/combat/enemy/RagdollWakeUper.h"
 #include "game/foundation/pools/PoolManager.h"
 #include "game/vehicles/car/VehicleStatus.h"
 

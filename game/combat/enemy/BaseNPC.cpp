@@ -106,6 +106,7 @@ void BaseNPC::Init() {
 void BaseNPC::DeInit() { ReleaseController(); }
 
 void BaseNPC::Awake() {
+    if (!StatusNpc) StatusNpc = engine::Ref<BaseStatusNPC>(GetComponent<BaseStatusNPC>());
     if (!WaterSensor) WaterSensor = engine::Ref<Character::WaterSensor>(GetComponentInChildren<Character::WaterSensor>(true));
     if (!NPCPhrases) NPCPhrases = engine::Ref<Combat::TalkingObject>(GetComponentInChildren<Combat::TalkingObject>(true));
     slowUpdateProc_ = std::make_shared<GlobalComponent::SlowUpdateProc>([this] { SlowUpdate(); }, SlowUpdatePeriod);
@@ -142,20 +143,6 @@ void BaseNPC::SlowUpdate() {
     if (!sectors || sectors->IsInActiveSector(transform().position())) return;
     if (auto* pools = engine::Instance<GlobalComponent::PoolManager>::Find(); pools && pools->IsInUse(&gameObject()))
         pools->ReturnToPool(&gameObject());
-}
-
-void BaseStatusNPC::Awake() {
-    HitEntity::Awake();
-    if (!BaseNPC.get()) BaseNPC = engine::Ref<Enemy::BaseNPC>(GetComponent<Enemy::BaseNPC>());
-}
-
-ActionType BaseStatusNPC::SmartActionType() const {
-    const Enemy::BaseNPC* npc = BaseNPC.get();
-    return npc ? npc->SpecificNpcLinks.SmartActionType : ActionType::Neutral;
-}
-
-void BaseStatusNPC::OnStatusAlarm(Character::HitEntity* disturber) {
-    if (Enemy::BaseNPC* npc = BaseNPC.get()) npc->OnAlarm(disturber);
 }
 
 }  // namespace Game::Enemy

@@ -38,6 +38,7 @@
 #include "engine/core/objects/Component.h"
 #include "engine/core/objects/GameObject.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/character/body/HitEntity.h"
 #include "game/combat/enemy/TalkingObject.h"
@@ -128,17 +129,63 @@ private:
     std::shared_ptr<GlobalComponent::SlowUpdateProc> slowUpdateProc_;  // made when it wakes
 };
 
-class BaseStatusNPC : public Character::HitEntity {
+// The NPC's HitEntity. Handed out, it is alive at full health and registered;
+// a hit with an owner alarms the NPCs around first (20 m). A contact counts
+// the relative velocity along the first contact normal (the engine's normal
+// points into us, so a body running into us gives a positive value), tripled
+// for a "BigDynamic" body and doubled from behind; from 10 up it is a
+// Collision hit by the vehicle's driver and the kind's collision reaction.
+// Once a second the horizontal speed is checked: above 8 m/s, after the first
+// 2 s of an enable, the collision reaction runs without a collision. A death
+// runs the registry and events, drops a pickup and sends the NPC back to its
+// pool. The drop: a health pack 1 m to the NPC's right while the player is at
+// 25 % health or less, else energy for a transformer NPC in a transformers
+// game, else money (outside transformers games).
+class BaseStatusNPC : public Character::HitEntity, public GlobalComponent::IInitable {
 public:
+    static constexpr float AlarmShoutRange = 20.f;                   // m
+    static constexpr float OnBackCollisionRelativeForceCouter = 2.f;
+    static constexpr float OnBigDynamicCollisionForceCounter = 3.f;
+    static constexpr float kKnockThreshold = 10.f;
+    static constexpr float kCollisionDamageFactor = 1.f;
+    static constexpr float MinVelocityToFall = 8.f;                  // m/s, horizontal
+    static constexpr float CheckSpeedTime = 2.f;                     // s of grace after an enable
+    static constexpr float MinPlayerHealthProcentForHealthPack = 0.25f;
+    static constexpr float kBehindDot = 0.2f;
+    static inline int bigDynamicLayerNumber = -1;
+
     engine::Ref<Enemy::BaseNPC> BaseNPC;  // found on the same object when created
+    bool canDropEnergy = true;
+    bool isTransformer = false;  // the object carries a Transformer
+    engine::Vec3 lastPosition;
+    float checkSpeedTimer = 0.f;
 
     // The NPC's temper, Neutral without links.
     ActionType SmartActionType() const;
     // Hands the alarm to the NPC.
     virtual void OnStatusAlarm(Character::HitEntity* disturber);
+    // The contact value of a collision (0 without contacts).
+    float CollisionValue(const engine::Collision& collision) const;
+    virtual void CollisionReaction() {}
+    virtual void DropPickup();
+
+    void Init() override;
+    void DeInit() override {}
+    void OnHit(Character::DamageType damageType, Character::HitEntity* owner, float damage, engine::Vec3 hitPos,
+               engine::Vec3 hitVector, float defenceReduction) override;
+    void OnDie(Character::DamageType damageType) override;
 
 protected:
     void Awake() override;
+    void OnEnable() override;
+    void FixedUpdate() override;
+    void OnCollisionEnter(const engine::Collision& collision) override;
+    // The base death: registry and events, the drop, back to the pool.
+    void BaseDeath(Character::DamageType damageType);
+
+private:
+    void SpeedCheck();
+    std::shared_ptr<GlobalComponent::SlowUpdateProc> slowUpdateProc_;
 };
 
 }  // namespace Game::Enemy

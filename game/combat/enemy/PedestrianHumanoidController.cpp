@@ -84,6 +84,7 @@ void PedestrianHumanoidController::InitPedestrianPath(std::shared_ptr<Traffic::R
 
 void PedestrianHumanoidController::RecalcMovePoint() {
     stayingTime = 0.f;
+    toLineStart = false;
     if (!fromPoint || !toPoint) return;
     if (Traffic::TrafficManager* manager = Traffic()) {
         manager->CalcTargetSidewalkPoint(*fromPoint, *toPoint, line, startLine, target);
@@ -91,15 +92,32 @@ void PedestrianHumanoidController::RecalcMovePoint() {
     }
 }
 
+void PedestrianHumanoidController::StepOntoLine() {
+    const BaseNPC* npc = CurrentControlledNpc.get();
+    if (!npc || !fromPoint || !toPoint) return;
+    engine::Vec3 off = startLine - npc->transform().position();
+    off.y = 0.f;
+    if (off.magnitude() <= StoppingDistance) return;
+    MovePoint = startLine;
+    toLineStart = true;
+}
+
 void PedestrianHumanoidController::SlowUpdate() {
     if (!fromPoint || !toPoint) return;
     if (!isMoving && SensorAllowsMoving()) {
-        Traffic::TrafficManager::GetNextRoute(fromPoint, toPoint, line);
-        RecalcMovePoint();
+        if (toLineStart) {
+            toLineStart = false;
+            MovePoint = target;
+        } else {
+            Traffic::TrafficManager::GetNextRoute(fromPoint, toPoint, line);
+            RecalcMovePoint();
+            StepOntoLine();
+        }
     }
     if (stayingTime > StayTimeout) {
         std::swap(fromPoint, toPoint);
         RecalcMovePoint();
+        StepOntoLine();
     }
     stayingTime = isMoving ? 0.f : stayingTime + slowUpdateProc_->DeltaTime();
 }

@@ -2,6 +2,9 @@
 // pedestrian line at a time, walking (or riding) to each line's end as the
 // simple controller's MovePoint. Every half second, once the target is
 // reached it takes the next route; blocked for more than 4 s it turns back.
+// After a turn onto a new line it first steps across to that line's start
+// when it is farther than StoppingDistance from it, so it keeps to its lane
+// instead of cutting the corner.
 //
 // Riders: a board, gyro or bicycle prop (behvObject) is shown while riding;
 // the gyro and the bicycle let the limbs hold the prop's goals. A rider
@@ -33,6 +36,7 @@ public:
     bool isIK = false;
     engine::Ref<engine::Transform> leftHand, rightHand, leftFoot, rightFoot, footRotation;
     int initPedestrianPathCalls = 0;
+    bool toLineStart = false;  // first to the start of a new line, then along it
 
     void Init(BaseNPC* controlledNPC) override;
     void InitPedestrianPath(std::shared_ptr<Traffic::RoadPoint> from, std::shared_ptr<Traffic::RoadPoint> to,
@@ -50,6 +54,7 @@ protected:
 private:
     void SlowUpdate();
     void PrepareBehaviour();
+    void StepOntoLine();
     void LeaveProp();
     std::shared_ptr<GlobalComponent::SlowUpdateProc> slowUpdateProc_;
 };

@@ -174,7 +174,7 @@ TEST_F(HumanCollisions, DeathInWaterWithoutARagdollFloats) {
     ASSERT_EQ(human.CurrentRagdoll(), ragdoll());
     auto* floating = ragdoll()->GetComponent<Game::Combat::RagdollDrowning>();
     ASSERT_NE(floating, nullptr);
-    EXPECT_TRUE(floating->started);
+    EXPECT_TRUE(floating->isInit);
     EXPECT_NE(floating->hips.get(), nullptr);
 
     human.ClearCurrentRagdoll();
