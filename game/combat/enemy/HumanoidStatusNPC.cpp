@@ -146,7 +146,12 @@ void HumanoidStatusNPC::Replace(bool canWakeUp, GameObject*& initedRagdoll, cons
             if (GameObject* special = dieManager->GetSpecificRagdoll(LastDamageType)) prefab = special;
 
     GlobalComponent::PoolManager* pools = Pools();
-    GameObject* ragdoll = pools ? pools->GetFromPool(prefab) : nullptr;
+    GameObject* ragdoll = nullptr;
+    try {
+        ragdoll = pools ? pools->GetFromPool(prefab) : nullptr;
+    } catch (const engine::GameError& e) {
+        engine::Log::Warning("{}: {}", gameObject().name, e.what());
+    }
     if (!ragdoll) throw engine::GameError("Current ragdoll for object " + gameObject().name + " not inited!");
     currentRagdoll = engine::Ref<GameObject>(ragdoll);
     pools->AddBeforeReturnEvent(ragdoll, [self = engine::Ref<HumanoidStatusNPC>(this)](GameObject* back) {

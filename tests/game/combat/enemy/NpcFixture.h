@@ -21,6 +21,7 @@
 #include "game/combat/EntityManager.h"
 #include "game/combat/enemy/HumanoidNPC.h"
 #include "game/combat/enemy/HumanoidStatusNPC.h"
+#include "game/combat/enemy/Ragdoll.h"
 #include "game/combat/enemy/RagdollWakeUper.h"
 #include "game/combat/enemy/SimpleHumanoidController.h"
 #include "game/combat/enemy/SmartHumanoidController.h"
@@ -44,6 +45,7 @@ inline constexpr const char* kSimple = "TestNpcSimple";
 inline constexpr const char* kSmart = "TestNpcSmart";
 inline constexpr const char* kRagdoll = "TestNpcRagdoll";
 inline constexpr const char* kWakeUp = "TestNpcWakeUp";
+inline constexpr const char* kChestSensor = "TestNpcChestSensor";
 inline constexpr int kBigDynamic = 14;
 inline constexpr int kSmallDynamic = 12;
 inline constexpr float kGetUpLength = 1.f;  // s, both get-ups
@@ -87,9 +89,11 @@ inline void RegisterNpcTemplates() {
     if (engine::Templates::Exists(kNpc)) return;
     engine::Templates::Register(kSimple, [](GameObject& r) { r.AddComponent<Game::Enemy::SimpleHumanoidController>(); });
     engine::Templates::Register(kSmart, [](GameObject& r) { r.AddComponent<Game::Enemy::SmartHumanoidController>(); });
+    engine::Templates::Register(kChestSensor, [](GameObject& r) { r.AddComponent<engine::SphereCollider>()->SetIsTrigger(true); });
     engine::Templates::Register(kRagdoll, [](GameObject& r) {
         engine::Skeleton::BuildHumanoid(r.transform());
         engine::Ragdoll::Build(r, 70.f, kSmallDynamic);
+        r.AddComponent<Game::Enemy::RagdollStatus>()->BoneSource = Ref<GameObject>(engine::Templates::Prototype(kChestSensor));
     });
     engine::Templates::Register(kWakeUp, [](GameObject& r) {
         auto* w = r.AddComponent<Game::Combat::RagdollWakeUper>();
@@ -113,6 +117,7 @@ protected:
         factionsObject->SetActive(false);
         factions = factionsObject->AddComponent<FactionsManager>();
         factions->m_RelationManager->m_DefaultNPCRelations->m_Details = NpcRelationTable();
+        factions->m_RelationManager->m_DefaultPlayerRaltions->m_Details = std::vector<PlayerRelations>{{Faction::Police, 0.f}};
         factionsObject->SetActive(true);
         GameObject* ground = GameObject::Create("Ground");
         ground->transform().SetPosition({0.f, -0.5f, 0.f});
