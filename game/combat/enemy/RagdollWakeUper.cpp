@@ -103,6 +103,7 @@ void RagdollWakeUper::Init(engine::GameObject* root, float maxHp, float currentH
     status->CheckWakeUpAbility();
     knockdownTime = engine::Time::time();
 
+    if (const Transform* hips = RagdollBone(engine::HumanBoneName(engine::HumanBone::Hips))) hipsRestLocal_ = hips->localPosition();
     bodyParts.clear();
     for (Transform* t : ragdoll->GetComponentsInChildren<Transform>(true)) {
         if (t->gameObject().tag == "Untweakable" || t->IsChildOf(transform())) continue;
@@ -116,7 +117,12 @@ void RagdollWakeUper::SetRagdollWakeUpStatus(bool wakeUp) {
         if (CurrentState == RagdollState::Ragdolled) return;
         handBackPending_ = false;
         if (engine::Animator* a = anim.get()) a->SetEnabled(false);
-        if (auto* parts = RagdollRoot()->GetComponent<engine::Ragdoll>()) parts->SetPhysical(true);
+        // Limp again from the pose it rose in, at rest (the posed parts carry
+        // no speed of their own).
+        if (auto* parts = RagdollRoot()->GetComponent<engine::Ragdoll>()) {
+            parts->SetPhysical(true);
+            parts->StopAll();
+        }
         CurrentState = RagdollState::Ragdolled;
         knockdownTime = engine::Time::time();
         if (Enemy::RagdollStatus* status = rdStatus.get()) status->CheckWakeUpAbility();
@@ -163,7 +169,13 @@ void RagdollWakeUper::Blend() {
     const float since = engine::Time::time() - rdEndTime;
     if (since <= getUpTransTime) {
         if (hips) {
-            const Vec3 shift = rdHipPosition - hips->position();
+            // The animated hips; without an animation, where the pose it fell in puts them.
+            const engine::Animator* a = anim.get();
+            const bool animated = a && a->controller() && a->isActiveAndEnabled();
+            const Transform* hipsParent = hips->parent();
+            const Vec3 animatedHips =
+                animated || !hipsParent ? hips->position() : hipsParent->TransformPoint(hipsRestLocal_);
+            const Vec3 shift = rdHipPosition - animatedHips;
             root->SetPosition(root->position() + Vec3(shift.x, 0.f, shift.z));
         }
         float ground = -1000.f;

@@ -114,6 +114,7 @@ private:
     void Blend();
     bool handBackPending_ = false;  // the get-up plays; the body comes back at handBackTime_
     float handBackTime_ = 0.f;
+    engine::Vec3 hipsRestLocal_;  // the hips' local place in the pose the body fell in
 };
 
 }  // namespace Game::Combat
