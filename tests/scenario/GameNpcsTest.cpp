@@ -17,7 +17,7 @@
 #include "game/combat/enemy/HumanoidNPC.h"
 #include "game/combat/enemy/HumanoidStatusNPC.h"
 #include "game/combat/enemy/PedestrianHumanoidController.h"
-#include "game/combat/enemy/RagdollWakeUper.h"
+#include "game/combat/enemy/ragdoll/RagdollWakeUper.h"
 #include "game/vehicles/traffic/TrafficDriver.h"
 #include "game/vehicles/traffic/TrafficManager.h"
 #include "tests/scenario/CityFixture.h"

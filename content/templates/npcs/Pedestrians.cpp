@@ -19,8 +19,8 @@
 #include "game/combat/enemy/HumanoidNPC.h"
 #include "game/combat/enemy/HumanoidStatusNPC.h"
 #include "game/combat/enemy/PedestrianHumanoidController.h"
-#include "game/combat/enemy/Ragdoll.h"
-#include "game/combat/enemy/RagdollWakeUper.h"
+#include "game/combat/enemy/ragdoll/Ragdoll.h"
+#include "game/combat/enemy/ragdoll/RagdollWakeUper.h"
 #include "game/combat/enemy/SmartHumanoidController.h"
 #include "game/combat/enemy/TalkingObject.h"
 

@@ -13,9 +13,9 @@
 #include "game/character/player/PlayerDieManager.h"
 #include "game/character/sensors/CharacterSensors.h"
 #include "game/combat/effects/EffectDifferentiator.h"
-#include "game/combat/enemy/Ragdoll.h"
-#include "game/combat/enemy/RagdollDrowning.h"
-#include "game/combat/enemy/RagdollWakeUper.h"
+#include "game/combat/enemy/ragdoll/Ragdoll.h"
+#include "game/combat/enemy/ragdoll/RagdollDrowning.h"
+#include "game/combat/enemy/ragdoll/RagdollWakeUper.h"
 #include "game/combat/factions/FactionsManager.h"
 #include "game/foundation/pools/PoolManager.h"
 

@@ -6,7 +6,7 @@
 #include "engine/core/Layers.h"
 #include "engine/time/Time.h"
 #include "game/combat/EntityManager.h"
-#include "game/combat/enemy/RagdollDrowning.h"
+#include "game/combat/enemy/ragdoll/RagdollDrowning.h"
 #include "game/foundation/pools/PoolManager.h"
 #include "tests/game/character/body/HumanSupport.h"
 

@@ -1,4 +1,4 @@
-#include "game/combat/enemy/RagdollDrowning.h"
+#include "game/combat/enemy/ragdoll/RagdollDrowning.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/combat/enemy/Ragdoll.h"
+#include "game/combat/enemy/ragdoll/Ragdoll.h"
 
 #include <cmath>
 
@@ -9,7 +9,7 @@
 #include "engine/physics/Collider.h"
 #include "game/character/sensors/CharacterSensors.h"
 #include "game/combat/EntityManager.h"
-#include "game/combat/enemy/RagdollWakeUper.h"
+#include "game/combat/enemy/ragdoll/RagdollWakeUper.h"
 #include "game/foundation/pools/PoolManager.h"
 
 namespace Game::Enemy {

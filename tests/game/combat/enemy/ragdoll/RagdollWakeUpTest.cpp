@@ -6,7 +6,7 @@
 #include "engine/core/HumanoidBones.h"
 #include "engine/time/Time.h"
 #include "game/character/body/Human.h"
-#include "game/combat/enemy/RagdollDrowning.h"
+#include "game/combat/enemy/ragdoll/RagdollDrowning.h"
 #include "tests/game/combat/enemy/NpcFixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/combat/enemy/RagdollWakeUper.h"
+#include "game/combat/enemy/ragdoll/RagdollWakeUper.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,8 +20,8 @@
 #include "game/character/movement/AnimationController.h"
 #include "game/character/player/Player.h"
 #include "game/combat/enemy/HumanoidStatusNPC.h"
-#include "game/combat/enemy/Ragdoll.h"
-#include "game/combat/enemy/RagdollDrowning.h"
+#include "game/combat/enemy/ragdoll/Ragdoll.h"
+#include "game/combat/enemy/ragdoll/RagdollDrowning.h"
 #include "game/foundation/pools/PoolManager.h"
 
 namespace Game::Combat {
