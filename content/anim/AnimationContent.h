@@ -9,6 +9,10 @@ namespace content {
 void RegisterAnimationContent();
 
 void RegisterHumanoidClips();
+// The NPCs' "Npc.Cheer", ".Ride", ".GetUpFromBack" and ".GetUpFromChest".
+void RegisterNpcClips();
+inline constexpr float kNpcGetUpFromBackLength = 1.2f;   // s
+inline constexpr float kNpcGetUpFromChestLength = 1.0f;  // s
 // The vault, wall-climb and flight clips ("Humanoid.ClimbLow", ".ClimbMedium",
 // ".WallHang", ".WallClimbUp" / "Down" / "Left" / "Right", ".FlyHover", ".FlyForward").
 void RegisterClimbFlightClips();

@@ -56,7 +56,49 @@ AnimationClip Gait(const char* name, float period, float legSwing, float knee, f
     return c;
 }
 
+// Getting up from the ground: the hips rise from lying height while the
+// legs unfold from a crouch, the chest from a forward (chest) or backward
+// (back) lean.
+AnimationClip GetUp(const char* name, float length, float chestFrom) {
+    AnimationClip c(name, length, false);
+    c.Position(P(HumanBone::Hips), {}, AnimationCurve::EaseInOut(0.f, 0.25f, length, 1.f), {});
+    Pitch(c, HumanBone::LeftUpperLeg, AnimationCurve::EaseInOut(0.f, -100.f, length, 0.f));
+    Pitch(c, HumanBone::RightUpperLeg, AnimationCurve::EaseInOut(0.f, -100.f, length, 0.f));
+    Pitch(c, HumanBone::LeftLowerLeg, AnimationCurve::EaseInOut(0.f, 120.f, length, 0.f));
+    Pitch(c, HumanBone::RightLowerLeg, AnimationCurve::EaseInOut(0.f, 120.f, length, 0.f));
+    Pitch(c, HumanBone::Chest, AnimationCurve::EaseInOut(0.f, chestFrom, length, 0.f));
+    return c;
+}
+
 }  // namespace
+
+// The NPCs' own clips: the cheer at the hero, the rider's crouch and the two
+// get-ups of the wake-up animator.
+void RegisterNpcClips() {
+    if (AnimationClips::Has("Npc.Cheer")) return;
+    AnimationClips::Register("Npc.Cheer", [] {
+        AnimationClip c("Npc.Cheer", 0.6f, true);
+        Pitch(c, HumanBone::LeftUpperArm, Wave(-150.f, 20.f, 0.6f, 0.f, 0.6f));
+        Pitch(c, HumanBone::RightUpperArm, Wave(-150.f, 20.f, 0.6f, 0.5f, 0.6f));
+        Pitch(c, HumanBone::LeftLowerArm, Hold(-20.f, 0.6f));
+        Pitch(c, HumanBone::RightLowerArm, Hold(-20.f, 0.6f));
+        return c;
+    });
+    AnimationClips::Register("Npc.Ride", [] {
+        AnimationClip c("Npc.Ride", 1.f, true);
+        Pitch(c, HumanBone::LeftUpperLeg, Hold(-50.f, 1.f));
+        Pitch(c, HumanBone::RightUpperLeg, Hold(-50.f, 1.f));
+        Pitch(c, HumanBone::LeftLowerLeg, Hold(60.f, 1.f));
+        Pitch(c, HumanBone::RightLowerLeg, Hold(60.f, 1.f));
+        Pitch(c, HumanBone::LeftUpperArm, Hold(-40.f, 1.f));
+        Pitch(c, HumanBone::RightUpperArm, Hold(-40.f, 1.f));
+        Pitch(c, HumanBone::Chest, Hold(15.f, 1.f));
+        return c;
+    });
+    AnimationClips::Register("Npc.GetUpFromBack", [] { return GetUp("Npc.GetUpFromBack", kNpcGetUpFromBackLength, -40.f); });
+    AnimationClips::Register("Npc.GetUpFromChest",
+                             [] { return GetUp("Npc.GetUpFromChest", kNpcGetUpFromChestLength, 50.f); });
+}
 
 void RegisterHumanoidClips() {
     AnimationClips::Register("Humanoid.Idle", [] {
@@ -111,6 +153,7 @@ void RegisterAnimationContent() {
     if (done) return;
     done = true;
     RegisterHumanoidClips();
+    RegisterNpcClips();
     RegisterClimbFlightClips();
     RegisterPanelClips();
 }

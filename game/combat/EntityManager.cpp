@@ -14,7 +14,8 @@
 #include "game/character/player/PlayerManager.h"
 #include "game/combat/factions/FactionsManager.h"
 #include "game/combat/enemy/BaseNPC.h"
-#include "game/combat/enemy/Ragdoll.h"
+#include "game/combat/enemy/ragdoll/Ragdoll.h"
+#include "game/combat/enemy/ragdoll/RagdollWakeUper.h"
 #include "game/foundation/pools/PoolManager.h"
 #include "game/vehicles/car/VehicleStatus.h"
 

@@ -27,7 +27,7 @@
 #include "game/character/player/PlayerInitializer.h"
 #include "game/character/powers/RobotPowers.h"
 #include "game/combat/effects/Explosion.h"
-#include "game/combat/enemy/RagdollWakeUper.h"
+#include "game/combat/enemy/ragdoll/RagdollWakeUper.h"
 
 namespace content {
 

@@ -14,8 +14,8 @@
 #include "game/character/body/Human.h"
 #include "game/character/player/PlayerDieManager.h"
 #include "game/character/player/PlayerManager.h"
-#include "game/combat/enemy/RagdollDrowning.h"
-#include "game/combat/enemy/RagdollWakeUper.h"
+#include "game/combat/enemy/ragdoll/RagdollDrowning.h"
+#include "game/combat/enemy/ragdoll/RagdollWakeUper.h"
 #include "game/foundation/pools/PoolManager.h"
 
 namespace Game::Character {

@@ -603,6 +603,7 @@ private:
     void SpendRopeStamina();
     void ArriveAtWall();
     bool PullHuman(engine::GameObject& object);
+    bool PullNpc(engine::GameObject& object);
     void PullRagdollSeam(engine::Transform& hips);
     void PullVehicleSeam(engine::Rigidbody& body);
     engine::AudioSource* SwingSound() const;

@@ -47,7 +47,10 @@
 #include "game/character/powers/RobotPowers.h"
 #include "game/character/rope/Rope.h"
 #include "game/character/rope/Swing.h"
-#include "game/combat/enemy/RagdollWakeUper.h"
+#include "game/character/player/PlayerManager.h"
+#include "game/combat/enemy/HumanoidStatusNPC.h"
+#include "game/combat/enemy/SmartHumanoidController.h"
+#include "game/combat/enemy/ragdoll/RagdollWakeUper.h"
 #include "game/combat/targets/TargetController.h"
 #include "game/combat/targets/TargetManager.h"
 #include "game/foundation/sound/PointSoundManager.h"
@@ -469,6 +472,7 @@ void AnimationController::Drag() {
         return;
     }
     if (PullHuman(object)) return;
+    if (PullNpc(object)) return;
 
     if (auto* body = object.GetComponent<engine::Rigidbody>();
         body && object.layer == kSmallDynamicLayer) {
@@ -690,8 +694,8 @@ void AnimationController::RopeContact(const engine::Collision& collision) {
 }
 
 // ---------------------------------------------------------------------------
-// Pull targets: humans fall as ragdolls (NPC statuses and vehicles' brakes and
-// riders wait for their owners)
+// Pull targets: humans and NPCs fall as ragdolls (vehicles' brakes and riders
+// wait for their owners)
 // ---------------------------------------------------------------------------
 
 bool AnimationController::PullHuman(engine::GameObject& object) {
@@ -702,6 +706,35 @@ bool AnimationController::PullHuman(engine::GameObject& object) {
     if (ragdoll)
         if (auto* first = ragdoll->GetComponentInChildren<engine::Rigidbody>())
             Push(first, kBodyPush, kBodyPush, Vec3::zero());
+    return true;
+}
+
+// An NPC that can fall turns on the player and falls, its hips pulled.
+bool AnimationController::PullNpc(engine::GameObject& object) {
+    auto* status = object.GetComponentInParent<Game::Enemy::HumanoidStatusNPC>();
+    if (!status) return false;
+    if (!status->Ragdollable) return true;
+    if (Game::Enemy::BaseNPC* npc = status->BaseNPC.get()) {
+        Game::Enemy::BaseControllerNPC* c = nullptr;
+        try {
+            npc->ChangeController(Game::Enemy::NPCControllerType::Smart, c);
+        } catch (const engine::GameError& e) {
+            engine::Log::Error("{}", e.what());
+        }
+        if (auto* smart = dynamic_cast<Game::Enemy::SmartHumanoidController*>(c)) {
+            if (auto* players = Game::Character::PlayerManager::TryInstance(); players && players->Player)
+                smart->AddTarget(players->Player.get());
+            smart->InitBackToDummyLogic();
+        }
+    }
+    engine::GameObject* ragdoll = nullptr;
+    try {
+        status->ReplaceOnRagdoll(true, ragdoll, Game::Character::DamageType::Bullet);
+    } catch (const engine::GameError& e) {
+        engine::Log::Error("{}", e.what());
+    }
+    if (engine::Transform* hips = ragdoll ? Game::Enemy::HumanoidStatusNPC::FindHips(*ragdoll) : nullptr)
+        if (auto* body = hips->GetComponent<engine::Rigidbody>()) Push(body, kBodyPush, kBodyPush, Vec3::zero());
     return true;
 }
 

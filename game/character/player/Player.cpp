@@ -21,7 +21,7 @@
 #include "game/character/rope/Swing.h"
 #include "game/combat/EntityManager.h"
 #include "game/combat/effects/Explosion.h"
-#include "game/combat/enemy/RagdollWakeUper.h"
+#include "game/combat/enemy/ragdoll/RagdollWakeUper.h"
 #include "game/foundation/pools/PoolManager.h"
 #include "game/input/panels/Controls.h"
 #include "game/input/slots/InputManager.h"

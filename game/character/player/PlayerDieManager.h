@@ -1,8 +1,11 @@
 // The scene's manager of the player's death: the special ragdolls per damage
-// kind, and the death sequence with its respawn. So far the table gives no
-// ragdoll and a death is counted (`playerDeaths`) until the sequence lands.
+// kind (the first row of RagdolChangers for the kind), and the death sequence
+// with its respawn. So far a death is counted (`playerDeaths`) until the
+// sequence lands.
 // Set when created, and looked up in the scene on first use when missing.
 #pragma once
+
+#include <vector>
 
 #include "engine/core/objects/Component.h"
 #include "engine/core/objects/GameObject.h"
@@ -11,12 +14,23 @@
 
 namespace Game::Character {
 
+struct RagdolChanger {
+    DamageType LastHitDamageType = DamageType::Instant;
+    engine::Ref<engine::GameObject> ChangedRagdoll;  // template
+};
+
 class PlayerDieManager : public engine::Behaviour {
 public:
+    std::vector<RagdolChanger> RagdolChangers;
+
     static PlayerDieManager* Instance() { return engine::Instance<PlayerDieManager>::Find(); }
 
     // The ragdoll template for a death by this kind of damage, or none.
-    engine::GameObject* GetSpecificRagdoll(DamageType /*lastHitDamageType*/) { return nullptr; }
+    engine::GameObject* GetSpecificRagdoll(DamageType lastHitDamageType) const {
+        for (const RagdolChanger& row : RagdolChangers)
+            if (row.LastHitDamageType == lastHitDamageType) return row.ChangedRagdoll.get();
+        return nullptr;
+    }
     void OnPlayerDie() { ++playerDeaths; }
 
     int playerDeaths = 0;

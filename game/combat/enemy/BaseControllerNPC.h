@@ -1,26 +1,30 @@
 // An NPC's exchangeable driving logic: a pooled object that BaseNPC's
-// ChangeController parents under the NPC and initialises. So far the switch
-// itself; the quiet walking and the fighting come with the NPC work.
+// ChangeController parents under the NPC and initialises. Init hands the
+// NPC's animator the controller of AnimatorWithController when one is set;
+// a rider shows behvObject, and dummyPropObject is what it leaves behind.
 #pragma once
 
 #include "engine/core/objects/Component.h"
+#include "engine/core/objects/GameObject.h"
 #include "game/combat/enemy/BaseNPC.h"
+
+namespace engine {
+class Animator;
+}
 
 namespace Game::Enemy {
 
 class BaseControllerNPC : public engine::Behaviour {
 public:
+    engine::Ref<engine::Animator> AnimatorWithController;
+    HumanoidBehaiviour behaiviour = HumanoidBehaiviour::Walk;
+    engine::Ref<engine::GameObject> behvObject;
+    engine::Ref<engine::GameObject> dummyPropObject;  // template
     engine::Ref<BaseNPC> CurrentControlledNpc;
     bool IsInited() const { return isInited_; }
 
-    virtual void Init(BaseNPC* controlledNPC) {
-        CurrentControlledNpc = engine::Ref<BaseNPC>(controlledNPC);
-        isInited_ = true;
-    }
-    virtual void DeInit() {
-        CurrentControlledNpc.reset();
-        isInited_ = false;
-    }
+    virtual void Init(BaseNPC* controlledNPC);
+    virtual void DeInit();
 
 private:
     bool isInited_ = false;

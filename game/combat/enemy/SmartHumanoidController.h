@@ -17,6 +17,15 @@ struct SmartHumanoidAnimationController {
     int startInCarCalls = 0;
     Vehicle::VehicleType lastVehicleType = Vehicle::VehicleType::None;
     bool lastForce = false, lastDead = false;
+    int smashCalls = 0;
+    engine::Ref<Character::HitEntity> lastSmashOwner;
+    engine::Ref<engine::GameObject> lastSmashIgnored;
+    // The melee blow of the smash animation event.
+    void Smash(Character::HitEntity* owner, engine::GameObject* ignored) {
+        ++smashCalls;
+        lastSmashOwner = engine::Ref<Character::HitEntity>(owner);
+        lastSmashIgnored = engine::Ref<engine::GameObject>(ignored);
+    }
     // Plays the get-out from a vehicle seat.
     void StartInCar(Vehicle::VehicleType vehicleType, bool force, bool dead) {
         ++startInCarCalls;

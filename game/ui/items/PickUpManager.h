@@ -16,7 +16,7 @@ public:
     enum class HealthPackType { Random = -1, Small = 0, Medium = 1, Large = 2 };
 
     struct Request {
-        std::string kind;  // "Money" or "HealthPack"
+        std::string kind;  // "Money", "HealthPack" or "Energy"
         engine::Vec3 position;
         HealthPackType healthPack = HealthPackType::Random;
     };
@@ -28,6 +28,7 @@ public:
     void GenerateHealthPackOnPoint(engine::Vec3 position, HealthPackType type) {
         requests.push_back({"HealthPack", position, type});
     }
+    void GenerateEnergyOnPoint(engine::Vec3 position) { requests.push_back({"Energy", position}); }
 
     std::vector<Request> requests;
 

@@ -14,7 +14,9 @@
 #include "game/combat/EntityManager.h"
 #include "game/combat/factions/FactionsManager.h"
 #include "game/combat/enemy/BaseNPC.h"
-#include "game/combat/enemy/Ragdoll.h"
+#include "game/combat/enemy/ragdoll/Ragdoll.h"
+#include "game/combat/enemy/ragdoll/RagdollWakeUper.h"
+#include "game/combat/enemy/SmartHumanoidController.h"
 #include "game/foundation/pools/PoolManager.h"
 #include "game/foundation/profile/Preferences.h"
 #include "game/vehicles/car/VehicleStatus.h"
@@ -37,9 +39,15 @@ constexpr const char* kNpcTemplate = "TestRegistryNpc";
 constexpr const char* kCarTemplate = "TestRegistryCar";
 constexpr float kAlarmRange = 20.f;
 
+constexpr const char* kSmartTemplate = "TestRegistrySmart";
+
+// An NPC that turns smart when alarmed (it has no quiet controller).
 void BuildNpc(engine::GameObject& g) {
     g.AddComponent<engine::CapsuleCollider>();
-    g.AddComponent<BaseNPC>();
+    auto* npc = g.AddComponent<BaseNPC>();
+    npc->QuietControllerType = Game::Enemy::NPCControllerType::None;
+    npc->Controllers.push_back(
+        {Game::Enemy::NPCControllerType::Smart, engine::Ref<engine::GameObject>(engine::Templates::Prototype(kSmartTemplate))});
     g.AddComponent<BaseStatusNPC>();
 }
 
@@ -50,7 +58,12 @@ protected:
         EntityManager::ResetInstance();
         Preferences::ResetInstance();
         Preferences::Instance().SetGameMode(0);
-        if (!engine::Templates::Exists(kNpcTemplate)) engine::Templates::Register(kNpcTemplate, BuildNpc);
+        if (!engine::Templates::Exists(kNpcTemplate)) {
+            engine::Templates::Register(kSmartTemplate, [](engine::GameObject& g) {
+                g.AddComponent<Game::Enemy::SmartHumanoidController>();
+            });
+            engine::Templates::Register(kNpcTemplate, BuildNpc);
+        }
         if (!engine::Templates::Exists(kCarTemplate)) {
             engine::Templates::Register(kCarTemplate, [](engine::GameObject& car) {
                 engine::GameObject* body = engine::GameObject::Create("Body", &car.transform());
@@ -82,7 +95,12 @@ protected:
         status->Initialization(true);
         return status;
     }
-    static size_t Alarms(const BaseStatusNPC* npc) { return npc->BaseNPC->alarms.size(); }
+    // How often the NPC was turned on a disturber: its smart controller's personal targets.
+    static const std::vector<engine::Ref<HitEntity>>* Targets(const BaseStatusNPC* npc) {
+        auto* smart = dynamic_cast<Game::Enemy::SmartHumanoidController*>(npc->BaseNPC->CurrentController());
+        return smart ? &smart->personalTargets : nullptr;
+    }
+    static size_t Alarms(const BaseStatusNPC* npc) { return Targets(npc) ? Targets(npc)->size() : 0u; }
     void Wall(engine::Vec3 at) {
         engine::GameObject* wall = engine::GameObject::Create("Wall");
         wall->transform().SetPosition(at);
@@ -102,7 +120,7 @@ TEST_F(RegistryTest, OneDisturberAlarmsAtOnceThenAtMostEveryTwoSeconds) {
         Registry().OverallAlarm(player, nullptr, player->transform().position(), kAlarmRange);
     }
     ASSERT_EQ(Alarms(coward), 2u);
-    EXPECT_EQ(coward->BaseNPC->alarms.front().get(), player);
+    EXPECT_EQ(Targets(coward)->front().get(), player);
 }
 
 TEST_F(RegistryTest, PoliceBehindAWallAreNotAlarmedInTheOpenTheyAre) {
@@ -170,13 +188,18 @@ TEST_F(RegistryTest, TheCleanUpPoolsNpcsInRangeAndReleasesNearRagdollsLater) {
             registry.Register(engine::GameObject::Create("Late")->AddComponent<HitEntity>());
         });
     }
+    // A body lying as its ragdoll: the wake-up holds the body, the status lies in the registry.
     auto ragdoll = [&](engine::Vec3 at) {
+        auto* body = engine::GameObject::Create("Body")->AddComponent<HitEntity>();
+        body->Initialization(true);
         engine::GameObject* g = engine::GameObject::Create("Ragdoll");
         g->transform().SetPosition(at);
         auto* status = g->AddComponent<RagdollStatus>();
-        status->wakeUper = engine::Ref<RagdollWakeUper>(g->AddComponent<RagdollWakeUper>());
-        status->Init();
+        g->AddComponent<RagdollWakeUper>()->Init(&body->gameObject(), 100.f, 100.f, {}, Faction::Civilian);
         return status;
+    };
+    auto released = [](RagdollStatus* r) {
+        return !r->wakeUper->mainObject && !EntityManager::Instance().livingRagdolls.count(engine::Ref<RagdollStatus>(r));
     };
     engine::GameObject* car = pools->GetFromPool(kCarTemplate, {0.f, 0.f, -100.f}, engine::Quat::identity());
     car->GetComponentInChildren<Game::Vehicle::VehicleStatus>()->Initialization(true);
@@ -189,13 +212,15 @@ TEST_F(RegistryTest, TheCleanUpPoolsNpcsInRangeAndReleasesNearRagdollsLater) {
     EXPECT_TRUE(pools->IsInUse(&beyond->gameObject()));
     EXPECT_FALSE(pools->IsInUse(car));  // the whole car, from its status on a child
     EXPECT_TRUE(player->gameObject().activeSelf());  // not an NPC: left alone
-    EXPECT_TRUE(lying->wakeUper->calls.empty());
+    HitEntity* lyingBody = lying->wakeUper->OriginHitEntity();
+    EXPECT_FALSE(released(lying));
     StepSeconds(0.1);
-    EXPECT_TRUE(lying->wakeUper->calls.empty());
+    EXPECT_FALSE(released(lying));
     StepSeconds(0.15);
     // Released as dead, its death reported, not at once.
-    EXPECT_EQ(lying->wakeUper->calls, std::vector<std::string>{"DeInitRagdoll 110"});
-    EXPECT_TRUE(away->wakeUper->calls.empty());
+    EXPECT_TRUE(released(lying));
+    EXPECT_TRUE(lyingBody->Dead);
+    EXPECT_FALSE(released(away));
 }
 
 // The player is the first registered Human that is not remote-controlled and

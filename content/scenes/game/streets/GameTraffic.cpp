@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "content/Layers.h"
+#include "content/templates/npcs/Pedestrians.h"
 #include "content/templates/vehicles/CarTemplates.h"
 #include "engine/core/objects/GameObject.h"
 #include "engine/core/objects/Templates.h"
@@ -29,48 +30,16 @@ using engine::GameObject;
 using engine::Ref;
 using engine::Templates;
 
-constexpr const char* kPedestrianController = "PedestrianController";
-constexpr const char* kSmartController = "SmartController";
-
 GameObject* Prototype(const char* name) { return Templates::Prototype(name); }
-
-// A stand-in pedestrian: a coloured capsule on a kinematic body, with its NPC
-// and status, walked by the pedestrian controller.
-void BuildPedestrian(GameObject& root, engine::Color colour) {
-    root.layer = Layer::kCharacter;
-    auto* body = root.AddComponent<engine::Rigidbody>();
-    body->SetIsKinematic(true);
-    GameObject* model = engine::CreatePrimitive(engine::PrimitiveType::Capsule, &root.transform());
-    model->name = "Model";
-    model->layer = Layer::kCharacter;
-    model->transform().SetLocalPosition({0, 1, 0});
-    model->transform().SetLocalScale({0.5f, 0.9f, 0.5f});
-    auto paint = std::make_shared<engine::Material>("PedestrianPaint");
-    paint->SetColor(colour);
-    model->GetComponent<engine::MeshRenderer>()->SetSharedMaterial(paint);
-    auto* npc = root.AddComponent<Game::Enemy::BaseNPC>();
-    auto* status = root.AddComponent<Game::Enemy::BaseStatusNPC>();
-    status->Faction = ::Faction::Civilian;
-    npc->StatusNpc = Ref<Game::Enemy::BaseStatusNPC>(status);
-    npc->NPCRigidbody = Ref<engine::Rigidbody>(body);
-    npc->RootModel = Ref<GameObject>(model);
-    npc->QuietControllerType = Game::Enemy::NPCControllerType::Pedestrian;
-    npc->Controllers = {{Game::Enemy::NPCControllerType::Pedestrian, Ref<GameObject>(Prototype(kPedestrianController))},
-                        {Game::Enemy::NPCControllerType::Smart, Ref<GameObject>(Prototype(kSmartController))}};
-}
 
 void RegisterTrafficTemplates() {
     RegisterCarDriverTemplates();
     if (Templates::Exists(kTransformerAutopilotTemplate)) return;
     Templates::Register(kTransformerAutopilotTemplate,
                         [](GameObject& root) { root.AddComponent<Game::Vehicle::TransformerAutopilot>(); });
-    Templates::Register(kPedestrianController,
-                        [](GameObject& root) { root.AddComponent<Game::Enemy::PedestrianHumanoidController>(); });
-    Templates::Register(kSmartController,
-                        [](GameObject& root) { root.AddComponent<Game::Enemy::SmartHumanoidController>(); });
     const engine::Color colours[] = {{0.8f, 0.3f, 0.2f, 1}, {0.2f, 0.4f, 0.8f, 1}, {0.3f, 0.7f, 0.3f, 1}};
     for (int i = 0; i < 3; ++i)
-        Templates::Register(kPedestrianTemplates[i], [c = colours[i]](GameObject& root) { BuildPedestrian(root, c); });
+        RegisterPedestrian(kPedestrianTemplates[i], colours[i]);
 }
 
 std::shared_ptr<CarList> Cars() {

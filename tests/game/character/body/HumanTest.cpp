@@ -6,7 +6,7 @@
 #include "engine/core/Layers.h"
 #include "engine/time/Time.h"
 #include "game/combat/EntityManager.h"
-#include "game/combat/enemy/RagdollDrowning.h"
+#include "game/combat/enemy/ragdoll/RagdollDrowning.h"
 #include "game/foundation/pools/PoolManager.h"
 #include "tests/game/character/body/HumanSupport.h"
 
@@ -174,7 +174,7 @@ TEST_F(HumanCollisions, DeathInWaterWithoutARagdollFloats) {
     ASSERT_EQ(human.CurrentRagdoll(), ragdoll());
     auto* floating = ragdoll()->GetComponent<Game::Combat::RagdollDrowning>();
     ASSERT_NE(floating, nullptr);
-    EXPECT_TRUE(floating->started);
+    EXPECT_TRUE(floating->isInit);
     EXPECT_NE(floating->hips.get(), nullptr);
 
     human.ClearCurrentRagdoll();

@@ -13,6 +13,9 @@
 #include "engine/time/Time.h"
 #include "game/character/sensors/CharacterSensors.h"
 #include "game/character/body/HitEntity.h"
+#include "engine/audio/AudioClip.h"
+#include "game/combat/enemy/SimpleHumanoidController.h"
+#include "game/combat/enemy/SmartHumanoidController.h"
 #include "game/combat/enemy/TalkingObject.h"
 #include "tests/support/Headless.h"
 
@@ -197,11 +200,21 @@ TEST_F(CharacterSensorsTest, AnNpcDeepUnderTheSurfaceDrownsEveryQuarterSecond) {
 
 TEST_F(CharacterSensorsTest, ThePlayerPassingByGreetsOnlyNpcsThatMayGreet) {
     using Game::Combat::TalkingObject;
-    auto npc = [](const char* name, float x, bool may) {
+    // A walker under its quiet controller may greet, a fighter under the smart one not.
+    const auto clip = engine::AudioClip::Create("Hello", 1, 8000, std::vector<float>(8000, 0.f));  // 1 s
+    auto npc = [&clip](const char* name, float x, bool may) {
         GameObject* n = GameObject::Create(name);
         n->transform().SetPosition({x, 0, 0});
+        auto* brain = n->AddComponent<Game::Enemy::BaseNPC>();
+        GameObject* controller = GameObject::Create("Controller", &n->transform());
+        if (may)
+            brain->currentNpcController = engine::Ref<Game::Enemy::BaseControllerNPC>(
+                controller->AddComponent<Game::Enemy::SimpleHumanoidController>());
+        else
+            brain->currentNpcController = engine::Ref<Game::Enemy::BaseControllerNPC>(
+                controller->AddComponent<Game::Enemy::SmartHumanoidController>());
         auto* talk = n->AddComponent<TalkingObject>();
-        talk->greetingAvaible = may;
+        talk->Phrases.push_back({TalkingObject::PhraseType::Greeting, {clip}, 1.f});
         GameObject* body = GameObject::Create("Body", &n->transform());
         body->AddComponent<BoxCollider>()->SetIsTrigger(true);
         return talk;
@@ -217,7 +230,8 @@ TEST_F(CharacterSensorsTest, ThePlayerPassingByGreetsOnlyNpcsThatMayGreet) {
         player->transform().SetPosition({x, 0, 0});
         Step(2);
     }
-    ASSERT_EQ(friendly->saidPhrases.size(), 1u);
-    EXPECT_EQ(friendly->saidPhrases[0], TalkingObject::PhraseType::Greeting);
-    EXPECT_TRUE(busy->saidPhrases.empty());
+    // The greeting played once: twice its clip's length of rest from the moment it was said.
+    EXPECT_GT(friendly->nextAvaibleTalkTime, 1.5f);
+    EXPECT_LE(friendly->nextAvaibleTalkTime, Time::time() + 2.f);
+    EXPECT_FLOAT_EQ(busy->nextAvaibleTalkTime, 0.f);
 }

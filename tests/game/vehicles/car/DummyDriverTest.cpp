@@ -10,6 +10,9 @@
 #include "game/combat/enemy/DriverStatus.h"
 #include "game/combat/factions/FactionsManager.h"
 #include "game/combat/enemy/HumanoidStatusNPC.h"
+#include "game/combat/enemy/ragdoll/Ragdoll.h"
+#include "game/combat/enemy/ragdoll/RagdollDrowning.h"
+#include "game/combat/enemy/ragdoll/RagdollWakeUper.h"
 #include "game/combat/enemy/SmartHumanoidController.h"
 #include "game/foundation/profile/Preferences.h"
 #include "game/vehicles/car/Autopilot.h"
@@ -43,6 +46,8 @@ constexpr const char* kQuiet = "TestQuietController";  // the pool's hand-out pu
 constexpr const char* kDummy = "TestDummyDriver";
 constexpr const char* kSeatPart = "TestSeatPart";
 constexpr const char* kTrafficDriver = "TestTrafficDriver";
+constexpr const char* kRagdoll = "TestDriverRagdoll";
+constexpr const char* kWakeUp = "TestDriverWakeUp";
 constexpr float kNpcHealth = 60.f;
 
 // metarig/hips/spine under `root`, the bones turned by `angle` degrees.
@@ -117,6 +122,15 @@ private:
     static void RegisterDriverTemplates() {
         if (engine::Templates::Exists(kDummy)) return;
         engine::Templates::Register(kModel, [](GameObject& root) { Bones(root, 0.f); });
+        // The body's ragdoll: a floating hips body under the rig's names.
+        engine::Templates::Register(kRagdoll, [](GameObject& root) {
+            Bones(root, 0.f);
+            Transform* hips = root.transform().Find("metarig/hips");
+            auto* hipsBody = hips->gameObject().AddComponent<engine::Rigidbody>();
+            hipsBody->SetUseGravity(false);
+            hips->gameObject().AddComponent<engine::SphereCollider>()->SetRadius(0.2f);
+        });
+        engine::Templates::Register(kWakeUp, [](GameObject& root) { root.AddComponent<Game::Combat::RagdollWakeUper>(); });
         engine::Templates::Register(kSeat, [](GameObject& root) {
             root.AddComponent<engine::BoxCollider>()->SetSize({0.5f, 0.5f, 0.5f});
             root.AddComponent<DriverStatus>();
@@ -148,11 +162,8 @@ private:
             npc->RootModel = Ref<GameObject>(model);
             GameObject* water = GameObject::Create("Water", &root.transform());
             npc->WaterSensor = Ref<Game::Character::WaterSensor>(water->AddComponent<Game::Character::WaterSensor>());
-            GameObject* hips = GameObject::Create("RagdollHips", &root.transform());
-            auto* hipsBody = hips->AddComponent<engine::Rigidbody>();
-            hipsBody->SetUseGravity(false);
-            hips->AddComponent<engine::SphereCollider>()->SetRadius(0.2f);
-            status->ragdollHips = Ref<Transform>(&hips->transform());
+            status->Ragdoll = Ref<GameObject>(engine::Templates::Prototype(kRagdoll));
+            status->RagdollWakeUper = Ref<GameObject>(engine::Templates::Prototype(kWakeUp));
         });
         engine::Templates::Register(kDummy, [](GameObject& root) {
             auto* d = root.AddComponent<DummyDriver>();
@@ -286,9 +297,10 @@ TEST_F(DummyDriverTest, ALivingDriverPulledOutStandsAtTheDoorAndTurnsOnThePlayer
     EXPECT_NEAR(npc.transform().eulerAngles().z, 0.f, 1.f);
     EXPECT_NEAR(npc.transform().eulerAngles().y, 45.f, 1.f);
     EXPECT_EQ(npc.QuietControllerType, NPCControllerType::Pedestrian);
-    ASSERT_EQ(Smart(npc)->personalTargets.size(), 1u);
+    // The pull-out and the alarm it raised both turn it on the hero.
+    ASSERT_EQ(Smart(npc)->personalTargets.size(), 2u);
     EXPECT_EQ(Smart(npc)->personalTargets[0].get(), hero);
-    ASSERT_EQ(npc.alarms.size(), 1u);
+    EXPECT_EQ(Smart(npc)->personalTargets[1].get(), hero);
     EXPECT_TRUE(Smart(npc)->gameObject().activeSelf());
     EXPECT_FALSE(Smart(npc)->WeaponController.weaponHidden);
     EXPECT_FLOAT_EQ(BrakeOf(car), Game::Vehicle::DrivableVehicle::BrakeTorqueOnStart);
@@ -299,7 +311,7 @@ TEST_F(DummyDriverTest, ALivingDriverPulledOutStandsAtTheDoorAndTurnsOnThePlayer
     EXPECT_EQ(traffic->spawnedNpcs.size(), 1u);
     EXPECT_FALSE(d.HaveDriver());
     EXPECT_FALSE(pools->IsInUse(&d.gameObject()));
-    EXPECT_EQ(Status(npc)->replaceOnRagdollCalls, 0);
+    EXPECT_EQ(Status(npc)->currentRagdoll.get(), nullptr);
 
     pools->ReturnToPool(&npc.gameObject());
     EXPECT_EQ(traffic->currentPedestrianCount, 0);
@@ -317,11 +329,15 @@ TEST_F(DummyDriverTest, ADeadDriverFallsOutAtTheRearDoorAsARagdollWithoutASlot) 
     Step();
     EXPECT_TRUE((npc.transform().position() - Exit(car, 4)->position()).magnitude() < 1e-4f);
     StepSeconds(1.6);
-    EXPECT_EQ(Status(npc)->replaceOnRagdollCalls, 0);
+    EXPECT_EQ(Status(npc)->currentRagdoll.get(), nullptr);
     StepSeconds(0.15);
-    EXPECT_EQ(Status(npc)->replaceOnRagdollCalls, 1);
-    EXPECT_FALSE(Status(npc)->lastCanWakeUp);
-    EXPECT_EQ(Status(npc)->lastRagdollDamageType, DamageType::Bullet);
+    // It lies as a ragdoll that never wakes: marked, no wake-up, the body hidden.
+    ASSERT_NE(Status(npc)->currentRagdoll.get(), nullptr);
+    EXPECT_EQ(Status(npc)->currentWakeUper.get(), nullptr);
+    EXPECT_NE(Status(npc)->GetRagdollHips()->GetComponent<Game::Enemy::RagdollMark>(), nullptr);
+    EXPECT_FALSE(npc.gameObject().activeSelf());
+    StepSeconds(3.0);
+    EXPECT_TRUE(pools->IsInUse(Status(npc)->currentRagdoll.get()));
     EXPECT_EQ(traffic->currentPedestrianCount, 0);
     pools->ReturnToPool(&npc.gameObject());
     EXPECT_EQ(traffic->currentPedestrianCount, 0) << "no slot taken, none freed";
@@ -355,8 +371,9 @@ TEST_F(DummyDriverTest, ADrowningDriverDropsAsARagdollBelowTheWaterLine) {
     HumanoidStatusNPC* status = Status(npc);
     EXPECT_TRUE(status->IsInWater);
     EXPECT_FLOAT_EQ(status->LastWaterHeight, 5.f - 1.6f);
-    EXPECT_EQ(status->replaceOnRagdollCalls, 1);
-    EXPECT_FALSE(status->lastCanWakeUp);
+    ASSERT_NE(status->currentRagdoll.get(), nullptr);
+    EXPECT_EQ(status->currentWakeUper.get(), nullptr);
+    EXPECT_NE(status->currentRagdoll->GetComponent<Game::Combat::RagdollDrowning>(), nullptr);
     EXPECT_TRUE((npc.transform().position() - seatAt).magnitude() < 1e-4f);
     EXPECT_TRUE(npc.RootModel->transform().localPosition() == Vec3::zero());
     EXPECT_EQ(npc.QuietControllerType, NPCControllerType::Pedestrian);
@@ -378,9 +395,8 @@ TEST_F(DummyDriverTest, ThePlayerKickingADriverOutIsACrime) {
     ASSERT_EQ(Npcs().size(), 1u);
     BaseNPC& npc = *Npcs()[0];
     ASSERT_NE(Smart(npc), nullptr);
-    EXPECT_EQ(Smart(npc)->personalTargets.size(), 1u);
-    EXPECT_EQ(npc.alarms.size(), 1u);
-    EXPECT_TRUE(Status(npc)->lastCanWakeUp);
+    EXPECT_EQ(Smart(npc)->personalTargets.size(), 2u) << "the kick and its alarm";
+    EXPECT_NE(Status(npc)->currentWakeUper.get(), nullptr) << "knocked down, it may get up";
     EXPECT_FLOAT_EQ(factions->GetPlayerRelationsValue(Faction::Police), -1.f);
     EXPECT_EQ(traffic->currentPedestrianCount, 1);
 }
@@ -422,7 +438,10 @@ TEST_F(DummyDriverTest, AControllerKindWithoutATemplateRaisesItsMessage) {
         EXPECT_EQ(std::string(e.what()), "Controller type 'Pedestrian' for NPC '" + npc->gameObject().name +
                                              "' not assigned!");
     }
-    EXPECT_FALSE(pools->IsInUse(&first->gameObject())) << "the old controller went back first";
+    // The link is looked up first: without one the controller in charge stays.
+    EXPECT_TRUE(pools->IsInUse(&first->gameObject()));
+    EXPECT_EQ(npc->CurrentController(), first);
+    EXPECT_EQ(npc->CurrentControllerType(), NPCControllerType::Smart);
 }
 
 }  // namespace

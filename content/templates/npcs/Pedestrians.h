@@ -1,0 +1,32 @@
+// The city's pedestrians: a rigged humanoid body drawn in rigid pieces,
+// walking the pavements under its pedestrian controller with the walk clip
+// carrying it, cheering at the hero, knocked over into its own pooled
+// ragdoll (same rig names under "metarig") that gets up again through the
+// wake-up animator.
+#pragma once
+
+#include "engine/render/drawables/Material.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace content {
+
+inline constexpr const char* kNpcAnimator = "anim/Npc";
+inline constexpr const char* kNpcWakeUpAnimator = "anim/NpcWakeUp";
+inline constexpr const char* kPedestrianController = "PedestrianController";
+inline constexpr const char* kSmartController = "SmartController";
+inline constexpr const char* kNpcWakeUpTemplate = "NpcWakeUp";
+inline constexpr const char* kNpcChestSensorTemplate = "NpcChestSensor";
+inline constexpr float kNpcFindHeroRadius = 4.f;   // m
+inline constexpr float kNpcRagdollDestroyTime = 10.f;  // s a dead pedestrian lies
+
+// Builds a civilian pedestrian painted `colour` on `root`; its ragdoll is the
+// template `ragdollTemplate` (registered by RegisterPedestrian).
+void BuildPedestrian(engine::GameObject& root, engine::Color colour, const char* ragdollTemplate);
+// Registers the shared controller, wake-up and sensor templates (once) and
+// the pedestrian `name` with its ragdoll "<name>Ragdoll".
+void RegisterPedestrian(const char* name, engine::Color colour);
+
+}  // namespace content
