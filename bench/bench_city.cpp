@@ -3,11 +3,16 @@
 // thousands of static colliders, nothing moving).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "content/Startup.h"
+#include "content/scenes/game/GameScene.h"
 #include "content/city/CityBuilder.h"
 #include "content/city/CityLayout.h"
 #include "engine/core/loop/Engine.h"
@@ -66,6 +71,43 @@ void BM_StaticCityFrameHeadless(benchmark::State& state) {
     std::printf("Game scene with the city: load %.0f ms\n", buildMs);
 }
 BENCHMARK(BM_StaticCityFrameHeadless)->Unit(benchmark::kMicrosecond);
+
+// Loading "Game" headless, as a start does it: the scene's build step by
+// step, then the objects' wake and the first frame. Medians of the rounds.
+void BM_GameSceneLoadSteps(benchmark::State& state) {
+    Log::SetStderrLevel(LogLevel::Error);
+    std::vector<double> totals;
+    std::map<std::string, std::vector<double>> steps;
+    std::vector<std::string> order;
+    for (auto _ : state) {
+        EngineOptions o;
+        o.headless = true;
+        Engine engine(o);
+        content::StartUp(engine);
+        const auto t0 = std::chrono::steady_clock::now();
+        SceneManager::LoadScene("Game");
+        engine.RunFrames(1, 1.0 / 60.0);
+        const double total = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        totals.push_back(total);
+        double built = 0;
+        order.clear();
+        for (const content::SceneLoadStep& s : content::LastGameSceneLoadSteps()) {
+            steps[s.name].push_back(s.ms);
+            order.emplace_back(s.name);
+            built += s.ms;
+        }
+        steps["wake and first frame"].push_back(total - built);
+    }
+    order.emplace_back("wake and first frame");
+    auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    std::printf("Game scene load headless: %.0f ms (median of %zu)\n", median(totals), totals.size());
+    for (const std::string& name : order) std::printf("  %-32s %7.1f ms\n", name.c_str(), median(steps[name]));
+    state.counters["load_ms"] = median(totals);
+}
+BENCHMARK(BM_GameSceneLoadSteps)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same in a window (under xvfb-run with Mesa's software GL here): a
 // whole frame, drawn, with its draw calls and triangles.

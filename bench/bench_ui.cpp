@@ -175,8 +175,9 @@ private:
 };
 
 // Each frame the money changes, the stamina bar moves and a finger moves on
-// the move stick. The stick's thumb moving lays the canvas out (the controls
-// and the HUD share it); the money and the bar only rebuild their graphics.
+// the move stick. The stick's thumb moving lays out its own subtree (no group
+// reads it; "layouts" counts that pass); the money and the bar only rebuild
+// their graphics.
 void BM_HudFrame(benchmark::State& state) {
     GameHudFrames hud;
     if (!hud.stamina()) {

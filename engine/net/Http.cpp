@@ -7,6 +7,7 @@
 
 #include "engine/core/loop/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/SharedLibrary.h"
 #include "engine/net/ImageDecode.h"
 #include "engine/net/NetModule.h"
 
@@ -15,9 +16,43 @@ namespace {
 
 std::atomic<bool> g_allowLoopbackHttp{false};
 
-void GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// The HTTP client library, opened (and set up) on the first address check
+// or transfer rather than at every start.
+struct CurlApi {
+    bool ok = false;
+    decltype(&curl_global_init) global_init = nullptr;
+    decltype(&curl_url) url = nullptr;
+    decltype(&curl_url_set) url_set = nullptr;
+    decltype(&curl_url_get) url_get = nullptr;
+    decltype(&curl_url_cleanup) url_cleanup = nullptr;
+    decltype(&curl_free) free = nullptr;
+    decltype(&curl_easy_init) easy_init = nullptr;
+    decltype(&curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&curl_easy_perform) easy_perform = nullptr;
+    decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&curl_easy_strerror) easy_strerror = nullptr;
+};
+
+const CurlApi& Curl() {
+    static const CurlApi api = [] {
+        constexpr const char* kName = "libcurl.so.4";
+        CurlApi a;
+        void* lib = OpenSharedLibrary(kName);
+        if (!lib) return a;
+        a.ok = BindSymbol(lib, kName, "curl_global_init", a.global_init) && BindSymbol(lib, kName, "curl_url", a.url) &&
+               BindSymbol(lib, kName, "curl_url_set", a.url_set) && BindSymbol(lib, kName, "curl_url_get", a.url_get) &&
+               BindSymbol(lib, kName, "curl_url_cleanup", a.url_cleanup) && BindSymbol(lib, kName, "curl_free", a.free) &&
+               BindSymbol(lib, kName, "curl_easy_init", a.easy_init) &&
+               BindSymbol(lib, kName, "curl_easy_setopt", a.easy_setopt) &&
+               BindSymbol(lib, kName, "curl_easy_perform", a.easy_perform) &&
+               BindSymbol(lib, kName, "curl_easy_getinfo", a.easy_getinfo) &&
+               BindSymbol(lib, kName, "curl_easy_cleanup", a.easy_cleanup) &&
+               BindSymbol(lib, kName, "curl_easy_strerror", a.easy_strerror);
+        if (a.ok) a.global_init(CURL_GLOBAL_DEFAULT);
+        return a;
+    }();
+    return api;
 }
 
 std::string Lower(std::string s) {
@@ -98,25 +133,27 @@ bool Http::IsAllowedUrl(std::string_view url, std::string* why) {
     for (char c : url) {
         if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return refuse("control character or blank in the address");
     }
-    CURLU* u = curl_url();
+    const CurlApi& api = Curl();
+    if (!api.ok) return refuse("no HTTP client library");
+    CURLU* u = api.url();
     if (!u) return refuse("out of memory");
     std::string text(url);
-    bool parsed = curl_url_set(u, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK;
+    bool parsed = api.url_set(u, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK;
     char* scheme = nullptr;
     char* host = nullptr;
     char* user = nullptr;
     if (parsed) {
-        curl_url_get(u, CURLUPART_SCHEME, &scheme, 0);
-        curl_url_get(u, CURLUPART_HOST, &host, 0);
-        curl_url_get(u, CURLUPART_USER, &user, 0);
+        api.url_get(u, CURLUPART_SCHEME, &scheme, 0);
+        api.url_get(u, CURLUPART_HOST, &host, 0);
+        api.url_get(u, CURLUPART_USER, &user, 0);
     }
     std::string s = scheme ? Lower(scheme) : std::string();
     std::string h = host ? host : std::string();
     bool hasUser = user != nullptr;
-    curl_free(scheme);
-    curl_free(host);
-    curl_free(user);
-    curl_url_cleanup(u);
+    api.free(scheme);
+    api.free(host);
+    api.free(user);
+    api.url_cleanup(u);
     if (!parsed || h.empty()) return refuse("not an absolute address");
     if (hasUser) return refuse("user names in addresses are refused");
     if (s == "https") return true;
@@ -125,7 +162,8 @@ bool Http::IsAllowedUrl(std::string_view url, std::string* why) {
 }
 
 HttpResult Http::Fetch(const std::string& url, const HttpOptions& options, const std::atomic<bool>* stop) {
-    GlobalInit();
+    const CurlApi& api = Curl();
+    if (!api.ok) return Fail(HttpError::Transport, "no HTTP client library");
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + options.totalTimeout;
     std::string current = url;
@@ -135,38 +173,38 @@ HttpResult Http::Fetch(const std::string& url, const HttpOptions& options, const
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) return Fail(HttpError::Timeout, "timed out");
 
-        CURL* curl = curl_easy_init();
+        CURL* curl = api.easy_init();
         if (!curl) return Fail(HttpError::Transport, "cannot start a transfer");
         Transfer t;
         t.cap = options.maxBytes;
         t.stop = stop;
-        curl_easy_setopt(curl, CURLOPT_URL, current.c_str());
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);  // each hop is checked here
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
-        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes));
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-        curl_easy_setopt(curl, CURLOPT_USERAGENT, "HeroCity");
-        CURLcode rc = curl_easy_perform(curl);
+        api.easy_setopt(curl, CURLOPT_URL, current.c_str());
+        api.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+        api.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);  // each hop is checked here
+        api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        api.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
+        api.easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
+        api.easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes));
+        api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+        api.easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+        api.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        api.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+        api.easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+        api.easy_setopt(curl, CURLOPT_USERAGENT, "HeroCity");
+        CURLcode rc = api.easy_perform(curl);
         long status = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        api.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         char* location = nullptr;
-        curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location);
+        api.easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location);
         std::string next = location ? location : "";
-        curl_easy_cleanup(curl);
+        api.easy_cleanup(curl);
 
         if (rc != CURLE_OK) {
             if (t.tooLarge || rc == CURLE_FILESIZE_EXCEEDED)
                 return Fail(HttpError::TooLarge, "larger than " + std::to_string(options.maxBytes) + " bytes", int(status));
             if (rc == CURLE_OPERATION_TIMEDOUT) return Fail(HttpError::Timeout, "timed out", int(status));
-            if (rc == CURLE_UNSUPPORTED_PROTOCOL) return Fail(HttpError::Scheme, curl_easy_strerror(rc));
-            return Fail(HttpError::Transport, curl_easy_strerror(rc), int(status));
+            if (rc == CURLE_UNSUPPORTED_PROTOCOL) return Fail(HttpError::Scheme, api.easy_strerror(rc));
+            return Fail(HttpError::Transport, api.easy_strerror(rc), int(status));
         }
         if (status >= 300 && status < 400 && !next.empty()) {
             if (redirects >= options.maxRedirects) return Fail(HttpError::Http, "too many redirects", int(status));

@@ -1,5 +1,7 @@
 #include "content/scenes/game/GameScene.h"
 
+#include <chrono>
+
 #include "content/city/CityBuilder.h"
 #include "content/city/CityLayout.h"
 #include "content/city/CityNav.h"
@@ -74,11 +76,34 @@ void CityFog() {
     RenderSettings::SetAmbientLight(engine::Color(0.36f, 0.38f, 0.44f));
 }
 
+std::vector<SceneLoadStep>& LoadSteps() {
+    static std::vector<SceneLoadStep> steps;
+    return steps;
+}
+
+// Notes the time since the step before under `name`.
+class StepClock {
+public:
+    StepClock() { LoadSteps().clear(); }
+    void Step(const char* name) {
+        const auto now = std::chrono::steady_clock::now();
+        LoadSteps().push_back({name, std::chrono::duration<double, std::milli>(now - last_).count()});
+        last_ = now;
+    }
+
+private:
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
 }  // namespace
 
+const std::vector<SceneLoadStep>& LastGameSceneLoadSteps() { return LoadSteps(); }
+
 void BuildGameScene(engine::Scene& scene) {
+    StepClock clock;
     RegisterHumanoidTemplates();
     AddGameSceneManagers(scene);
+    clock.Step("managers");
 
     engine::GameObject* pools = engine::GameObject::Create(kPoolManagerObject);
     pools->AddComponent<Game::GlobalComponent::PoolManager>()->IsDebug = kPoolDebug;
@@ -91,9 +116,12 @@ void BuildGameScene(engine::Scene& scene) {
 
     CityFog();
     const city::CityLayout layout = city::GenerateCity();
+    clock.Step("city layout");
     engine::GameObject* root = engine::GameObject::Create(kRootCityObject);
     const std::vector<engine::GameObject*> sectorRoots = city::BuildCity(layout, *root);
+    clock.Step("city build");
     AddGameCameraEffects(BuildGameCamera(layout, kFogColour));
+    clock.Step("camera");
 
     // Props on the pavement nearest the start.
     const engine::Vec3 start = city::kStoryPoints.front().position;
@@ -110,21 +138,28 @@ void BuildGameScene(engine::Scene& scene) {
                                 engine::Quat::Euler(0, p.yaw, 0), &root->transform());
 
     // The navigation mesh, before the stash sends far sectors to sleep.
+    clock.Step("props");
     city::PrepareCityNav(*root);
+    clock.Step("navigation mesh");
     city::AddParkObstacles(layout, *root);  // after the bake: small enough for agents to steer round
     // After the bake too: the lights switch their lamps and stop boxes on the clock, so they would
     // make the bake input differ from one start to the next.
     city::GenerateCityTrafficLights(*root);
+    clock.Step("park obstacles, traffic lights");
     AddGameSky(*root);
+    clock.Step("sky");
 
     engine::GameObject* stashObject = engine::GameObject::Create(kStashManagerObject);
     auto* stash = stashObject->AddComponent<Game::GlobalComponent::StashManager>();
     stash->RootCity = root;
     for (engine::GameObject* s : sectorRoots) stash->ObjectsToManage.push_back(s);
     stashObject->AddComponent<Game::GlobalComponent::StashHelper>()->UpdateObjects();
+    clock.Step("stash");
     BuildGameSound(scene);
+    clock.Step("sound");
     AddCombatContent(scene);
     AddGameWeapons(scene);
+    clock.Step("combat, weapons");
 
     auto* traffic = engine::GameObject::Create(kTrafficManagerObject)->AddComponent<Game::Traffic::TrafficManager>();
     traffic->OffsetFromCrossRoadPoint = kOffsetFromCrossRoadPoint;
@@ -133,17 +168,23 @@ void BuildGameScene(engine::Scene& scene) {
     traffic->SerializedMapForVehicle = city::kVehicleMapAsset;
     traffic->SerializedMapForPedestrian = city::kSidewalkMapAsset;
     AddGameTraffic(*traffic, layout);
+    clock.Step("traffic");
 
     BuildGameControls();
+    clock.Step("controls");
     AddGameVehicles(scene, layout);
     AddGameTrafficMixes(scene);
+    clock.Step("vehicles, traffic mixes");
     if (near) AddGameHero(*near);
     ArmGameHero();
     SetUpGameHeroPowers();
+    clock.Step("hero");
     BuildGameHud();
+    clock.Step("HUD");
     AddGameQwests(scene);
     AddGameServices();
     AddGameRope(scene);
+    clock.Step("quests, services, rope");
 }
 
 }  // namespace content

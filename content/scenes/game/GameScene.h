@@ -3,6 +3,8 @@
 // sound and the traffic), the city's root and its ambience zones.
 #pragma once
 
+#include <vector>
+
 namespace engine {
 class Scene;
 }
@@ -16,5 +18,13 @@ inline constexpr const char* kTrafficManagerObject = "TrafficManager";
 inline constexpr const char* kRootCityObject = "RootCity";
 
 void BuildGameScene(engine::Scene& scene);
+
+// The wall time of each step of the last BuildGameScene, in order (for the
+// load's benchmark; the objects' wake and first frame come after these).
+struct SceneLoadStep {
+    const char* name;
+    double ms;
+};
+const std::vector<SceneLoadStep>& LastGameSceneLoadSteps();
 
 }  // namespace content

@@ -40,9 +40,14 @@ std::string LogTags() {
                   g_tagTime.load(std::memory_order_relaxed));
 }
 
-// Phase bits a behaviour type has shown it does not override.
-std::unordered_map<std::type_index, uint8_t>& UnusedPhases() {
-    static std::unordered_map<std::type_index, uint8_t> m;
+// Phase bits a behaviour type has shown it does not override (its call ran
+// the empty default) and bits it has shown it does.
+struct PhaseUse {
+    uint8_t unused = 0;
+    uint8_t used = 0;
+};
+std::unordered_map<std::type_index, PhaseUse>& PhaseUses() {
+    static std::unordered_map<std::type_index, PhaseUse> m;
     return m;
 }
 thread_local bool tl_defaultPhaseRan = false;
@@ -55,6 +60,15 @@ void Behaviour::FixedUpdate() { tl_defaultPhaseRan = true; }
 void Behaviour::Update() { tl_defaultPhaseRan = true; }
 void Behaviour::LateUpdate() { tl_defaultPhaseRan = true; }
 void Behaviour::OnGUI() { tl_defaultPhaseRan = true; }
+
+// The phase methods are protected on Behaviour; the engine's walks reach
+// them through this (a friend), with the call known at compile time.
+struct PhaseAccess {
+    static void FixedUpdate(Behaviour& b) { b.FixedUpdate(); }
+    static void Update(Behaviour& b) { b.Update(); }
+    static void LateUpdate(Behaviour& b) { b.LateUpdate(); }
+    static void OnGUI(Behaviour& b) { b.OnGUI(); }
+};
 
 // ---------------------------------------------------------------------------
 // Construction
@@ -299,71 +313,128 @@ void Engine::RunStartPoint() {
 }
 
 void Engine::MergePending(PhaseList& list) {
+    const int phase = static_cast<int>(&list - phases_);
     if (list.hasHoles) {
         std::erase(list.items, nullptr);
         list.hasHoles = false;
     }
     std::erase(list.pending, nullptr);  // removed while pending
-    if (!list.pending.empty()) {
+    // Only what has started joins the walk; the rest waits for its start
+    // point (one enabled after LateUpdate's start point, before OnGUI).
+    auto waiting = std::stable_partition(list.pending.begin(), list.pending.end(),
+                                         [](const Behaviour* b) { return b->started_; });
+    if (waiting != list.pending.begin()) {
         auto key = [](const Behaviour* b) { return std::pair(b->executionOrder_, b->instanceId()); };
         auto less = [&](const Behaviour* a, const Behaviour* b) { return key(a) < key(b); };
-        std::sort(list.pending.begin(), list.pending.end(), less);
+        std::sort(list.pending.begin(), waiting, less);
         std::vector<Behaviour*> merged;
-        merged.reserve(list.items.size() + list.pending.size());
-        std::merge(list.items.begin(), list.items.end(), list.pending.begin(), list.pending.end(),
-                   std::back_inserter(merged), less);
+        merged.reserve(list.items.size() + static_cast<size_t>(waiting - list.pending.begin()));
+        std::merge(list.items.begin(), list.items.end(), list.pending.begin(), waiting, std::back_inserter(merged),
+                   less);
         list.items = std::move(merged);
-        list.pending.clear();
+        list.pending.erase(list.pending.begin(), waiting);
     }
-    int phase = static_cast<int>(&list - phases_);
-    for (size_t i = 0; i < list.items.size(); ++i) list.items[i]->phaseSlot_[phase] = static_cast<int>(i);
+    for (size_t i = 0; i < list.pending.size(); ++i) list.pending[i]->phaseSlot_[phase] = -3 - static_cast<int>(i);
+    const uint8_t bit = uint8_t(1u << phase);
+    list.probing = 0;
+    for (size_t i = 0; i < list.items.size(); ++i) {
+        list.items[i]->phaseSlot_[phase] = static_cast<int>(i);
+        if (list.items[i]->probePhases_ & bit) ++list.probing;
+    }
+}
+
+namespace {
+
+// The phase's own call, chosen when the walk is compiled.
+template <int P>
+void CallPhase(Behaviour& b) {
+    if constexpr (P == 0) {
+        PhaseAccess::FixedUpdate(b);
+    } else if constexpr (P == 1) {
+        PhaseAccess::Update(b);
+    } else if constexpr (P == 2) {
+        PhaseAccess::LateUpdate(b);
+    } else {
+        PhaseAccess::OnGUI(b);
+    }
+}
+
+}  // namespace
+
+template <int P>
+void Engine::WalkPhase(const char* name) {
+    PhaseList& list = phases_[P];
+    if (list.hasHoles || !list.pending.empty()) MergePending(list);
+    // The list holds only what runs: started, enabled on an active object
+    // and not on its way out (each leaves the list when that changes). A
+    // callback may take later ones out (their entries become null) and
+    // add new ones (to the pending list, for the next walk).
+    const size_t n = list.items.size();
+    if (list.probing == 0) {
+        for (size_t i = 0; i < n; ++i) {
+            Behaviour* b = list.items[i];
+            if (!b) continue;
+            SafeCall(b, name, [b] { CallPhase<P>(*b); });
+        }
+        return;
+    }
+    // Some of the list are of a type not yet seen in this phase: their call
+    // tells whether the type overrides it.
+    constexpr uint8_t bit = uint8_t(1u << P);
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = list.items[i];
+        if (!b) continue;
+        if (!(b->probePhases_ & bit)) {
+            SafeCall(b, name, [b] { CallPhase<P>(*b); });
+            continue;
+        }
+        tl_defaultPhaseRan = false;
+        SafeCall(b, name, [b] { CallPhase<P>(*b); });
+        const bool unused = tl_defaultPhaseRan;
+        tl_defaultPhaseRan = false;
+        if (list.items[i] != b) continue;  // gone, or taken out by its own call
+        b->probePhases_ &= uint8_t(~bit);
+        PhaseUse& use = PhaseUses()[typeid(*b)];
+        if (unused) {
+            // The type does not override this phase: take it (and its kind) out.
+            use.unused |= bit;
+            list.items[i] = nullptr;
+            b->phaseSlot_[P] = -1;
+            list.hasHoles = true;
+        } else {
+            use.used |= bit;
+        }
+    }
+    list.probing = 0;
 }
 
 void Engine::RunPhase(Phase phase) {
-    struct PhaseCall {
-        const char* name;
-        void (Behaviour::*method)();
-    };
-    static constexpr PhaseCall kCalls[kPhaseCount] = {
-        {"FixedUpdate", &Behaviour::FixedUpdate},
-        {"Update", &Behaviour::Update},
-        {"LateUpdate", &Behaviour::LateUpdate},
-        {"OnGUI", &Behaviour::OnGUI},
-    };
-    const PhaseCall call = kCalls[phase];
-    PhaseList& list = phases_[phase];
-    if (list.hasHoles || !list.pending.empty()) MergePending(list);
-    const size_t n = list.items.size();
-    for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = list.items[i];
-        if (!b || b->IsPendingDestroy() || !b->started_ || !b->enabledCalled_) continue;
-        tl_defaultPhaseRan = false;
-        SafeCall(b, call.name, [&] { (b->*call.method)(); });
-        if (tl_defaultPhaseRan) {
-            // The type does not override this phase: take it (and its kind) out.
-            tl_defaultPhaseRan = false;
-            if (list.items[i] == b) {
-                UnusedPhases()[typeid(*b)] |= uint8_t(1u << phase);
-                list.items[i] = nullptr;
-                b->phaseSlot_[phase] = -1;
-                list.hasHoles = true;
-            }
-        }
+    switch (phase) {
+        case kFixed: WalkPhase<kFixed>("FixedUpdate"); break;
+        case kUpdate: WalkPhase<kUpdate>("Update"); break;
+        case kLate: WalkPhase<kLate>("LateUpdate"); break;
+        default: WalkPhase<kGui>("OnGUI"); break;
     }
 }
 
 void Engine::AddToPhases(Behaviour& b) {
-    uint8_t unused = 0;
-    auto it = UnusedPhases().find(typeid(b));
-    if (it != UnusedPhases().end()) unused = it->second;
+    PhaseUse use;
+    auto it = PhaseUses().find(typeid(b));
+    if (it != PhaseUses().end()) use = it->second;
     for (int p = 0; p < kPhaseCount; ++p) {
-        if (unused & (1u << p)) continue;
+        const uint8_t bit = uint8_t(1u << p);
+        if (use.unused & bit) continue;
         if (b.phaseSlot_[p] != -1) continue;
         // A pending behaviour's slot is -3 - its index in the pending list,
         // so taking it out again costs nothing (a scene torn down in the
         // frame it was built removes thousands).
         b.phaseSlot_[p] = -3 - static_cast<int>(phases_[p].pending.size());
         phases_[p].pending.push_back(&b);
+        if (use.used & bit) {
+            b.probePhases_ &= uint8_t(~bit);
+        } else {
+            b.probePhases_ |= bit;
+        }
     }
     if (!b.started_ && !b.inStartList_) {
         b.inStartList_ = true;

@@ -218,10 +218,15 @@ public:
     GameObject* InstantiateCopy(const GameObject& source, const Placement& placement, const std::string& templateName);
 
 private:
+    // A phase's walk: `items` in execution order, only behaviours that run
+    // (started, enabled, not on their way out); `pending` what joins at the
+    // next walk; `probing` how many of `items` are of a type whose use of
+    // the phase is not known yet.
     struct PhaseList {
         std::vector<Behaviour*> items;
         std::vector<Behaviour*> pending;
         bool hasHoles = false;
+        size_t probing = 0;
     };
     enum Phase { kFixed = 0, kUpdate = 1, kLate = 2, kGui = 3, kPhaseCount = 4 };
     struct RoutineState;  // EngineDetail.h
@@ -246,6 +251,8 @@ private:
     // The frame (Engine.cpp).
     void RunStartPoint();
     void RunPhase(Phase phase);
+    template <int P>
+    void WalkPhase(const char* name);
     void MergePending(PhaseList& list);
     void AddToPhases(Behaviour& b);
     void RemoveFromPhases(Behaviour& b);
@@ -259,7 +266,7 @@ private:
     void WakeBatch(std::vector<GameObject*>& roots, bool sorted);
     void RefreshHierarchy(GameObject& go, bool parentActive, std::vector<GameObject*>& activated,
                           std::vector<GameObject*>& deactivated);
-    static void MarkTreeForDestruction(GameObject& root);
+    void MarkTreeForDestruction(GameObject& root);  // and takes its behaviours out of the phases
     void DetachBehaviour(Behaviour& b);  // its routines end, it leaves the phases
     void CallOnDestroy(Component& c);
     void CallDestroyCallbacks(GameObject& go);

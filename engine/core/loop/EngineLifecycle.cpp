@@ -213,9 +213,12 @@ bool RefusedTransform(Object& obj) {
 }  // namespace
 
 void Engine::MarkTreeForDestruction(GameObject& root) {
-    root.ForEachInTree([](GameObject& g) {
+    root.ForEachInTree([this](GameObject& g) {
         g.pendingDestroy_ = true;
-        for (auto& c : g.components_) c->pendingDestroy_ = true;
+        for (auto& c : g.components_) {
+            c->pendingDestroy_ = true;
+            if (Behaviour* b = AsBehaviour(*c)) RemoveFromPhases(*b);
+        }
     });
 }
 
@@ -245,6 +248,7 @@ void Engine::ScheduleDestroy(Object* obj, float delay) {
         return;
     }
     obj->pendingDestroy_ = true;
+    if (auto* b = dynamic_cast<Behaviour*>(obj)) RemoveFromPhases(*b);  // it runs no more phases
     destroyQueue_.emplace_back(obj);
 }
 

@@ -14,6 +14,7 @@
 // time the empty default runs, and its updates would silently stop.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -144,11 +145,13 @@ private:
     friend class GameObject;
     friend struct PhysicsCallbacks;
     friend struct AnimationCallbacks;
+    friend struct PhaseAccess;
     bool enabled_ = true;
     bool started_ = false;
     bool inStartList_ = false;
     int executionOrder_ = 0;
     int phaseSlot_[4] = {-1, -1, -1, -1};  // index in each phase list; -1 absent, -3 - i pending at i
+    uint8_t probePhases_ = 0;              // phases whose next call tells whether its type overrides them
 };
 
 // Lets engine modules deliver physics callbacks (protected on Behaviour).

@@ -10,19 +10,21 @@ namespace engine {
 
 namespace detail {
 
-namespace {
+constinit SlotView g_slotView;
 
-struct Slot {
-    Object* object = nullptr;
-    uint32_t gen = 1;
-    bool reserved = false;
-};
+namespace {
 
 // The identity table is main-thread only, like every object.
 struct SlotTable {
     std::vector<Slot> slots = std::vector<Slot>(1);  // slot 0 is null
     std::vector<uint32_t> free;
     int nextInstanceId = 1;
+
+    SlotTable() { Publish(); }
+    ~SlotTable() { g_slotView = {}; }
+    SlotTable(const SlotTable&) = delete;
+    SlotTable& operator=(const SlotTable&) = delete;
+    void Publish() { g_slotView = {slots.data(), static_cast<uint32_t>(slots.size())}; }
 
     Identity Take() {
         uint32_t s;
@@ -32,6 +34,7 @@ struct SlotTable {
         } else {
             s = static_cast<uint32_t>(slots.size());
             slots.emplace_back();
+            Publish();
         }
         return {s, slots[s].gen};
     }
@@ -56,14 +59,6 @@ SlotTable& Table() {
 thread_local bool tl_copying = false;
 thread_local const std::unordered_map<uint64_t, Identity>* tl_remap = nullptr;
 thread_local Identity tl_nextIdentity;
-
-Object* Resolve(Identity id) {
-    if (id.slot == 0) return nullptr;
-    SlotTable& t = Table();
-    if (id.slot >= t.slots.size()) return nullptr;
-    const Slot& s = t.slots[id.slot];
-    return s.gen == id.gen ? s.object : nullptr;
-}
 
 Identity RemapForCopy(Identity id) {
     if (!tl_remap) return id;

@@ -23,7 +23,25 @@ struct Identity {
     uint64_t key() const { return (uint64_t(slot) << 32) | gen; }
 };
 
-Object* Resolve(Identity id);
+// The identity table's slots, as handles read them (main thread only, like
+// every object; the table keeps the view current as it grows).
+struct Slot {
+    Object* object = nullptr;
+    uint32_t gen = 1;
+    bool reserved = false;
+};
+struct SlotView {
+    const Slot* data = nullptr;
+    uint32_t size = 0;
+};
+extern constinit SlotView g_slotView;
+
+// Handles resolve on every use (thousands a frame): inline, no guard.
+inline Object* Resolve(Identity id) {
+    if (id.slot == 0 || id.slot >= g_slotView.size) return nullptr;
+    const Slot& s = g_slotView.data[id.slot];
+    return s.gen == id.gen ? s.object : nullptr;
+}
 // While an object tree is being copied, handles copied out of the source tree
 // are re-pointed at the matching objects of the copy.
 Identity RemapForCopy(Identity id);

@@ -41,6 +41,38 @@ uint64_t LastComponent(const GameObject& go) {
     return comps.empty() ? 0 : comps.back()->identity().key();
 }
 
+// An entry's stamp that matches no root's: its rectangle and clip are read
+// again at the next check.
+constexpr uint64_t kStaleGeneration = ~uint64_t(0);
+
+// A layout pass's stamp for its root (an entry re-reads its rectangle and
+// clip when its root's stamp moved): unique across every retained UI.
+uint64_t NextLayoutStamp() {
+    static uint64_t next = 0;
+    return ++next;
+}
+
+// Whether two records of an element agree on what the canvases' graphic
+// lists are made from: the element, its children and components, its
+// activity, its graphic and its pieces (a canvas's sorting is among its
+// settings). Layout values and texts may differ.
+template <class N>
+bool SameStructure(const N& a, const N& b) {
+    return a.ref == b.ref && a.children == b.children && a.components == b.components &&
+           a.lastComponent == b.lastComponent && a.active == b.active && a.pending == b.pending &&
+           a.graphicOn == b.graphicOn && a.graphic == b.graphic && a.pieces.canvas == b.pieces.canvas &&
+           a.pieces.group == b.pieces.group && (!a.pieces.canvas || a.settings == b.settings);
+}
+
+template <class It>
+bool SameStructure(It a, It aEnd, It b, It bEnd) {
+    if (aEnd - a != bEnd - b) return false;
+    for (; a != aEnd; ++a, ++b) {
+        if (!SameStructure(*a, *b)) return false;
+    }
+    return true;
+}
+
 template <class T>
 void MixPart(UiSignature& s, const T* part) {
     if (!part) return;
@@ -266,18 +298,128 @@ bool RetainedUi::Unchanged(Root& root, Vec2 screen) const {
     return true;
 }
 
+bool RetainedUi::FindChanges(Root& root, Vec2 screen, std::vector<Span>& spans) const {
+    spans.clear();
+    if (Unchanged(root, screen)) return true;
+    if (!root.known || Environment(*root.canvas, screen) != root.environment) return false;
+    const std::vector<Node>& nodes = root.nodes;
+    const size_t n = nodes.size();
+    // Each element's parent and the end of its subtree in the record (an
+    // inactive or dying element was recorded without its children).
+    constexpr size_t kNone = ~size_t(0);
+    std::vector<size_t> parent(n, kNone), end(n, 0);
+    bool sound = true;
+    auto walk = [&](auto& self, size_t i, size_t up) -> size_t {
+        if (i >= n) {
+            sound = false;
+            return n;
+        }
+        parent[i] = up;
+        size_t next = i + 1;
+        if (nodes[i].active && !nodes[i].pending) {
+            for (size_t c = 0; c < nodes[i].children && sound; ++c) next = self(self, next, i);
+        }
+        end[i] = next;
+        return next;
+    };
+    if (walk(walk, 0, kNone) != n || !sound) return false;
+    const bool moved = Transform::changeStamp() != root.stamp;
+    for (size_t i = 0; i < n; ++i) {
+        if (NodeUnchanged(nodes[i], moved)) continue;
+        // A gone element: its parent's subtree (its child count changed too).
+        size_t k = i;
+        while (k != 0 && nodes[k].ref.get() != nodes[k].object) k = parent[k];
+        // An element a group places, or whose size a group reads, moves its
+        // siblings and maybe the group's own size: the pass starts above it.
+        while (k != 0 && nodes[parent[k]].rect && nodes[parent[k]].pieces.layoutGroup) k = parent[k];
+        if (k == 0) return false;
+        // Still where the record has it (a move between parents is seen by
+        // their child counts; this makes sure).
+        GameObject* go = nodes[k].object;
+        if (go->parent() != nodes[parent[k]].object) return false;
+        spans.push_back({k, end[k]});
+    }
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
+        return a.begin != b.begin ? a.begin < b.begin : a.end > b.end;
+    });
+    // Keep the outermost of nested subtrees.
+    size_t kept = 0;
+    for (const Span& sp : spans) {
+        if (kept > 0 && sp.begin < spans[kept - 1].end) continue;
+        spans[kept++] = sp;
+    }
+    spans.resize(kept);
+    return true;
+}
+
+bool RetainedUi::LayoutSpans(Root& root, const std::vector<Span>& spans) {
+    for (const Span& sp : spans) UiLayout::Run(*root.nodes[sp.begin].object);
+    bool moved = false;
+    std::vector<Node> fresh;
+    // From the last, so the earlier spans keep their place in the record.
+    for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
+        GameObject& go = *root.nodes[it->begin].object;
+        GameObject* up = go.parent();
+        RectTransform* upRect = up ? RectTransform::Of(*up) : nullptr;
+        fresh.clear();
+        RecordTree(fresh, go, upRect && upRect->layoutGroupPart());
+        const auto from = root.nodes.begin() + static_cast<std::ptrdiff_t>(it->begin);
+        const auto to = root.nodes.begin() + static_cast<std::ptrdiff_t>(it->end);
+        if (!moved) moved = static_cast<size_t>(to - from) != fresh.size() || !std::equal(from, to, fresh.begin());
+        if (!SameStructure(from, to, fresh.begin(), fresh.end())) ++generation_;
+        const auto at = root.nodes.erase(from, to);
+        root.nodes.insert(at, fresh.begin(), fresh.end());
+    }
+    root.stamp = Transform::changeStamp();
+    return moved;
+}
+
 void RetainedUi::UpdateLayouts(const std::vector<Ref<Canvas>>& canvases, Vec2 screen, bool force) {
     if (!RootsMatch(canvases)) TakeRoots(canvases);
     for (Root& root : roots_) {
-        const bool changed = force || !Unchanged(root, screen);
+        // A change inside a subtree that no group above reads is laid out
+        // there alone; anything else lays the whole canvas out.
+        bool whole = force || !FindChanges(root, screen, spans_);
+        const bool changed = whole || !spans_.empty();
         const int64_t frame = FrameNow();
         if (!changed && (root.settling == 0 || frame == root.passFrame)) continue;
+        if (!changed) whole = true;  // the settling check looks at the whole canvas
         root.passFrame = frame;
-        root.canvas->UpdateLayout();
         ++counters_.layoutPasses;
-        scratch_.swap(root.nodes);  // the tree as the last pass left it
-        Record(root);
-        const bool moved = !(scratch_ == root.nodes);
+        bool moved = false;
+        const uint64_t structure = generation_;
+        if (whole) {
+            root.canvas->UpdateLayout();
+            scratch_.swap(root.nodes);  // the tree as the last pass left it
+            Record(root);
+            moved = !(scratch_ == root.nodes);
+            if (!SameStructure(scratch_.begin(), scratch_.end(), root.nodes.begin(), root.nodes.end())) ++generation_;
+        } else {
+            moved = LayoutSpans(root, spans_);
+        }
+        if (!whole && generation_ == structure) {
+            // Only the graphics inside the subtrees can have a new rectangle
+            // or clip: they alone are checked again.
+            std::vector<const Graphic*> inside;
+            for (const Span& sp : spans_) {
+                for (size_t i = sp.begin; i < sp.end && i < root.nodes.size(); ++i) {
+                    if (root.nodes[i].graphic) inside.push_back(root.nodes[i].graphic);
+                }
+            }
+            std::sort(inside.begin(), inside.end());
+            const size_t index = static_cast<size_t>(&root - roots_.data());
+            for (Unit& unit : units_) {
+                if (unit.rootIndex != index) continue;
+                for (Entry& e : unit.entries) {
+                    if (!std::binary_search(inside.begin(), inside.end(), e.graphic)) continue;
+                    e.generation = kStaleGeneration;
+                    e.boundsGeneration = kStaleGeneration;
+                }
+            }
+            root.settling = kMaxSettlingPasses;
+            root.environment = Environment(*root.canvas, screen);
+            continue;
+        }
         // A pass after a change is checked by one more the next frame: a
         // layout over wrapped text can need it. It goes on while passes move
         // things, at most kMaxSettlingPasses times.
@@ -288,7 +430,7 @@ void RetainedUi::UpdateLayouts(const std::vector<Ref<Canvas>>& canvases, Vec2 sc
         }
         root.environment = Environment(*root.canvas, screen);
         root.known = true;
-        if (changed || moved) root.generation = ++generation_;
+        if (changed || moved) root.generation = NextLayoutStamp();
     }
 }
 

@@ -6,8 +6,13 @@
 // pose stamp) and the settings of its layout pieces (groups, elements, fitters,
 // nested canvases, canvas groups, masks, and the preferred-size inputs of the
 // graphics a group or fitter reads), with the screen size and the scaler. A
-// check compares them; only a canvas that differs is laid out, once. The
-// frame after, one more pass checks that the layout settled (a group over
+// check compares them; only a canvas that differs is laid out, once, and of
+// it only the subtrees that differ when no layout group above one reads it
+// (a moved stick thumb, a filling bar, a new number: their pass cannot move
+// anything outside them); a change a group reads starts at the outermost
+// such group, a change at the canvas itself or of the screen lays the whole
+// canvas out. The frame after, one more pass of the whole canvas checks
+// that the layout settled (a group over
 // wrapped text can need a second pass, as it got one every frame before the
 // layout was retained) and passes go on while they move things, at most
 // kMaxSettlingPasses frames. Writes through setters and direct writes of
@@ -160,6 +165,18 @@ private:
         std::vector<Node> nodes;
     };
 
+    // A run of the record (an element and its subtree, in pre-order).
+    struct Span {
+        size_t begin = 0, end = 0;
+    };
+    // Compares the record with the tree. False: the whole canvas wants a
+    // pass. True: `spans` holds the subtrees that want one (none when nothing
+    // changed), each one whose pass cannot move anything outside it.
+    bool FindChanges(Root& root, Vec2 screen, std::vector<Span>& spans) const;
+    // Lays out and records again just those subtrees; true when the pass
+    // moved something.
+    bool LayoutSpans(Root& root, const std::vector<Span>& spans);
+
     bool RootsMatch(const std::vector<Ref<Canvas>>& canvases) const;
     void TakeRoots(const std::vector<Ref<Canvas>>& canvases);
     uint64_t Environment(Canvas& canvas, Vec2 screen) const;
@@ -175,7 +192,8 @@ private:
 
     std::vector<Root> roots_;
     std::vector<Node> scratch_;    // the previous record, kept for its storage
-    uint64_t generation_ = 0;      // rises with every layout pass and change of roots
+    std::vector<Span> spans_;      // the subtrees the last check found changed
+    uint64_t generation_ = 0;      // rises when the canvases' graphic lists may differ (roots, structure)
     uint64_t unitsGeneration_ = ~uint64_t(0);
     std::vector<Unit> units_;
     uint64_t builds_ = 0;          // batches built, as a clock for the list copies

@@ -272,9 +272,11 @@ void BuildHeroes() {
     shop->shopItems.push_back(std::move(heroes));
 }
 
+// `registry` is the scene's item registry or null (looked up once by the
+// caller: a lookup that misses walks every object of the loaded city).
 template <class Item>
 void AddPlaceholders(Transform& parent, const char* kind, int count, int32_t idBase, Game::Items::ItemsTypes type,
-                     std::vector<Ref<Game::Items::GameItem>>& out) {
+                     std::vector<Ref<Game::Items::GameItem>>& out, Game::Items::ItemsManager* registry) {
     for (int i = 0; i < count; ++i) {
         GameObject* g = GameObject::Create(std::string(kind) + std::to_string(i), &parent);
         auto* item = g->AddComponent<Item>();
@@ -282,7 +284,7 @@ void AddPlaceholders(Transform& parent, const char* kind, int count, int32_t idB
         item->Type = type;
         item->ShopVariables.Name = std::string(kind) + " " + std::to_string(i);
         out.emplace_back(item);
-        if (auto* registry = Game::Items::ItemsManager::Instance()) registry->Register(*item);
+        if (registry) registry->Register(*item);
     }
 }
 
@@ -291,13 +293,14 @@ void BuildCatalogue() {
     ShopManager* shop = engine::Instance<ShopManager>::Find();
     if (!shop) shop = GameObject::Create("ShopManager")->AddComponent<ShopManager>();
     GameObject* root = GameObject::Create("Catalogue");
+    Game::Items::ItemsManager* registry = Game::Items::ItemsManager::Instance();
     using T = Game::Items::ItemsTypes;
     AddPlaceholders<Game::Items::GameItemWeapon>(root->transform(), "Weapon", kCatalogueWeapons, kWeaponIdBase,
-                                                 T::Weapon, shop->AllWeapons);
+                                                 T::Weapon, shop->AllWeapons, registry);
     AddPlaceholders<Game::Items::GameItem>(root->transform(), "Car", kCatalogueCars, kCarIdBase, T::Vehicle,
-                                           shop->AllCars);
+                                           shop->AllCars, registry);
     AddPlaceholders<Game::Items::GameItem>(root->transform(), "Bullets", kCatalogueBullets, kBulletIdBase,
-                                           T::PatronContainer, shop->Bullets);
+                                           T::PatronContainer, shop->Bullets, registry);
 }
 
 GameObject& Hidden(GameObject& g) {

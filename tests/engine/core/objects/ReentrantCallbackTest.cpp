@@ -543,3 +543,107 @@ TEST_F(ReentrantCallbackTest, ObjectSpawnedByASurvivorsOnDestroyAtShutdownIsDest
     EXPECT_EQ(Count("fx.Awake"), 1);
     EXPECT_EQ(Count("fx.OnDestroy"), 1);
 }
+
+// ---------------------------------------------------------------------------
+// Phases after a mid-frame change
+
+namespace {
+
+// Logs its phases under its name; `hook` runs in the phase named by `in`.
+class PhaseSpy : public Behaviour {
+public:
+    std::string id = "p";
+    std::string in;
+    std::function<void(PhaseSpy&)> hook;
+
+protected:
+    void Start() override { Log("Start"); }
+    void Update() override { Log("Update"); }
+    void LateUpdate() override { Log("LateUpdate"); }
+    void OnGUI() override { Log("OnGUI"); }
+
+private:
+    void Log(const char* what) {
+        g_log.push_back(id + "." + what);
+        if (hook && in == what) {
+            auto copy = hook;
+            hook = nullptr;  // once
+            copy(*this);
+        }
+    }
+};
+
+// Overrides LateUpdate only: it leaves the other walks and stays in that one.
+class LateOnly : public Behaviour {
+public:
+    std::string id = "late";
+
+protected:
+    void LateUpdate() override { g_log.push_back(id + ".LateUpdate"); }
+};
+
+PhaseSpy* MakePhaseSpy(const std::string& id) {
+    auto* s = GameObject::Create(id)->AddComponent<PhaseSpy>();
+    s->id = id;
+    return s;
+}
+
+}  // namespace
+
+TEST_F(ReentrantCallbackTest, WhatIsMarkedOrMadeMidFrameRunsNoLaterPhaseOutOfTurn) {
+    struct Case {
+        const char* name;
+        const char* in;  // the actor's phase that acts
+        std::function<void(PhaseSpy& actor, PhaseSpy& victim)> act;
+        std::vector<std::string> victimFrame;  // the victim's phases in that frame
+    };
+    const std::vector<Case> cases = {
+        {"object destroyed in Update", "Update",
+         [](PhaseSpy&, PhaseSpy& v) { Object::Destroy(&v.gameObject()); }, {}},
+        {"behaviour destroyed in Update", "Update", [](PhaseSpy&, PhaseSpy& v) { Object::Destroy(&v); }, {}},
+        {"object destroyed in LateUpdate", "LateUpdate",
+         [](PhaseSpy&, PhaseSpy& v) { Object::Destroy(&v.gameObject()); }, {"victim.Update"}},
+        {"disabled in Update", "Update", [](PhaseSpy&, PhaseSpy& v) { v.SetEnabled(false); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhaseSpy* actor = MakePhaseSpy("actor");
+        PhaseSpy* victim = MakePhaseSpy("victim");  // after the actor in each walk
+        Step(1);
+        g_log.clear();
+        actor->in = c.in;
+        actor->hook = [victim, &c](PhaseSpy& self) { c.act(self, *victim); };
+        Step(1);
+        std::vector<std::string> seen;
+        for (const std::string& e : g_log)
+            if (e.rfind("victim.", 0) == 0) seen.push_back(e);
+        EXPECT_EQ(seen, c.victimFrame);
+        Object::DestroyImmediate(&actor->gameObject());
+        if (GameObject* v = GameObject::Find("victim")) Object::DestroyImmediate(v);
+    }
+}
+
+TEST_F(ReentrantCallbackTest, ABehaviourMadeInLateUpdateStartsBeforeItsFirstPhase) {
+    PhaseSpy* maker = MakePhaseSpy("maker");
+    Step(1);
+    g_log.clear();
+    maker->in = "LateUpdate";
+    maker->hook = [](PhaseSpy&) { MakePhaseSpy("made"); };
+    Step(2);
+    std::vector<std::string> made;
+    for (const std::string& e : g_log)
+        if (e.rfind("made.", 0) == 0) made.push_back(e);
+    // no OnGUI in the frame it was made: it has not started yet
+    const std::vector<std::string> expected = {"made.Start", "made.Update", "made.LateUpdate", "made.OnGUI"};
+    EXPECT_EQ(made, expected);
+}
+
+TEST_F(ReentrantCallbackTest, ATypeKeepsThePhasesItOverridesForEveryInstance) {
+    GameObject::Create("a")->AddComponent<LateOnly>()->id = "a";
+    Step(2);  // the first walks find it overrides LateUpdate alone
+    GameObject::Create("b")->AddComponent<LateOnly>()->id = "b";
+    g_log.clear();
+    Step(2);
+    EXPECT_EQ(Count("a.LateUpdate"), 2);
+    EXPECT_EQ(Count("b.LateUpdate"), 2);
+}

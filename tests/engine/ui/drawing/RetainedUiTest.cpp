@@ -163,6 +163,85 @@ INSTANTIATE_TEST_SUITE_P(
                   "Icon"}),
     [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
 
+// A change that no group above reads is laid out in its own subtree; one a
+// group reads, from the outermost such group. Either way the layout is the
+// one a pass of the whole canvas leaves, and so is the draw list.
+struct SubtreeCase {
+    const char* name;
+    std::function<void()> write;
+};
+
+void PrintTo(const SubtreeCase& c, std::ostream* os) { *os << c.name; }
+
+class SubtreeLayouts : public RetainedUiTest, public testing::WithParamInterface<SubtreeCase> {
+public:
+    void SetUp() override {
+        RetainedUiTest::SetUp();
+        // A column that sizes itself to a row of two labels and a wrapped text.
+        RectTransform& column = ui::CreateRect("Column", root(), {0, 1}, {400, -100}, {300, 10});
+        auto* v = column.gameObject().AddComponent<VerticalLayoutGroup>();
+        v->childControlWidth = true;
+        v->childControlHeight = true;
+        column.gameObject().AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+        RectTransform& row = ui::CreateRect("Row", column, {0, 0}, {}, {300, 30});
+        auto* h = row.gameObject().AddComponent<HorizontalLayoutGroup>();
+        h->childControlWidth = true;
+        h->childForceExpandWidth = false;
+        // The row's labels do not wrap: one pass places them (a wrapped text
+        // under a group can need the next frame's, as the settling test shows).
+        for (const char* name : {"A", "B"}) {
+            ui::CreateText(name, row, {0, 0}, {}, {10, 10}, "ab", 20).horizontalOverflow =
+                Text::HorizontalWrapMode::Overflow;
+        }
+        ui::CreateText("C", column, {0, 0}, {}, {10, 10}, "short", 20);
+        // A stick: a plain area with a thumb holding a dot, no group anywhere.
+        RectTransform& stick = ui::CreateRect("Stick", root(), {0, 0}, {1500, 600}, {200, 200});
+        RectTransform& thumb = ui::CreateRect("Thumb", stick, {0.5f, 0.5f}, {}, {80, 80});
+        ui::CreateImage("Dot", thumb, {0.5f, 0.5f}, {}, {20, 20}, Color::red());
+    }
+
+    // Every element's layout values and local position, in tree order.
+    std::vector<float> Layout() {
+        std::vector<float> out;
+        root().gameObject().ForEachInTree([&](GameObject& g) {
+            if (auto* rt = g.GetComponent<RectTransform>()) {
+                for (float f : {rt->anchoredPosition().x, rt->anchoredPosition().y, rt->sizeDelta().x,
+                                rt->sizeDelta().y, g.transform().localPosition().x, g.transform().localPosition().y})
+                    out.push_back(f);
+            }
+        });
+        return out;
+    }
+};
+
+TEST_P(SubtreeLayouts, LeaveTheLayoutAWholePassLeaves) {
+    Step(2);
+    GetParam().write();
+    Step();
+    const std::vector<float> retained = Layout();
+    UiDrawList scratch;
+    es().BuildDrawListFromScratch(scratch);  // lays the whole canvas out again
+    EXPECT_EQ(Layout(), retained);
+    std::string why;
+    EXPECT_TRUE(SameBatches(es().drawList(), scratch, why)) << "the retained list differs at " << why;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SubtreeLayouts,
+    testing::Values(
+        SubtreeCase{"ThumbMoved", [] { UiProbe::Get<RectTransform>("Stick/Thumb")->SetAnchoredPosition({30, -20}); }},
+        SubtreeCase{"ThumbResized", [] { UiProbe::Get<RectTransform>("Stick/Thumb")->SetSizeDelta({120, 60}); }},
+        SubtreeCase{"TextInANestedRow", [] { UiProbe::Get<Text>("Column/Row/A")->text = "a much longer label"; }},
+        SubtreeCase{"TextThatWrapsTaller",
+                    [] { UiProbe::Get<Text>("Column/C")->text = "a text long enough to wrap onto several lines"; }},
+        SubtreeCase{"ThumbAndTextTogether",
+                    [] {
+                        UiProbe::Get<RectTransform>("Stick/Thumb")->SetAnchoredPosition({-40, 10});
+                        UiProbe::Get<Text>("Column/Row/B")->text = "wider";
+                    }},
+        SubtreeCase{"DotRemoved", [] { Object::DestroyImmediate(UiProbe::Find("Stick/Thumb/Dot")); }}),
+    [](const testing::TestParamInfo<SubtreeCase>& info) { return std::string(info.param.name); });
+
 TEST_F(RetainedUiTest, AnUnchangedFrameLaysNothingOutAndBuildsNothing) {
     Step(2);
     const UiCounters settled = Counters();
