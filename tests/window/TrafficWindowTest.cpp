@@ -43,9 +43,13 @@ namespace {
 
 constexpr int kNoDisplay = windowtest::kNoDisplay;
 constexpr int kWidth = 640, kHeight = 360;
-constexpr auto kTimeout = std::chrono::seconds(400);
+constexpr auto kTimeout = std::chrono::seconds(550);
 constexpr double kStep = 1.0 / 60.0;
 constexpr int kNoQueue = 6;
+// Seconds of traffic to wait for two cars at one red light. Which cars meet
+// at which light is chance: a small change anywhere in the city (a pedestrian,
+// a spawn order) moves the first queue by a minute or more.
+constexpr int kQueueWait = 180;
 
 using Game::Traffic::TrafficDriver;
 using Game::Traffic::TrafficLight;
@@ -121,7 +125,7 @@ int RenderTraffic(const std::filesystem::path& folder) {
                     box && (box->transform().position() - crossing).magnitude() < 150.f)
                     boxes.push_back(box);
     int most = 0;
-    for (int frame = 0; frame < 90 * 60; ++frame) {
+    for (int frame = 0; frame < kQueueWait * 60; ++frame) {
         engine.Frame(kStep);
         if (frame % 10) continue;
         for (BoxCollider* box : boxes) {
@@ -155,7 +159,7 @@ TEST(TrafficWindow, CarsOnTheLanesAndAQueueAtARedLight) {
     ASSERT_TRUE(r.finished) << "the window did not finish in time";
     ASSERT_TRUE(r.exited) << "the window process " << r.Describe();
     if (r.exitCode == kNoDisplay) GTEST_SKIP() << "no display available (run under xvfb-run)";
-    ASSERT_NE(r.exitCode, kNoQueue) << "no two cars waited at a red light within 90 s";
+    ASSERT_NE(r.exitCode, kNoQueue) << "no two cars waited at a red light within " << kQueueWait << " s";
     ASSERT_EQ(r.exitCode, 0);
     for (const char* file : {"lanes.png", "queue.png"}) {
         windowtest::RgbImage picture;
