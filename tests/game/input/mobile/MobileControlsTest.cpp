@@ -45,7 +45,7 @@ TEST_P(TouchProcessorSequence, FollowsAFinger) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Touches, TouchProcessorSequence,
+    TouchProcessor, TouchProcessorSequence,
     testing::Values(
         TouchCase{"sit, drift, move, lift",
                   {{T(0, {10, 10}, TouchPhase::Began)},
