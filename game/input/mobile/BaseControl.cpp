@@ -3,16 +3,19 @@
 #include <cstdio>
 
 #include "game/foundation/serialization/JsonDocument.h"
+#include "game/input/mobile/MobileControls.h"
 #include "game/input/slots/InputManager.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Transform.h"
 
 namespace Game::CameraInput {
 
 namespace J = GlobalComponent::Serialization;
 
 void BaseControl::Release() {
-    if (touchProcessor) {
+    if (TouchProcessor* touches = touchProcessor()) {
         for (int id : {TouchIndex, TouchIndexAux})
-            if (SimTouch* t = id >= 0 ? touchProcessor->Get(id) : nullptr) t->claimed = false;
+            if (SimTouch* t = id >= 0 ? touches->Get(id) : nullptr) t->claimed = false;
     }
     TouchIndex = TouchIndexAux = -1;
     SetOperating(false);
@@ -34,6 +37,12 @@ void BaseControl::SetOperating(bool operating) {
         if (manager) manager->ReleaseInputGroupHold(holdGroup_);
         holding_ = false;
     }
+}
+
+TouchProcessor* BaseControl::touchProcessor() const {
+    engine::Transform* parent = transform().parent();
+    MobileControls* layer = parent ? parent->gameObject().GetComponent<MobileControls>() : nullptr;
+    return layer ? &layer->touchProcessor : nullptr;
 }
 
 SimTouch* BaseControl::OwnedTouch(TouchProcessor& touches, int fingerId) {

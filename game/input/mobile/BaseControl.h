@@ -45,13 +45,15 @@ public:
     bool Active = true;
     bool Operating = false;
     int Operations = 0;      // times it was taken
-    TouchProcessor* touchProcessor = nullptr;  // the layer's, set each frame
 
     virtual ControlType Type() const = 0;
     // One frame of the control over the layer's touches.
     virtual void UpdateControl(TouchProcessor& touches, engine::Vec2 screen, float dt) = 0;
     // Lets go of its touches and its input group.
     virtual void Release();
+    // The touch records of the layer the control sits under (null when it
+    // is under none, or the layer is going).
+    TouchProcessor* touchProcessor() const;
 
     // What the layer asks by name; 0 / false for names it does not answer.
     virtual float Axis(std::string_view) const { return 0.f; }

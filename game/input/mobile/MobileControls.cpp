@@ -82,7 +82,6 @@ void MobileControls::UpdateControls(const std::vector<engine::Touch>& touches, f
     isPanning = false;
     for (BaseControl* c : GetControls()) {
         if (!c->Active) continue;
-        c->touchProcessor = &touchProcessor;
         try {
             c->UpdateControl(touchProcessor, screen, dt);
         } catch (const std::exception& e) {
@@ -126,7 +125,6 @@ T& MobileControls::AddControl(const std::string& name) {
     engine::GameObject* o = engine::GameObject::Create(name.empty() ? std::string("Control") : name, &transform());
     T& c = *o->AddComponent<T>();
     c.Priority = controlPriority;
-    c.touchProcessor = &touchProcessor;
     return c;
 }
 
