@@ -11,7 +11,7 @@
 // DefaultConfiguration), then OnActivate / OnDeactivate around its use. Each
 // frame GameUpdate (run by the mode's own Update while its object is active)
 // and PostUpdate, which poses the camera after every other update (the
-// manager calls it for the current mode; tests call it themselves).
+// manager calls it for its current mode).
 //
 // Decisions:
 // - The configuration class blends its own values in its Update (it sits on

@@ -81,7 +81,7 @@ public:
     bool occupied() const { return cameraTrigger.get() != nullptr || holdsTrigger_; }
     void Restore();
 
-    // The steps the physics callbacks and the frame run (tests call them too).
+    // The steps the physics callbacks and the frame run.
     void Enter(engine::Collider& other);
     void Exit(engine::Collider& other);
     void Step(float dt);
