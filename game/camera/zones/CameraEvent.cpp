@@ -7,7 +7,7 @@
 #include "game/camera/zones/CameraTrigger.h"
 
 void CameraEvent::Enter(engine::Collider& other) {
-    if (occupied()) return;
+    if (occupied()) return;  // a timeout-only zone whose trigger went out takes a new one
     if (!other.gameObject().GetComponent<CameraTrigger>()) return;
     cameraTrigger = engine::Ref<engine::Collider>(&other);
     holdsTrigger_ = true;

@@ -12,7 +12,8 @@
 //   (engine::Receivers::SendMessage), never through reflection.
 // - A zone without either restore flag forgets its trigger only on that
 //   trigger's own exit. A zone with RestoreOnTimeout alone keeps counting
-//   after its trigger left and restores at the timeout.
+//   after its trigger left and restores at the timeout; a marked object
+//   entering before then is taken as a new entry (and arms it afresh).
 // - Each frame the zone checks its trigger is still there: a collider that
 //   was destroyed, switched off (or its object hidden), or whose object lost
 //   its CameraTrigger frees the zone as its exit would.
@@ -78,7 +79,8 @@ public:
     int entries = 0;  // marked entries taken (for the record)
 
     void SmoothParam(Game::Character::Modes::Type mode, const std::string& key, float t0, float t1, float time);
-    bool occupied() const { return cameraTrigger.get() != nullptr || holdsTrigger_; }
+    // A trigger is inside.
+    bool occupied() const { return holdsTrigger_ && !triggerLeft_; }
     void Restore();
 
     // The steps the physics callbacks and the frame run.

@@ -86,6 +86,18 @@ TEST_F(CameraEventTest, TimeoutRestoresAfterItsTimeAndReentryRearmsIt) {
     for (int i = 0; i < 60; ++i) zone().Step(kDt);
     EXPECT_EQ(got().size(), 3u);
     EXPECT_TRUE(zone().occupied());
+
+    // Out and back in before the timeout: counted afresh from the new entry.
+    zone().Exit(hero);
+    EXPECT_FALSE(zone().occupied());
+    for (int i = 0; i < 30; ++i) zone().Step(kDt);
+    EXPECT_EQ(got().size(), 3u);  // still armed, not yet restored
+    zone().Enter(hero);
+    EXPECT_EQ(got().size(), 4u);
+    for (int i = 0; i < 100; ++i) zone().Step(kDt);  // 2.5 s after the first entry, 1.7 s after this one
+    EXPECT_EQ(got().size(), 4u);
+    for (int i = 0; i < 25; ++i) zone().Step(kDt);
+    EXPECT_EQ(got(), (std::vector<std::string>{"Open", "Close", "Open", "Open", "Close"}));
 }
 
 TEST_F(CameraEventTest, ZoneWithoutRestoreFlagsCanBeEnteredAgain) {
