@@ -11,6 +11,7 @@
 #include "engine/core/objects/GameObject.h"
 #include "engine/device/SystemInfo.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/drawables/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/ui/events/UiProbe.h"
@@ -130,10 +131,16 @@ TEST_F(BenchmarkFlowTest, ASmallPhonePlaysTheCityAtTheLowestLevel) {
     }
     EXPECT_GT(windows, 0);
     EXPECT_EQ(shown, 0);
+    // An effect made later gets a quarter of its budget within a few seconds.
+    auto* sparks = GameObject::Create("Sparks")->AddComponent<ParticleSystem>();
+    sparks->main.maxParticles = 400;
+    StepSeconds(5.1);
+    EXPECT_EQ(sparks->main.maxParticles, 100);
 
     QualitySettings::SetQualityLevel(3);  // the settings screen's ULTRA: from the next frame
     Step(1);
     EXPECT_NEAR(RenderSettings::fogEndDistance(), 190.f, 0.01f);
+    EXPECT_EQ(sparks->main.maxParticles, 400);
     for (MeshRenderer* r : FindObjectsOfType<MeshRenderer>(true)) {
         if (r->gameObject().name == content::city::kWindowsObject) {
             EXPECT_TRUE(r->enabled());

@@ -53,7 +53,8 @@ void QualityPresets::FixedUpdate() {
     rescan_ += engine::Time::fixedDeltaTime();
     if (rescan_ < kRescanPeriod || level_ < 0) return;
     rescan_ = 0.f;
-    ApplyParticles(kPresets[level_], true);
+    const Preset& p = kPresets[level_];
+    if (p.particleShare < 1.f) ApplyParticles(p, true);  // a full budget needs nothing of new systems
 }
 
 void AddGameQuality(engine::Scene&) {

@@ -8,7 +8,8 @@
 //   level 1  fog at 75 %, particles at 50 %
 //   level 2  fog at 90 %, particles at 75 %
 //   level 3  the scene as authored
-// Particle systems made later (pooled effects) are picked up within a second.
+// Below level 3, particle systems made later (pooled effects) are picked up
+// within a few seconds (a walk over the scene, so not every frame).
 #pragma once
 
 #include <unordered_map>
@@ -34,7 +35,7 @@ public:
     };
     static constexpr Preset kPresets[] = {
         {0.6f, 0.25f, false}, {0.75f, 0.5f, true}, {0.9f, 0.75f, true}, {1.f, 1.f, true}};
-    static constexpr float kRescanPeriod = 1.f;  // s between looks for new particle systems
+    static constexpr float kRescanPeriod = 5.f;  // s between looks for new particle systems
 
     // Out of 0..3: nothing changes.
     void Apply(int level);
