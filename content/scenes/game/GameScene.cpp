@@ -9,6 +9,7 @@
 #include "content/city/CityRoads.h"
 #include "content/city/CityTrafficLights.h"
 #include "content/city/StoryPoints.h"
+#include "content/scenes/game/GameQuality.h"
 #include "content/scenes/game/GameQwests.h"
 #include "content/scenes/game/hero/CombatContent.h"
 #include "content/scenes/game/GameSceneManagers.h"
@@ -185,6 +186,7 @@ void BuildGameScene(engine::Scene& scene) {
     clock.Step("HUD");
     AddGameQwests(scene);
     AddGameServices();
+    AddGameQuality(scene);
     AddGameRope(scene);
     clock.Step("quests, services, rope");
 }
