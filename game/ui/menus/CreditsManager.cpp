@@ -26,7 +26,8 @@ void CreditsManager::Awake() {
         if (engine::AudioSource* s = music->GetAudioSource()) AddOnce(listed, CreditsLines, s->clip());
         for (const engine::AudioClipPtr& clip : music->Clips) AddOnce(listed, CreditsLines, clip);
     }
-    if (engine::GameObject* radioObject = RadioManagerPrefub.get()) {
+    engine::GameObject* radioObject = RadioManagerPrefub.empty() ? nullptr : engine::Templates::Prototype(RadioManagerPrefub);
+    if (radioObject) {
         if (auto* radio = radioObject->GetComponent<RadioManager>()) {
             for (const RadioStation& station : radio->Stations) {
                 for (const engine::AudioClipPtr& clip : station.AudioClips) AddOnce(listed, CreditsLines, clip);

@@ -5,8 +5,8 @@
 //
 // When it wakes the list gains the music used: " ", "Used music:", the clip
 // playing on the music source, the other clips of the music shuffle, then
-// every radio clip not listed yet (from RadioManagerPrefub's stations), and
-// " ".
+// every radio clip not listed yet (from the stations of the radio template
+// RadioManagerPrefub names), and " ".
 //
 // ScrollSpeed is in canvas units per second, so a line crosses in the same
 // time at any frame rate. A speed of 0 or less is refused at wake (logged)
@@ -36,7 +36,7 @@ public:
     engine::Ref<engine::RectTransform> StartTextPosition;
     engine::Ref<engine::RectTransform> EndTextPosition;
     engine::Ref<engine::RectTransform> CreditsPanel;
-    engine::Ref<engine::GameObject> RadioManagerPrefub;  // an object with the radio's stations (optional)
+    std::string RadioManagerPrefub;  // the template of the radio with its stations (optional; built at wake)
     float textLifeTime = 1.f;  // s
     engine::Ref<engine::Text> lastInitedText;
     int currentLineIndex = 0;

@@ -4,6 +4,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Templates.h"
 #include "game/foundation/sound/BackgroundMusic.h"
 #include "game/foundation/sound/LocalSoundManager.h"
 #include "game/foundation/sound/RadioManager.h"
@@ -143,14 +144,14 @@ TEST_F(CreditsTest, TheListEndsWithTheMusicUsedEachNameOnce) {
     auto* music = musicObject->AddComponent<Game::GlobalComponent::BackgroundMusic>();
     music->Clips = {Clip("Menu A"), Clip("Menu B"), Clip("Menu C")};
     source->SetClip(music->Clips[1]);
-    GameObject* radioObject = GameObject::Create("RadioTemplate");
-    radioObject->SetActive(false);
-    auto* radio = radioObject->AddComponent<Game::GlobalComponent::RadioManager>();
-    radio->Stations.resize(2);
-    radio->Stations[0].AudioClips = {Clip("Talk 1"), Clip("Menu B")};
-    radio->Stations[1].AudioClips = {Clip("Beat 1")};
+    Templates::Register("TestRadio", [](GameObject& root) {
+        auto* radio = root.AddComponent<Game::GlobalComponent::RadioManager>();
+        radio->Stations.resize(2);
+        radio->Stations[0].AudioClips = {Clip("Talk 1"), Clip("Menu B")};
+        radio->Stations[1].AudioClips = {Clip("Beat 1")};
+    });
     auto* credits = Credits({"Hero City", "Made by the team"}, 100.f);
-    credits->RadioManagerPrefub = Ref<GameObject>(radioObject);
+    credits->RadioManagerPrefub = "TestRadio";
     credits->gameObject().SetActive(true);
     EXPECT_EQ(credits->CreditsLines,
               (std::vector<std::string>{"Hero City", "Made by the team", " ", "Used music:", "Menu B", "Menu A",
