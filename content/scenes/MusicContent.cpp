@@ -19,8 +19,8 @@ using Game::GlobalComponent::BackgroundMusic;
 using Game::GlobalComponent::RadioManager;
 using Game::GlobalComponent::RadioStation;
 
-constexpr engine::Vec2 kRadioPanelAt{0.f, -40.f};  // from the top centre, reference pixels
-constexpr engine::Vec2 kRadioPanelSize{420.f, 90.f};
+constexpr engine::Vec2 kRadioPanelAt{300.f, -240.f};  // from the top-left corner, reference pixels
+constexpr engine::Vec2 kRadioPanelSize{360.f, 80.f};
 constexpr engine::Vec2 kLogoSize{70.f, 70.f};
 constexpr engine::Color kRadioPanelColour{0.06f, 0.08f, 0.14f, 0.85f};
 
@@ -102,12 +102,12 @@ void ConnectRadio() {
 engine::GameObject& BuildRadio(engine::RectTransform& hud) {
     using namespace engine;
     ConnectRadio();
-    Image& panel = ui::CreateImage(kRadioPanelObject, hud, {0.5f, 1.f}, kRadioPanelAt, kRadioPanelSize,
+    Image& panel = ui::CreateImage(kRadioPanelObject, hud, {0.f, 1.f}, kRadioPanelAt, kRadioPanelSize,
                                    kRadioPanelColour);
     RectTransform& p = *RectTransform::Of(panel.gameObject());
     panel.raycastTarget = false;
     Image& logo = ui::CreateImage("Logo", p, {0.f, 0.5f}, {50.f, 0.f}, kLogoSize, Color::white());
-    Text& name = ui::CreateText("Name", p, {0.f, 0.5f}, {250.f, 0.f}, {300.f, 70.f}, "", 36, TextAnchor::MiddleLeft);
+    Text& name = ui::CreateText("Name", p, {0.f, 0.5f}, {220.f, 0.f}, {250.f, 70.f}, "", 34, TextAnchor::MiddleLeft);
     panel.gameObject().SetActive(false);
 
     GameObject* go = GameObject::Create(kRadioObject);

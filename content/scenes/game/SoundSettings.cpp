@@ -10,7 +10,7 @@
 namespace content {
 
 namespace {
-constexpr engine::Vec2 kPanelSize{800.f, 420.f};  // reference pixels (1920 x 1080)
+constexpr engine::Vec2 kPanelSize{820.f, 420.f};  // reference pixels (1920 x 1080)
 constexpr engine::Vec2 kSliderSize{420.f, 40.f};
 constexpr engine::Vec2 kLabelSize{220.f, 50.f};
 constexpr float kFirstRow = -110.f;  // from the panel's top
@@ -66,7 +66,7 @@ engine::GameObject& AddSoundSettings(engine::Scene&, bool shown) {
     for (const SliderRow& s : sliders) {
         ui::CreateText(std::string(s.name) + "Label", p, {0.f, 1.f}, {30.f, y}, kLabelSize, s.label, kFontSize,
                        TextAnchor::MiddleLeft);
-        Slider& slider = ui::CreateSlider(s.name, p, {1.f, 1.f}, {-110.f, y}, kSliderSize, 0.f, 1.f, s.value);
+        Slider& slider = ui::CreateSlider(s.name, p, {1.f, 1.f}, {-130.f, y}, kSliderSize, 0.f, 1.f, s.value);
         slider.wholeNumbers = s.onOff;
         slider.onValueChanged.calls.Add(entry, s.receiver);
         AddOnOffToggle(p, s.toggle, s.type, slider, y);

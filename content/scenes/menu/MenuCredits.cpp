@@ -11,7 +11,7 @@ namespace content {
 namespace {
 constexpr engine::Color kPanelColour{0.05f, 0.06f, 0.1f, 0.94f};
 constexpr engine::Vec2 kPanelSize{1100.f, 860.f};  // reference pixels (1920 x 1080)
-constexpr float kStartY = -330.f;                  // from the panel's centre
+constexpr float kStartY = -230.f;                  // from the panel's centre
 constexpr float kEndY = 330.f;
 constexpr int kLineFontSize = 40;
 
@@ -57,7 +57,7 @@ void BuildMenuCredits(engine::RectTransform& menuCanvas) {
     go->SetActive(true);
 
     GameObject* screen = &canvas.gameObject();
-    Button& back = ui::CreateButton("Back", p, {0.5f, 0.f}, {0.f, 70.f}, {300.f, 90.f}, "Back", 36);
+    Button& back = ui::CreateButton("Back", p, {0.5f, 0.f}, {0.f, 60.f}, {300.f, 80.f}, "Back", 36);
     back.onClick.AddListener(screen, [screen] { screen->SetActive(false); });
     back.gameObject().AddComponent<BackButton>();
     screen->SetActive(false);
