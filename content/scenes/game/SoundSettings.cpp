@@ -5,12 +5,13 @@
 #include "engine/ui/UiBuild.h"
 #include "game/foundation/sound/LocalSoundManager.h"
 #include "game/foundation/sound/SoundManager.h"
+#include "game/ui/hud/HudHelpers.h"
 #include "game/ui/menus/SoundButtons.h"
 
 namespace content {
 
 namespace {
-constexpr engine::Vec2 kPanelSize{820.f, 420.f};  // reference pixels (1920 x 1080)
+constexpr engine::Vec2 kPanelSize{820.f, 480.f};  // reference pixels (1920 x 1080)
 constexpr engine::Vec2 kSliderSize{420.f, 40.f};
 constexpr engine::Vec2 kLabelSize{220.f, 50.f};
 constexpr float kFirstRow = -110.f;  // from the panel's top
@@ -71,6 +72,13 @@ engine::GameObject& AddSoundSettings(engine::Scene&, bool shown) {
         slider.onValueChanged.calls.Add(entry, s.receiver);
         AddOnOffToggle(p, s.toggle, s.type, slider, y);
         y += kRowStep;
+    }
+    if (!shown) {
+        // Opened over the city: its Back button (and the back key) closes it.
+        GameObject* screen = &canvas.gameObject();
+        Button& back = ui::CreateButton("Back", p, {0.5f, 0.f}, {0.f, 50.f}, {240.f, 70.f}, "Back", kFontSize);
+        back.onClick.AddListener(screen, [screen] { screen->SetActive(false); });
+        back.gameObject().AddComponent<BackButton>();
     }
     canvas.gameObject().SetActive(shown);
     return canvas.gameObject();

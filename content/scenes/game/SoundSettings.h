@@ -3,7 +3,8 @@
 // from 0 to 1, and vibration as an on/off switch (whole numbers 0 and 1).
 // The sliders start at the stored values. Beside each slider an on/off
 // toggle ("SoundToggle", "MusicToggle", "VibrationToggle") silences or
-// restores that volume and moves the slider with it.
+// restores that volume and moves the slider with it. Hidden at first (the
+// city), the panel has a Back button that the back key presses too.
 #pragma once
 
 namespace engine {
