@@ -23,6 +23,7 @@
 #include "game/ui/hud/DangerIndicator.h"
 #include "game/ui/marks/UIMarkManager.h"
 #include "game/ui/menus/CreditsManager.h"
+#include "tests/support/FirstRun.h"
 #include "tests/window/WindowShot.h"
 
 using namespace engine;
@@ -107,6 +108,7 @@ int PlayMenu(const std::filesystem::path& folder) {
     if (!w) return windowtest::kNoDisplay;
     if (!w->attached()) return 3;
     content::StartUp(w->engine());
+    test::SkipFirstRunBenchmark();  // the menu stays the menu
     w->engine().LoadSceneNow(w->engine().BuildIndexOf("Menu"));
     for (int i = 0; i < 20; ++i) w->Frame();
     GameObject* open = UiProbe::Find(content::kCreditsButtonObject);
