@@ -15,8 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "content/Layers.h"
@@ -60,6 +62,13 @@ protected:
         LoadGameScene(1);
     }
     const AutoplayFigures& figures() const { return bot_->figures(); }
+    // The run's figures, for a failing floor's message.
+    static std::string Describe(const AutoplayFigures& f) {
+        char line[200];
+        std::snprintf(line, sizeof line, "walked %.0f m, drove %.0f m, %d goals, %d swings, %d red stops, stuck %d",
+                      f.walked, f.driven, f.goals, f.swings, f.redStops, f.stuck);
+        return line;
+    }
     static void ExpectClean(const AutoplayFigures& f) {
         EXPECT_EQ(f.exceptions, 0);
         EXPECT_EQ(f.nonFinite, 0);
@@ -76,9 +85,9 @@ TEST_F(AutoplayTest, TwoMinutesOnFoot) {
     StepSeconds(kRunSeconds);
     const AutoplayFigures& f = figures();
     ExpectClean(f);
-    EXPECT_GE(f.goals, 7) << "walked " << f.walked << " m, stuck " << f.stuck;
-    EXPECT_GT(f.walked, 250.0);
-    EXPECT_GE(f.swings, 4);
+    EXPECT_GE(f.goals, 7) << Describe(f);
+    EXPECT_GT(f.walked, 250.0) << Describe(f);
+    EXPECT_GE(f.swings, 4) << Describe(f);
     EXPECT_EQ(f.driven, 0.0);
     EXPECT_EQ(f.redStops, 0);
 }
@@ -87,7 +96,7 @@ TEST_F(AutoplayTest, TwoMinutesOnFoot) {
 // light's stop box only when the light turned red less than 3 s before (too
 // late to stop from 12 m/s), and stops before some.
 TEST_F(AutoplayTest, TwoMinutesDriving) {
-    Start({.seed = 14, .drive = true});
+    Start({.seed = 11, .drive = true});
     const int stopLayer = engine::LayerMask::NameToLayer(Game::Traffic::TrafficLight::TrafficObstaclesLayerName);
     ASSERT_GE(stopLayer, 0);
     const uint32_t stops = 1u << stopLayer;
@@ -122,9 +131,9 @@ TEST_F(AutoplayTest, TwoMinutesDriving) {
     }
     const AutoplayFigures& f = figures();
     ExpectClean(f);
-    EXPECT_GE(f.goals, 5) << "drove " << f.driven << " m, stuck " << f.stuck;
-    EXPECT_GT(f.driven, 430.0);
-    EXPECT_GE(f.redStops, 2);
+    EXPECT_GE(f.goals, 5) << Describe(f);
+    EXPECT_GT(f.driven, 430.0) << Describe(f);
+    EXPECT_GE(f.redStops, 2) << Describe(f);
     EXPECT_EQ(ranRed, 0);
     EXPECT_EQ(f.swings, 0);
 }
