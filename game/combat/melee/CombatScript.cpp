@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/anim/animator/AnimatorController.h"
 #include "engine/anim/tweens/Tween.h"
 #include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
@@ -37,6 +38,19 @@ constexpr float kFollowSmooth = 1.f;         // the camera's smoothY while fight
 constexpr float kRestSmooth = 0.25f;         // and after
 constexpr float kAfterWindow1 = 0.2f, kAfterWindow2 = 0.25f;  // s
 constexpr float kMinImpulseGain = 3.f;
+
+// Sets an animator trigger; where the controller declares the name as a flag
+// (the hero's "Dodge", which its dodge clip clears), sets the flag instead.
+void Fire(engine::Animator* a, const std::string& name) {
+    if (!a || !a->isInitialized()) return;
+    if (const auto& c = a->controller())
+        for (const engine::AnimatorParameter& p : c->parameters)
+            if (p.name == name && p.type == engine::AnimatorParameterType::Bool) {
+                a->SetBool(name, true);
+                return;
+            }
+    a->SetTrigger(name);
+}
 
 void Shake(bool strong) {
     if (EffectManager* effects = EffectManager::Instance()) {
@@ -201,7 +215,7 @@ void CombatScript::Attack(EnemyScript* target, float distance) {
 
 void CombatScript::AttackType(const std::string& attackTrigger, float cooldown, EnemyScript* target,
                               float movementDuration) {
-    if (engine::Animator* a = animator.get(); a && a->isInitialized()) a->SetTrigger(attackTrigger);
+    Fire(animator.get(), attackTrigger);
     StopRoutine(attackCoroutine);
     const bool lastHit = isLastHit();
     attackCoroutine = StartRoutine(AttackRoutine(lastHit ? kLastHitWindow : cooldown));
@@ -284,7 +298,7 @@ void CombatScript::CounterCheck() {
         Attack(target, distance);
         return;
     }
-    if (engine::Animator* a = animator.get(); a && a->isInitialized()) a->SetTrigger("Dodge");
+    Fire(animator.get(), "Dodge");
     engine::Tween::LookAt(transform(), target->transform().position(), kTurnTime);
     engine::Tween::Move(transform(), transform().position() + target->transform().forward().normalized(), kTurnTime);
     StopRoutine(counterCoroutine);
@@ -399,7 +413,7 @@ void CombatScript::HideHit() {
 void CombatScript::DamageEvent() {
     if (!CanDoAnything()) return;
     HideHit();
-    if (engine::Animator* a = animator.get(); a && a->isInitialized()) a->SetTrigger("Hit");
+    Fire(animator.get(), "Hit");
     StopRoutine(damageCoroutine);
     damageCoroutine = StartRoutine(DamageRoutine());
 }

@@ -20,6 +20,9 @@
 // - The hit counter cancels only its own pending HideHit, never another
 //   pending call of the component (a SkillEnd).
 // - The target and the group are weak handles: a destroyed enemy reads as none.
+// - The hero's triggers are set as flags where its controller declares the
+//   name as a bool: the body's "Dodge" is one, cleared by its dodge clip
+//   (AnimationController::ResetDodgeNow).
 #pragma once
 
 #include <cstdint>
