@@ -115,8 +115,13 @@ TEST_F(MeleeArenaTest, TheHeroClearsTheRingWithTheAttackButton) {
     const double start = Time::timeAsDouble();
     int clicks = 0;
     bool finalBlowSeen = false;
-    // The player turns toward the crate first (the probe locks what lies
-    // that way), so that a thug is the last one standing.
+    // Standing idle, the hero takes the thugs' punches.
+    for (int i = 0; i < 900 && punches.size() < 2; ++i) Step();
+    ASSERT_GE(punches.size(), 2u) << "the thugs come one at a time and punch";
+    EXPECT_FLOAT_EQ(player->Health.Current, kHeroHealth - 100.f);
+
+    // The player aims at the crate first (the probe's target, locked while
+    // the aim is held), so that a thug is the last one standing.
     Game::Combat::EnemyDetection* probe = combat->enemyDetection.get();
     ASSERT_NE(probe, nullptr);
     while (!allDown() && Time::timeAsDouble() - start < 90.0) {
@@ -125,8 +130,10 @@ TEST_F(MeleeArenaTest, TheHeroClearsTheRingWithTheAttackButton) {
         if (standing && !standing->isDead) {
             const Vec3 to = standing->transform().position() - probe->transform().position();
             probe->inputDirection = Vec3(to.x, 0.f, to.z);
-        } else {
+            probe->SetCurrentTarget(standing->enemyScript.get());
+        } else if (probe->inputDirection != Vec3::zero()) {
             probe->inputDirection = Vec3::zero();
+            probe->SetCurrentTarget(nullptr);
         }
         if (!combat->isAttackingEnemy && attack->activeInHierarchy()) {
             ASSERT_TRUE(UiProbe::Click(*attack));
@@ -151,7 +158,6 @@ TEST_F(MeleeArenaTest, TheHeroClearsTheRingWithTheAttackButton) {
     EXPECT_EQ(crateObject.get(), nullptr) << "the broken crate is gone";
     for (EnemyScript* e : thugs) EXPECT_FALSE(e->gameObject().activeSelf()) << "hidden after its death";
     for (float p : punches) EXPECT_FLOAT_EQ(p, 50.f);
-    printf("punches %zu clicks %d took %.1f\n", punches.size(), clicks, took);
     EXPECT_FLOAT_EQ(player->Health.Current, kHeroHealth - 50.f * static_cast<float>(punches.size()));
 
     // Out of the ring it sleeps and its buttons go.
