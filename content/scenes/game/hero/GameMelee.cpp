@@ -62,13 +62,16 @@ constexpr const char* kDeathClip = "Audio/melee_death";
 constexpr const char* kBurstClip = "Audio/crate_burst";
 constexpr int kChainLength = 4;
 constexpr int kLastHitPriority = 100;                  // above every follow camera
-constexpr Vec3 kLastHitOffset{2.6f, 1.6f, -2.6f};      // m from the focus, world axes
+constexpr Vec3 kLastHitOffset{4.f, 2.2f, -4.f};        // m from the focus, world axes
+constexpr float kLastHitLookHeight = 1.1f;             // m above the focus: the blow's middle
 constexpr float kEnemyRingRadius = 4.f;                // m, where the thugs stand round the centre
 constexpr float kHealthBarHeight = 2.15f;              // m above the feet
 constexpr Vec2 kHealthBarSize{0.9f, 0.1f};             // m
 constexpr Vec2 kButtonSize{170.f, 170.f};              // px of the 1920 x 1080 HUD
-constexpr Vec2 kAttackAt{-150.f, 420.f}, kCounterAt{-340.f, 300.f}, kDashAt{-150.f, 620.f};
+// Above the on-foot control grid, below the top row.
+constexpr Vec2 kAttackAt{-150.f, 650.f}, kCounterAt{-340.f, 650.f}, kDashAt{-530.f, 650.f};
 constexpr Vec2 kPopupSize{220.f, 70.f};
+constexpr float kPopupStay = 0.9f;  // s a damage popup shows
 
 std::shared_ptr<engine::Material> Paint(const char* name, Color c) {
     auto m = std::make_shared<engine::Material>(name);
@@ -125,8 +128,10 @@ void BuildArenaEnemy(GameObject& root) {
     auto& flash = Sparks(*warning, {1.f, 0.2f, 0.1f}, {1.f, 0.8f, 0.2f}, 40, 1.2f, true);
     Sound(*warning, kWarningClip, true);
 
-    engine::Canvas& bar = engine::ui::CreateCanvas("HealthBar", engine::RenderMode::WorldSpace, 0, &root.transform());
-    bar.transform().SetLocalPosition({0.f, kHealthBarHeight, 0.f});
+    // The bar's canvas keeps its own layout place, so a plain anchor lifts it over the head.
+    GameObject* anchor = GameObject::Create("HealthBarAnchor", &root.transform());
+    anchor->transform().SetLocalPosition({0.f, kHealthBarHeight, 0.f});
+    engine::Canvas& bar = engine::ui::CreateCanvas("HealthBar", engine::RenderMode::WorldSpace, 0, &anchor->transform());
     engine::RectTransform& rt = *bar.rectTransform();
     rt.SetSizeDelta(kHealthBarSize);
     engine::Slider& slider = engine::ui::CreateSlider("Bar", rt, {0.5f, 0.5f}, {}, kHealthBarSize, 0.f, 1.f, 1.f);
@@ -190,15 +195,16 @@ engine::RectTransform* Hud() {
 
 // The hit counter, the two damage popups and the blood screen, all hidden.
 void AddMeleeHud(engine::RectTransform& hud, Game::Character::PlayerManager& players) {
-    engine::Text& counter = engine::ui::CreateText("HitCounter", hud, {0.5f, 1.f}, {0.f, -170.f}, {520.f, 90.f}, "", 64);
+    engine::Text& counter = engine::ui::CreateText("HitCounter", hud, {0.5f, 1.f}, {0.f, -300.f}, {520.f, 90.f}, "", 64);
     counter.color = {1.f, 0.85f, 0.2f};
     counter.gameObject().SetActive(false);
     players.damageCounterText = Ref<engine::Text>(&counter);
     for (int i = 1; i <= 2; ++i) {
         engine::RectTransform& popup =
-            engine::ui::CreateRect("DamagePopup" + std::to_string(i), hud, {0.f, 0.f}, {}, kPopupSize);
+            engine::ui::CreateRect("DamagePopup" + std::to_string(i), hud, {0.5f, 0.5f}, {}, kPopupSize);
         engine::Text& value = engine::ui::CreateText("Value", popup, {0.5f, 0.5f}, {}, kPopupSize, "", 48);
         value.color = {1.f, 0.3f, 0.2f};
+        popup.gameObject().AddComponent<Game::GlobalComponent::DeactivateByTime>()->DeactivateTime = kPopupStay;
         popup.gameObject().SetActive(false);
         (i == 1 ? players.damageObject1 : players.damageObject2) = Ref<GameObject>(&popup.gameObject());
         (i == 1 ? players.damageText1 : players.damageText2) = Ref<engine::Text>(&value);
@@ -232,12 +238,14 @@ GameObject& AddMeleeButtons(engine::RectTransform& hud, Game::Character::PlayerM
 // focus from behind and above it, live while its object is shown.
 void AddLastHitCamera(CombatScript& combat) {
     GameObject* focus = GameObject::Create("LastHitFocus");
+    GameObject* look = GameObject::Create("Look", &focus->transform());
+    look->transform().SetLocalPosition({0.f, kLastHitLookHeight, 0.f});
     GameObject* rig = GameObject::Create(kLastHitCameraObject);
     auto* vcam = rig->AddComponent<engine::VirtualCamera>();
     vcam->priority = kLastHitPriority;
     vcam->follow = Ref<engine::Transform>(&focus->transform());
     vcam->followOffset = kLastHitOffset;
-    vcam->lookAt = Ref<engine::Transform>(&focus->transform());
+    vcam->lookAt = Ref<engine::Transform>(&look->transform());
     vcam->lens.fieldOfView = 50.f;
     rig->SetActive(false);
     combat.lastHitCamera = Ref<GameObject>(rig);
