@@ -79,7 +79,6 @@ engine::Routine EnemyManager::AI_Loop(engine::Ref<EnemyScript> previous) {
         if (!sent.get()) continue;
         sent.get()->isWaiting = false;
         sent.get()->SetAttack();
-        ++turnsSent;
         co_await engine::Until([sent] {
             const EnemyScript* e = sent.get();
             return !e || !e->isPreparingAttack;

@@ -57,9 +57,6 @@ public:
     void SetEnemyAvailiability(EnemyScript* enemy, bool state);
     void ResetAllEnemies();
 
-    // Turns the scheduler has sent (an enemy per turn, in order); read by tests and the HUD.
-    int32_t turnsSent = 0;
-
     static void DeclareReceivers(engine::ReceiverTable& t);
 
 protected:

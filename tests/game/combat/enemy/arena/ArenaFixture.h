@@ -161,7 +161,7 @@ public:
     }
     engine::Animator& HeroAnim() const { return *hero->animator.get(); }
 
-    // Steps until `done` holds or `seconds` of game time have passed.
+    // Steps while `busy` holds, for at most `seconds` of game time; true when it stopped holding.
     bool StepWhile(const std::function<bool()>& busy, double seconds) {
         const double end = engine::Time::timeAsDouble() + seconds;
         while (busy() && engine::Time::timeAsDouble() < end) Step();
