@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/anim/AnimationContent.h"
+#include "content/anim/MeleeClips.h"
 #include "engine/anim/clips/AnimationClip.h"
 #include "engine/anim/animator/AnimatorController.h"
 #include "engine/anim/skeleton/Skeleton.h"
@@ -102,7 +103,8 @@ std::shared_ptr<const AnimatorController> BuildHeroController() {
     out.duration = kSmashBlend;
     base.transitions.insert(base.transitions.begin(), in);  // "Any" ones first
     base.transitions.push_back(out);
-    c->Finish(std::string(kHeroAnimator) + " (smash)");
+    AddHeroMeleeStates(*c);
+    c->Finish(std::string(kHeroAnimator) + " (smash, melee)");
     return c;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/objects/Component.h"
+#include "engine/core/objects/GameObject.h"
 
 class LevelObjective : public engine::Behaviour {
 public:
@@ -22,10 +23,26 @@ public:
     int32_t endCutSceneCalls = 0;
 };
 
+// The kinds of levels; 6 is the arena.
+enum class LevelType : int32_t { Coins = 0, Enemies = 1, PickAndDrop = 2, Points = 3, Training = 4, Portal = 5, Arena = 6 };
+
 // A level: its objectives, the first of which starts it, and whether it has
 // ended (the props that go with a level's end read it).
 class ModesAndLevelsManager : public engine::Behaviour {
 public:
     std::vector<engine::Ref<LevelObjective>> Objectives;
     bool gameEnd = false;  // the level has ended
+    LevelType Type = LevelType::Coins;
+    // The scene objects the level waits for (enemies, targets to break).
+    std::vector<engine::Ref<engine::GameObject>> assignObjectives;
+
+    // An objective is gone: it leaves the list when listed. (The wave manager
+    // that it is also handed to comes with the arena missions.)
+    void RemoveAssignObjective(engine::GameObject* objective) {
+        ++removedObjectives;
+        std::erase_if(assignObjectives, [objective](const engine::Ref<engine::GameObject>& o) {
+            return !o.get() || o.get() == objective;
+        });
+    }
+    int32_t removedObjectives = 0;  // calls, for the levels' counters
 };

@@ -34,6 +34,7 @@ public:
     int32_t Moneyreward = 0;  // money of the last success's reward
     bool RewardInGems() const { return lastReward.RewardInGems; }
     engine::Ref<ModesAndLevelsManager> CurrentBombMission;  // the bomb mission's level
+    engine::Ref<ModesAndLevelsManager> CurrentActiveMissionModesAndLevelsManager;  // the running mission's level, or none
     void SetCharacterUnlockArena() { ++characterUnlockArenaCalls; }
     int32_t characterUnlockArenaCalls = 0;
 

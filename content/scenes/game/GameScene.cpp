@@ -20,6 +20,7 @@
 #include "content/scenes/game/hud/GameControls.h"
 #include "content/scenes/game/hero/GameHeroPowers.h"
 #include "content/scenes/game/hero/GameHero.h"
+#include "content/scenes/game/hero/GameMelee.h"
 #include "content/scenes/game/hud/GameHud.h"
 #include "content/scenes/game/hero/GameRope.h"
 #include "content/templates/heroes/Humanoid.h"
@@ -183,7 +184,8 @@ void BuildGameScene(engine::Scene& scene) {
     SetUpGameHeroPowers();
     clock.Step("hero");
     BuildGameHud();
-    clock.Step("HUD");
+    AddGameMelee();
+    clock.Step("HUD, melee ring");
     AddGameQwests(scene);
     AddGameServices();
     AddGameQuality(scene);

@@ -6,6 +6,7 @@
 #include "content/Tags.h"
 #include "content/anim/HeroClips.h"
 #include "content/scenes/game/hero/CombatContent.h"
+#include "content/scenes/game/hero/GameMelee.h"
 #include "content/templates/heroes/BoneShapes.h"
 #include "content/templates/heroes/HeroRope.h"
 #include "content/templates/heroes/Humanoid.h"
@@ -137,6 +138,7 @@ void BuildHero(GameObject& root) {
     powers->waterStatic = engine::Ref<GameObject>(&WaterEffect(root, "WaterStatic", 8.f));
     powers->waterMoving = engine::Ref<GameObject>(&WaterEffect(root, "WaterMoving", 30.f));
     AddHeroRope(root);  // the swing, the rope and their tuning
+    AddHeroMelee(root);  // the melee fight's controller and its pieces
 }
 
 void BuildHeroRagdoll(GameObject& root) {

@@ -7,6 +7,9 @@
 #include "game/camera/PlayerCamera.h"
 #include "game/camera/collision/CameraCollision.h"
 #include "game/character/stats/StatBar.h"
+#include "game/combat/enemy/arena/EnemyManager.h"
+#include "game/combat/enemy/arena/EnemyScript.h"
+#include "game/combat/melee/CombatScript.h"
 #include "game/services/ads/AdsManager.h"
 #include "game/ui/hud/UIGame.h"
 
@@ -23,6 +26,8 @@ void PlayerManager::DeclareReceivers(engine::ReceiverTable& t) {
     t.Add("Tutorial", &PlayerManager::Tutorial);
     t.Add("StartSnap", &PlayerManager::StartSnap);
     t.Add("ResetPlayer", &PlayerManager::ResetPlayer);
+    t.Add("Attack", &PlayerManager::Attack);
+    t.Add("MoveTowardsEnemy", &PlayerManager::MoveTowardsEnemy);
 }
 
 void PlayerManager::Awake() { engine::Instance<PlayerManager>::Set(this); }
@@ -64,7 +69,25 @@ void PlayerManager::SetupCutScene(bool start) {
     if (engine::GameObject* ad = hud->repeatingAd.get()) ad->SetActive(AdsManager::canShowGpAd);
 }
 
-void PlayerManager::SwitchSpawnedPlayers(int32_t index) { switchedTo.push_back(index); }
+void PlayerManager::SwitchSpawnedPlayers(int32_t index) {
+    if (engine::Text* counter = damageCounterText.get()) counter->gameObject().SetActive(false);
+    if (engine::GameObject* popup = damageObject1.get()) popup->SetActive(false);
+    if (engine::GameObject* popup = damageObject2.get()) popup->SetActive(false);
+    Game::Combat::CombatScript* combat = combatScript.get();
+    Game::Enemy::EnemyManager* group = combat ? combat->enemyManager.get() : nullptr;
+    if (!group) group = engine::FindObjectOfType<Game::Enemy::EnemyManager>();
+    if (group) group->ResetAllEnemies();
+    switchedTo.push_back(index);
+}
+
+void PlayerManager::Attack() {
+    if (Game::Combat::CombatScript* combat = combatScript.get()) combat->OnAttack();
+}
+
+void PlayerManager::MoveTowardsEnemy() {
+    if (Game::Combat::CombatScript* combat = combatScript.get())
+        combat->MoveTorwardsTarget(combat->lockedTarget.get(), 0.f);
+}
 
 void PlayerManager::Tutorial(bool on) {
     for (const auto& o : TutorialObjects)

@@ -19,9 +19,14 @@
 #include "engine/core/objects/Component.h"
 #include "engine/core/objects/Transform.h"
 #include "engine/ui/widgets/Image.h"
+#include "engine/ui/widgets/Text.h"
 #include "game/character/movement/AnimationController.h"
 #include "game/character/stats/CharacterStatDisplay.h"
 #include "game/character/player/Player.h"
+
+namespace Game::Combat {
+class CombatScript;
+}
 
 namespace Game::Character {
 
@@ -71,8 +76,20 @@ public:
     // Starts or ends the intro cut-scene; ending it hides the HUD's skip
     // button and shows its ad button when the remote switch allows it.
     void SetupCutScene(bool start);
-    // Replaces the hero by hero `index`; recorded until the hero swaps land.
+    // Replaces the hero by hero `index`. So far its first step: the HUD's hit
+    // counter and damage popups 1 and 2 hidden and the melee enemies reset;
+    // the swap of bodies is recorded until the hero swaps land.
     void SwitchSpawnedPlayers(int32_t index);
+
+    // ---- the melee fight's side ----
+    engine::Ref<Game::Combat::CombatScript> combatScript;  // the current hero's melee combat
+    engine::Ref<engine::Text> damageCounterText;            // "n 连击"
+    // The damage popups: the current one, and the two that hits use in turn.
+    engine::Ref<engine::GameObject> damageObject, damageObject1, damageObject2;
+    engine::Ref<engine::Text> damageText, damageText1, damageText2;
+    // The HUD's Attack and Dash buttons: the melee attack, and the dash at the locked target.
+    void Attack();
+    void MoveTowardsEnemy();
     // Shows or hides the tutorial objects; time scale 0.2 while they show, else 1.
     void Tutorial(bool on);
     // When `snap` is set, moves the player at once; recorded until the body lands.

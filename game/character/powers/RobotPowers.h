@@ -27,4 +27,6 @@ public:
 
     // The hero's swing sound, played while a swing flies (optional).
     engine::Ref<engine::AudioSource> Swing;
+    // One sound per melee chain entry, played as that entry's hit lands.
+    std::vector<engine::Ref<engine::AudioSource>> FightSound;
 };
