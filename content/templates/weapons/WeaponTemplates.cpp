@@ -122,8 +122,8 @@ void BuildPistol(GameObject& root) {
     gun->RangedType = Game::Weapons::RangedWeaponType::Pistol;
     gun->ShotSfx = Game::Weapons::ShotSFXType::Gun;
     gun->FireKickPower = kPistolKick;
-    gun->CartridgeCapacity = kPistolCartridge;
-    gun->AmmoReserve = kPistolReserve;
+    gun->AmmoCartridgeCapacity = kPistolCartridge;
+    gun->AmmoOutOfCartridgeCount = kPistolReserve;
     gun->image = Icon("Pistol", kPistolShape, kGunMetal);
     Piece(*gun, engine::PrimitiveType::Cube, {0.f, 0.05f, 0.08f}, {0.05f, 0.07f, 0.24f}, kGunMetal, "PistolSlide");
     Piece(*gun, engine::PrimitiveType::Cube, {0.f, -0.04f, 0.f}, {0.045f, 0.12f, 0.06f}, kGunMetal, "PistolGrip");
