@@ -40,6 +40,7 @@ Character::HitEntity* EntityOf(const engine::RaycastHit& hit) {
 void TargetManager::Awake() {
     engine::Instance<TargetManager>::Set(this);
     chatacterLayerNumber = engine::LayerMask::NameToLayer("Character");
+    crosshairImagePosition = ropeAimPosition = CrosshairStartPoint();
 }
 
 void TargetManager::Start() {
@@ -54,9 +55,8 @@ void TargetManager::Start() {
     if (engine::Camera* cam = Camera.get(); cam && !mainTargetController.get()) {
         mainTargetController = engine::Ref<TargetController>(cam->GetComponent<TargetController>());
     }
+    crosshairImagePosition = ropeAimPosition = CrosshairStartPoint();
     if (CrosshairImage.get() && CrosshairStartRect.get()) {
-        crosshairImagePosition = CrosshairStartPoint();
-        ropeAimPosition = crosshairImagePosition;
         probing_ = true;
         probeTimer_ = 0.f;
         LoadAutoAim();
@@ -216,7 +216,8 @@ void TargetManager::Update() {
     ropeAimPosition += (crosshairImagePosition - ropeAimPosition) * std::clamp(dt * autoAimPositioningSpeed, 0.f, 1.f);
     if (UseAutoAim) SetCrosshairPosition(ropeAimPosition);
     engine::Image* image = CrosshairImage.get();
-    // 3: the crosshair's place and colour.
+    // 3: the crosshair's place and colour (without an image the aim stays home).
+    if (!image) crosshairImagePosition = CrosshairStartPoint();
     if (image) {
         if (HideCrosshair) {
             image->SetEnabled(false);

@@ -14,6 +14,9 @@
 // - A zero shot direction casts nothing: the result is a miss of length 0.
 // - Without the camera's target finder its steps are skipped (the crosshair
 //   keeps what the crosshair update gave it).
+// - The aim point and the crosshair's place start on the crosshair's start
+//   (the screen centre without one), so that the rope aims through the
+//   centre in a scene without a crosshair.
 // - The crosshair's start rectangle is `CrosshairStartRect`: the static
 //   CrosshairStart() gives its screen point (the screen centre without one).
 #pragma once
