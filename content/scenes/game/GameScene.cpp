@@ -17,6 +17,7 @@
 #include "content/scenes/game/GameCameraEffects.h"
 #include "content/scenes/game/hud/GameControls.h"
 #include "content/scenes/game/hero/GameHeroPowers.h"
+#include "content/scenes/game/hero/GameGuns.h"
 #include "content/scenes/game/hero/GameHero.h"
 #include "content/scenes/game/hud/GameHud.h"
 #include "content/scenes/game/hero/GameRope.h"
@@ -181,6 +182,8 @@ void BuildGameScene(engine::Scene& scene) {
     clock.Step("hero");
     BuildGameHud();
     clock.Step("HUD");
+    AddGameGuns(scene);
+    clock.Step("guns");
     AddGameQwests(scene);
     AddGameServices();
     AddGameRope(scene);

@@ -1,6 +1,7 @@
 #include "game/combat/targets/TargetManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Layers.h"
 #include "engine/core/objects/GameObject.h"
@@ -29,6 +30,7 @@ namespace {
 
 constexpr float kMinDirection = 1e-12f;   // squared
 constexpr float kDefaultFarClip = 1000.f;  // m, without a camera
+constexpr float kSettled = 0.01f;          // px from its goal at which the aim point stops gliding
 
 Character::HitEntity* EntityOf(const engine::RaycastHit& hit) {
     engine::Collider* collider = hit.collider.get();
@@ -73,8 +75,16 @@ engine::Vec3 TargetManager::CrosshairStart() {
 engine::Vec3 TargetManager::CrosshairStartPoint() const {
     engine::RectTransform* start = CrosshairStartRect.get();
     if (!start) return {float(engine::Screen::width()) * 0.5f, float(engine::Screen::height()) * 0.5f, 0.f};
-    const engine::Vec2 c = start->GetScreenCenter();
-    return {c.x, c.y, 0.f};
+    // Asking a rectangle for its screen place lays the canvas out: once per screen size.
+    const int w = engine::Screen::width(), h = engine::Screen::height();
+    if (!startKnown_ || w != startScreenW_ || h != startScreenH_) {
+        const engine::Vec2 c = start->GetScreenCenter();
+        startPoint_ = {c.x, c.y, 0.f};
+        startScreenW_ = w;
+        startScreenH_ = h;
+        startKnown_ = true;
+    }
+    return startPoint_;
 }
 
 engine::Vec3 TargetManager::TargetLocalOffset() const {
@@ -181,7 +191,17 @@ void TargetManager::ChangeAutoAim() {
 }
 
 void TargetManager::SetCrosshairPosition(engine::Vec3 screen) {
-    if (engine::Image* image = CrosshairImage.get()) image->transform().SetPosition({screen.x, screen.y, 0.f});
+    engine::Image* image = CrosshairImage.get();
+    if (!image) return;
+    engine::Transform& t = image->transform();
+    const engine::Vec3 now = t.position();  // keeps the canvas plane's depth
+    if (std::abs(now.x - screen.x) < kSettled && std::abs(now.y - screen.y) < kSettled) return;
+    t.SetPosition({screen.x, screen.y, now.z});
+}
+
+void TargetManager::ShowCrosshair(bool shown) {
+    engine::Image* image = CrosshairImage.get();
+    if (image && image->enabled() != shown) image->SetEnabled(shown);
 }
 
 void TargetManager::AutoAimProbe() {
@@ -213,16 +233,22 @@ void TargetManager::Update() {
         }
     }
     // 1-2: the aim point glides toward where the crosshair should be.
-    ropeAimPosition += (crosshairImagePosition - ropeAimPosition) * std::clamp(dt * autoAimPositioningSpeed, 0.f, 1.f);
-    if (UseAutoAim) SetCrosshairPosition(ropeAimPosition);
+    const engine::Vec3 left = crosshairImagePosition - ropeAimPosition;
+    if (left.sqrMagnitude() < kSettled * kSettled) {
+        ropeAimPosition = crosshairImagePosition;  // settled: an idle frame moves nothing
+    } else {
+        ropeAimPosition += left * std::clamp(dt * autoAimPositioningSpeed, 0.f, 1.f);
+    }
     engine::Image* image = CrosshairImage.get();
     // 3: the crosshair's place and colour (without an image the aim stays home).
+    // Its visibility is settled over steps 3 and 4 and written once.
+    bool shown = image && image->enabled();
     if (!image) crosshairImagePosition = CrosshairStartPoint();
     if (image) {
         if (HideCrosshair) {
-            image->SetEnabled(false);
+            shown = false;
         } else {
-            image->SetEnabled(true);
+            shown = true;
             const engine::Transform* target = AutoAimTarget.get();
             engine::Camera* cam = Camera.get();
             if (target && MoveCrosshair && cam) {
@@ -231,19 +257,23 @@ void TargetManager::Update() {
             } else {
                 crosshairImagePosition = CrosshairStartPoint();
             }
-            image->color = target && ColorCrosshair && UseAutoAim ? kAutoAimColour : CrosshairColor;
+            const engine::Color tint = target && ColorCrosshair && UseAutoAim ? kAutoAimColour : CrosshairColor;
+            if (!(image->color == tint)) image->color = tint;
         }
     }
     // 4: the finder's target rules whether the crosshair shows.
-    TargetController* finder = mainTargetController.get();
-    if (!finder) return;
-    if (engine::Transform* current = finder->currentTarget.get()) {
-        if (image) image->SetEnabled(true);
-        AutoAimTarget = engine::Ref<engine::Transform>(current);
-        autoAimOffset = engine::Vec3::zero();
-    } else if (image) {
-        image->SetEnabled(false);
+    if (TargetController* finder = mainTargetController.get()) {
+        if (engine::Transform* current = finder->currentTarget.get()) {
+            shown = true;
+            AutoAimTarget = engine::Ref<engine::Transform>(current);
+            autoAimOffset = engine::Vec3::zero();
+        } else {
+            shown = false;
+        }
     }
+    ShowCrosshair(shown);
+    // 2, written last: only a crosshair that shows is moved.
+    if (UseAutoAim && shown) SetCrosshairPosition(ropeAimPosition);
 }
 
 void TargetManager::DeclareReceivers(engine::ReceiverTable& t) {

@@ -17,6 +17,10 @@
 // - The aim point and the crosshair's place start on the crosshair's start
 //   (the screen centre without one), so that the rope aims through the
 //   centre in a scene without a crosshair.
+// - The crosshair's visibility is settled over the frame's steps and written
+//   once, and a hidden crosshair is not moved: an idle frame rebuilds no HUD.
+// - The start rectangle's screen point is taken once per screen size (the
+//   HUD does not move it).
 // - The crosshair's start rectangle is `CrosshairStartRect`: the static
 //   CrosshairStart() gives its screen point (the screen centre without one).
 #pragma once
@@ -115,8 +119,13 @@ protected:
     void OnDestroy() override { engine::Instance<TargetManager>::Clear(this); }
 
 private:
+    // These write only what changed: an idle frame rebuilds no HUD.
     void SetCrosshairPosition(engine::Vec3 screen);
+    void ShowCrosshair(bool shown);
     float FarClip() const;
+    mutable engine::Vec3 startPoint_;
+    mutable int startScreenW_ = 0, startScreenH_ = 0;
+    mutable bool startKnown_ = false;
     bool probing_ = false;
     float probeTimer_ = 0.f;
 };

@@ -166,6 +166,10 @@ void ArmHero(GameObject& hero, engine::Transform& hand) {
         WeaponSlot{WeaponSlotTypes::None, "", Ref<Weapon>(fists->GetComponent<Weapon>()), placeholder, {}},
         WeaponSlot{WeaponSlotTypes::Melee, kBatTemplate, {}, placeholder, {}},
         WeaponSlot{WeaponSlotTypes::Additional, kPistolTemplate, {}, placeholder, {}},
+        WeaponSlot{WeaponSlotTypes::Main, kShotgunTemplate, {}, placeholder, {}},
+        WeaponSlot{WeaponSlotTypes::Main, kAssaultRifleTemplate, {}, placeholder, {}},
+        WeaponSlot{WeaponSlotTypes::Heavy, kMinigunTemplate, {}, placeholder, {}},
+        WeaponSlot{WeaponSlotTypes::Universal, kLasergunTemplate, {}, placeholder, {}},
     };
     controller->StartWeapon = Ref<Weapon>(fists->GetComponent<Weapon>());
     controller->Owner = Ref<Game::Character::HitEntity>(hero.GetComponent<Game::Character::HitEntity>());

@@ -192,6 +192,8 @@ TEST_F(CrosshairTest, TheCrosshairShowsWhileTheFinderHoldsATargetGreenWithAutoAi
 }
 
 TEST_F(CrosshairTest, TheAimPointGlidesAFrameFractionOfTheWayHome) {
+    engine::Object::DestroyImmediate(finder);  // the crosshair shows and follows the aim
+    aim->mainTargetController = nullptr;
     aim->autoAimPositioningSpeed = 1.f;
     aim->ropeAimPosition = Home() + Vec3{120.f, 0.f, 0.f};
     Step(1);
