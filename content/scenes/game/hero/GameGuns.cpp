@@ -131,7 +131,7 @@ Game::Combat::TargetManager& AddAim() {
 }
 
 void AddAutoAimToggle(Game::Combat::TargetManager& aim) {
-    Game::UI::UIGame* hud = Game::UI::UIGame::Instance();
+    Game::UI::UIGame* hud = engine::Instance<Game::UI::UIGame>::Find();  // the HUD has not woken yet
     engine::Animator* pause = hud ? hud->PausePanel.get() : nullptr;
     engine::RectTransform* panel = pause ? engine::RectTransform::Of(pause->gameObject()) : nullptr;
     if (!panel) {
