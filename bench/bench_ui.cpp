@@ -1,6 +1,9 @@
 // Frame cost of the UI: layout, pointer events and the draw list for a HUD
-// of buttons with labels.
+// of buttons with labels, and the game HUD with its screen marks.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
 
 #include "content/scenes/game/hud/GameControls.h"
 #include "content/scenes/game/hud/GameHud.h"
@@ -12,6 +15,7 @@
 #include "engine/ui/events/UiProbe.h"
 #include "game/character/info/PlayerInfoManager.h"
 #include "game/character/stats/StatBar.h"
+#include "game/ui/marks/UIMarkManager.h"
 
 using namespace engine;
 
@@ -214,6 +218,65 @@ void BM_HudFrameIdle(benchmark::State& state) {
     hud.Report(state, "game HUD, nothing changed");
 }
 BENCHMARK(BM_HudFrameIdle)->Unit(benchmark::kMicrosecond);
+
+// The game HUD with the quest mark and 24 search marks on targets moving
+// round the viewer while the camera turns: each frame the marks are placed,
+// then the UI lays out and builds its draw list. "marks_us" is the marks'
+// own update per frame.
+void BM_ScreenMarks(benchmark::State& state) {
+    GameHudFrames hud;
+    auto* marks = Game::UI::UIMarkManager::Instance();
+    if (!marks) {
+        state.SkipWithError("no screen marks in the HUD");
+        return;
+    }
+    constexpr int kTargets = 24;
+    std::vector<GameObject*> targets;
+    for (int i = 0; i < kTargets; ++i) {
+        targets.push_back(GameObject::Create("Target" + std::to_string(i)));
+        marks->AddDinamicMark(&targets.back()->transform(), i % 3 == 0 ? "Kill" : (i % 3 == 1 ? "Pickup" : "Enter"));
+    }
+    GameObject* quest = GameObject::Create("QuestTarget");
+    marks->TargetStaticMark = Ref<Transform>(&quest->transform());
+    marks->ActivateStaticMark(true);
+    float yaw = 0.f;
+    EventSystem::Require().viewResolver = [&yaw](Camera*) {
+        UiView v;
+        const Vec2 screen = EventSystem::CurrentScreenSize();
+        v.pixelRect = {0.f, 0.f, screen.x, screen.y};
+        v.rotation = Quat::Euler(0.f, yaw, 0.f);
+        const Quat inverse = Quat::Inverse(v.rotation);
+        const float f = screen.y * 0.5f / std::tan(30.f * 3.14159265f / 180.f);
+        v.worldToScreen = [=](Vec3 w) {
+            const Vec3 l = inverse * w;
+            const float z = std::fabs(l.z) < 1e-6f ? 1e-6f : l.z;
+            return Vec3{screen.x * 0.5f + l.x * f / z, screen.y * 0.5f + l.y * f / z, l.z};
+        };
+        return std::optional<UiView>(v);
+    };
+    std::vector<UiPointer> none;
+    hud.Frame(none);
+    hud.Frame(none);
+    hud.StartCounting();
+    int frame = 0;
+    double marksSeconds = 0.0;
+    for (auto _ : state) {
+        ++frame;
+        yaw = static_cast<float>(frame % 360);
+        for (int i = 0; i < kTargets; ++i) {
+            const float a = static_cast<float>(i) * 0.26f + static_cast<float>(frame) * 0.01f;
+            targets[size_t(i)]->transform().SetPosition({std::cos(a) * 40.f, 2.f, std::sin(a) * 40.f});
+        }
+        quest->transform().SetPosition({std::cos(frame * 0.02f) * 60.f, 0.f, 60.f});
+        const auto t0 = std::chrono::steady_clock::now();
+        marks->UpdateMarks();
+        marksSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        hud.Frame(none);
+    }
+    state.counters["marks_us"] = benchmark::Counter(marksSeconds * 1e6, benchmark::Counter::kAvgIterations);
+    hud.Report(state, "game HUD: the quest mark and 24 search marks, the camera turning");
+}
+BENCHMARK(BM_ScreenMarks)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

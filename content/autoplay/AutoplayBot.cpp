@@ -404,10 +404,13 @@ void AutoplayBot::Drive(const Body& body, float now, engine::InputFeed& feed) {
     const bool turning = std::abs(angle) > 20.f || Flat(to) < kSlowDownAt;
     float want = turning ? kTurnSpeed : kCruise;
     const float red = reverseFor_ > 0 ? -1.f : RedLightAhead(body);
+    const float carGap = reverseFor_ > 0 ? -1.f : CarAhead(body);
     if (red >= 0.f) {
         const float room = red - kStopShort;
         want = std::min(want, room > 0.f ? std::sqrt(2.f * kBrakeRate * room) : 0.f);
-        if (speed < kStoppedSpeed && room < kNodeReached) {
+        // Stopped at the line, or queued behind a car waiting before it.
+        const bool queued = carGap >= 0.f && carGap < red;
+        if (speed < kStoppedSpeed && (room < kNodeReached || queued)) {
             if (!waitingAtRed_) {
                 ++watchdog_.figures().redStops;
                 redWaitStart_ = now;
@@ -419,7 +422,7 @@ void AutoplayBot::Drive(const Body& body, float now, engine::InputFeed& feed) {
     }
     if (ignoreCarAhead_ > 0.f) {
         ignoreCarAhead_ -= dt;
-    } else if (const float gap = reverseFor_ > 0 ? -1.f : CarAhead(body); gap >= 0.f) {
+    } else if (const float gap = carGap; gap >= 0.f) {
         const float room = gap - kCarGap;
         want = std::min(want, room > 0.f ? std::sqrt(2.f * kBrakeRate * room) : 0.f);
         heldBehindCar_ = speed < kStoppedSpeed ? heldBehindCar_ + dt : 0.f;

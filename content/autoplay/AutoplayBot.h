@@ -33,7 +33,8 @@
 // on its side of the street (9 m beside its line) and holding traffic going
 // its way (the box lies before its light, which stands at the crossing's
 // middle), slows it to stop 2.5 m short; it goes on when the light turns and
-// the box is gone. A car already on the box drives on. Waiting at a red is not "no progress"
+// the box is gone (a stop counts at the line or queued behind a car waiting
+// before it). A car already on the box drives on. Waiting at a red is not "no progress"
 // for up to 30 s; a light that stays red longer counts as stuck.
 // It keeps its distance from the vehicle ahead as a driver does: a car
 // (on the vehicles' layer) in a 1 m-radius sweep 25 m along its heading

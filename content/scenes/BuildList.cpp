@@ -1,7 +1,9 @@
 #include "content/scenes/BuildList.h"
 
+#include "content/scenes/benchmark/BenchmarkScene.h"
 #include "content/scenes/game/GameScene.h"
 #include "content/scenes/menu/MenuScene.h"
+#include "content/scenes/menu/QualitySettingsPanel.h"
 #include "content/scenes/game/SoundSettings.h"
 #include "content/scenes/startup/SplashScene.h"
 #include "content/scenes/startup/StartupScene.h"
@@ -26,9 +28,13 @@ void RegisterBuildList(engine::Engine& engine, const BuildListOptions& options) 
     engine.AddToBuild("Menu", [demo](engine::Scene& s) {
         BuildMenuScene(s, {.demo = demo});
         AddSoundSettings(s, true);
+        AddQualitySettings(s);
+        AddFirstRunBenchmark(s);
     });
     engine.AddToBuild("Game", [](engine::Scene& s) { BuildGameScene(s); });
     engine.AddToBuild("Splash", [](engine::Scene& s) { BuildSplashScene(s); });
+    engine.AddToBuild(kBenchmarkScene, [](engine::Scene& s) { BuildBenchmarkScene(s); });
+    engine.AddToBuild(kBonusGameScene, [](engine::Scene& s) { BuildBonusGameScene(s); });
 }
 
 }  // namespace content

@@ -1,5 +1,6 @@
 // The game's build list: the scenes by index, as the scene flow loads them.
-//   0 start-up, 1 "Menu", 2 "Game", 3 "Splash".
+//   0 start-up, 1 "Menu", 2 "Game", 3 "Splash", 4 "Benchmark" (the first
+//   run's device check), 5 "BonusGame".
 #pragma once
 
 namespace engine {

@@ -17,7 +17,7 @@
 #include "game/ui/log/InGameLogManager.h"
 #include "game/ui/minimap/MarkForMiniMap.h"
 #include "game/ui/hud/UIGame.h"
-#include "game/ui/minimap/UIMarkManager.h"
+#include "game/ui/marks/UIMarkManager.h"
 
 namespace Game::GlobalComponent::Qwest {
 

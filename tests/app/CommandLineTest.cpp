@@ -85,8 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{"DataFolder", {"--frames", "2", "--data", "@data"}, 0, "frames=2 "},
                     LineCase{"DataMissing", {"--data", "@nothing-here"}, 2, "--data: no folder at"},
                     LineCase{"DataIsAFile", {"--data", "@a-file"}, 2, "--data: no folder at"},
-                    // A fresh folder shows the consent panel; accepting counts to 100 % (5 s) and opens the menu.
-                    LineCase{"ConsentAccepted", {"--frames", "400", "--consent", "accept"}, 0, "scene=Menu\n"},
+                    // A fresh folder shows the consent panel; accepting counts to 100 % (5 s) and opens the
+                    // menu, which sends a first-time player through the device check (13 s) and back.
+                    LineCase{"ConsentAccepted", {"--frames", "1500", "--consent", "accept"}, 0, "scene=Menu\n"},
                     LineCase{"ConsentAwaited", {"--frames", "400"}, 0, "scene=Startup\n"},
                     LineCase{"ConsentUnknown", {"--consent", "maybe"}, 2, "--consent: accept or decline"},
                     // The bot plays the city; the summary line carries its figures.

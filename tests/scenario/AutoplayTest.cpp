@@ -87,7 +87,7 @@ TEST_F(AutoplayTest, TwoMinutesOnFoot) {
 // light's stop box only when the light turned red less than 3 s before (too
 // late to stop from 12 m/s), and stops before some.
 TEST_F(AutoplayTest, TwoMinutesDriving) {
-    Start({.seed = 11, .drive = true});
+    Start({.seed = 14, .drive = true});
     const int stopLayer = engine::LayerMask::NameToLayer(Game::Traffic::TrafficLight::TrafficObstaclesLayerName);
     ASSERT_GE(stopLayer, 0);
     const uint32_t stops = 1u << stopLayer;

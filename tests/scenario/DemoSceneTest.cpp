@@ -9,12 +9,19 @@
 #include "engine/ui/widgets/Slider.h"
 #include "engine/ui/widgets/Text.h"
 #include "engine/ui/events/UiProbe.h"
+#include "tests/support/FirstRun.h"
 #include "tests/support/Headless.h"
 
 using namespace engine;
 
 namespace {
-class DemoSceneTest : public test::HeadlessTest {};
+class DemoSceneTest : public test::HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        test::SkipFirstRunBenchmark();  // not about the first run: the menu stays the menu
+    }
+};
 }  // namespace
 
 TEST_F(DemoSceneTest, TheButtonCountsClicksAndTheSliderDrivesTheFill) {

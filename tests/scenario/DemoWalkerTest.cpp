@@ -8,12 +8,19 @@
 #include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/layout/CanvasGroup.h"
+#include "tests/support/FirstRun.h"
 #include "tests/support/Headless.h"
 
 using namespace engine;
 
 namespace {
-class DemoWalkerTest : public test::HeadlessTest {};
+class DemoWalkerTest : public test::HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        test::SkipFirstRunBenchmark();  // not about the first run: the menu stays the menu
+    }
+};
 }  // namespace
 
 TEST_F(DemoWalkerTest, TheHumanoidWalksItsCircle) {

@@ -20,6 +20,7 @@
 #include "game/foundation/NiceVibrationnManager.h"
 #include "game/foundation/sound/PointSoundManager.h"
 #include "game/foundation/sound/SoundManager.h"
+#include "tests/support/FirstRun.h"
 #include "tests/support/Headless.h"
 
 using namespace engine;
@@ -91,6 +92,7 @@ TEST_F(GameSoundTest, TheGameSceneHasTheSoundTableTheManagersAndTheZones) {
 }
 
 TEST_F(GameSoundTest, TheMenusSlidersSetTheVolumes) {
+    test::SkipFirstRunBenchmark();
     SceneManager::LoadScene("Menu");
     Step(2);
     struct Case {

@@ -14,6 +14,7 @@
 #include "game/missions/GameEventManager.h"
 #include "game/services/ads/Data_Darnwick.h"
 #include "game/ui/hud/UIGame.h"
+#include "tests/support/FirstRun.h"
 #include "tests/scenario/GameFlowFixture.h"
 
 using namespace engine;
@@ -22,7 +23,13 @@ using PIM = PlayerInfoManager;
 
 namespace {
 
-class PlayerInfoTest : public test::GameFlowTest {};
+class PlayerInfoTest : public test::GameFlowTest {
+protected:
+    void SetUp() override {
+        GameFlowTest::SetUp();
+        test::SkipFirstRunBenchmark();  // not about the first run: the menu stays the menu
+    }
+};
 
 struct ChangeCase {
     const char* label;

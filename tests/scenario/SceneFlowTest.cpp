@@ -9,6 +9,7 @@
 #include "engine/core/objects/Scene.h"
 #include "game/foundation/MainThreadExecuter.h"
 #include "game/foundation/pools/PoolManager.h"
+#include "tests/support/FirstRun.h"
 #include "tests/support/Headless.h"
 
 using namespace engine;
@@ -16,7 +17,13 @@ using Game::GlobalComponent::MainThreadExecuter;
 using Game::GlobalComponent::PoolManager;
 
 namespace {
-class SceneFlowTest : public test::HeadlessTest {};
+class SceneFlowTest : public test::HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        test::SkipFirstRunBenchmark();  // not about the first run: the menu stays the menu
+    }
+};
 }  // namespace
 
 TEST_F(SceneFlowTest, StartupToGameKeepsTheQueueAndBringsThePools) {

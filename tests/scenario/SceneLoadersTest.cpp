@@ -13,13 +13,20 @@
 #include "game/foundation/flow/LoadSceneController.h"
 #include "game/foundation/flow/MApplication.h"
 #include "game/foundation/world/MainMenuSwitcher.h"
+#include "tests/support/FirstRun.h"
 #include "tests/scenario/GameFlowFixture.h"
 
 using namespace engine;
 using Game::Managers::GameManager;
 
 namespace {
-class SceneLoadersTest : public test::GameFlowTest {};
+class SceneLoadersTest : public test::GameFlowTest {
+protected:
+    void SetUp() override {
+        GameFlowTest::SetUp();
+        test::SkipFirstRunBenchmark();  // not about the first run: the menu stays the menu
+    }
+};
 }  // namespace
 
 TEST_F(SceneLoadersTest, PlayLoadsTheGameBehindTheBar) {

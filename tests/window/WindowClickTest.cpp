@@ -11,6 +11,7 @@
 #include "engine/ui/events/UiProbe.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/window/WindowInput.h"
+#include "tests/support/FirstRun.h"
 
 using namespace engine;
 
@@ -28,6 +29,7 @@ int ClickInWindow() {
     if (!w->attached()) return 3;
     Engine& engine = w->engine();
     content::RegisterBuildList(engine, {.demo = true});
+    test::SkipFirstRunBenchmark();  // the menu stays the menu
     engine.LoadSceneNow(engine.BuildIndexOf("Menu"));  // the demo world is the menu's backdrop
     auto frame = [&] { w->Frame(); };
     for (int i = 0; i < 5; ++i) frame();

@@ -8,6 +8,7 @@
 #include "content/city/CityGlide.h"
 #include "content/city/CityLayout.h"
 #include "content/city/StoryPoints.h"
+#include "content/scenes/game/GameCameraModes.h"
 #include "engine/core/objects/GameObject.h"
 #include "engine/core/objects/Transform.h"
 #include "engine/render/camera/Camera.h"
@@ -73,6 +74,7 @@ PlayerCamera& BuildPlayerCameraRig(engine::Color background) {
     player.cameraStates.assign(std::begin(kStates), std::end(kStates));
     player.transitionSpeed = kCameraTransitionSpeed;
     player.lineOfSightMask = kLineOfSightMask;
+    AddGameCameraModes(*rig);
     rig->SetActive(true);
     return player;
 }

@@ -2,7 +2,8 @@
 // PlayerCamera and, while the camera has no target yet, the city glide
 // driving it round the streets by the first quest's start; its pivot (first
 // child) carrying the one camera tagged "MainCamera"; and "CameraInput" with
-// the input manager and the third-person preset.
+// the input manager and the third-person preset; then the camera modes with
+// their manager, switched off (GameCameraModes.h).
 #pragma once
 
 #include <vector>

@@ -9,12 +9,14 @@
 #include "content/city/CityRoads.h"
 #include "content/city/CityTrafficLights.h"
 #include "content/city/StoryPoints.h"
+#include "content/scenes/game/GameQuality.h"
 #include "content/scenes/game/GameQwests.h"
 #include "content/scenes/game/hero/CombatContent.h"
 #include "content/scenes/game/GameSceneManagers.h"
 #include "content/scenes/game/streets/GameTraffic.h"
 #include "content/scenes/game/GameCamera.h"
 #include "content/scenes/game/GameCameraEffects.h"
+#include "content/scenes/game/GameCameraZones.h"
 #include "content/scenes/game/hud/GameControls.h"
 #include "content/scenes/game/hero/GameHeroPowers.h"
 #include "content/scenes/game/hero/GameGuns.h"
@@ -137,6 +139,7 @@ void BuildGameScene(engine::Scene& scene) {
         for (const PropPlacement& p : kStartProps)
             engine::Instantiate(p.templateName, {near->x0 + p.along, city::kGroundY + city::kPavementHeight, near->z0 + 1.2f},
                                 engine::Quat::Euler(0, p.yaw, 0), &root->transform());
+    AddGameCameraZones(layout, near ? engine::Vec3{near->centre().x, 0.f, near->centre().y} : start);
 
     // The navigation mesh, before the stash sends far sectors to sleep.
     clock.Step("props");
@@ -186,6 +189,7 @@ void BuildGameScene(engine::Scene& scene) {
     clock.Step("guns");
     AddGameQwests(scene);
     AddGameServices();
+    AddGameQuality(scene);
     AddGameRope(scene);
     clock.Step("quests, services, rope");
 }

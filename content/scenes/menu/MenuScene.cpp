@@ -2,6 +2,7 @@
 
 #include "content/scenes/demo/DemoCanvas.h"
 #include "content/scenes/demo/DemoScene.h"
+#include "content/scenes/menu/MenuCredits.h"
 #include "content/scenes/ServicesContent.h"
 #include "engine/core/objects/GameObject.h"
 #include "engine/core/objects/Scene.h"
@@ -65,6 +66,7 @@ void BuildPlay() {
     controller->Loader = Ref<AsyncSceneLoader>(loader);
     play.onClick.calls.Add(controller, "Load");
     AddMenuPacks(root);
+    BuildMenuCredits(root);
 }
 
 }  // namespace

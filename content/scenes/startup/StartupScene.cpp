@@ -1,5 +1,6 @@
 #include "content/scenes/startup/StartupScene.h"
 
+#include "content/scenes/MusicContent.h"
 #include "content/scenes/ServicesContent.h"
 
 #include "engine/core/objects/GameObject.h"
@@ -76,6 +77,7 @@ void BuildStartupScene(engine::Scene&) {
     executer->AddComponent<Game::GlobalComponent::MainThreadExecuter>()->RunsPerFrame =
         Game::GlobalComponent::MainThreadExecuter::kDefaultRunsPerFrame;
     AddStartupServices();
+    AddBackgroundMusic();
 
     engine::Canvas& canvas = engine::ui::CreateCanvas("StartupCanvas", engine::RenderMode::ScreenSpaceOverlay, 20);
     BuildMigration(*canvas.rectTransform());

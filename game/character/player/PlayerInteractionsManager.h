@@ -7,6 +7,7 @@
 
 #include "engine/core/objects/Component.h"
 #include "engine/core/objects/Instance.h"
+#include "engine/math/Vector.h"
 
 namespace Game::Vehicle {
 class DrivableVehicle;
@@ -28,6 +29,9 @@ public:
     static Character::Player* Player();
     // A vehicle is set and has a driving controller.
     bool IsDrivingAVehicle() const;
+    // The driven vehicle's position while driving, else the player manager's
+    // current hero (`playerPosition`), else this object's position.
+    engine::Vec3 GetPlayerPosition() const;
 
     // --- reward id 10: the player takes the offered vehicle (recorded until the interactions land) ---
     void VehicleWatchDisable() { ++vehicleWatchCalls; }

@@ -14,7 +14,7 @@ void LoadSceneController::DeclareReceivers(engine::ReceiverTable& t) {
 void LoadSceneController::Load() { Invoke("DelayLoad", Delay); }
 
 void LoadSceneController::DelayLoad() {
-    const std::string scene = Constants::SceneName(SceneToLoad);
+    const std::string scene = SceneName.empty() ? Constants::SceneName(SceneToLoad) : SceneName;
     if (AsyncSceneLoader* loader = Loader.get()) {
         loader->LoadScene(scene);
         return;

@@ -6,7 +6,7 @@
 #include "engine/device/Application.h"
 #include "game/camera/CameraInstance.h"
 #include "game/input/slots/InputWrapper.h"
-#include "game/input/panels/MobileControls.h"
+#include "game/input/mobile/MobileControls.h"
 
 namespace Game::CameraInput {
 
@@ -71,6 +71,26 @@ void InputManager::SetInputPreset(::Game::CameraInput::InputPreset preset) {
 void InputManager::EnableInputGroup(InputGroup group, bool enabled) {
     const SlotRange r = SlotsOf(group);
     for (int i = r.first; i <= r.last; ++i) inputs_[i].Enabled = enabled;
+}
+
+void InputManager::HoldInputGroupOff(InputGroup group) {
+    const int g = static_cast<int>(group);
+    if (g < 0 || g >= static_cast<int>(groupHolds_.size())) return;
+    if (groupHolds_[g]++ == 0) EnableInputGroup(group, false);
+}
+
+void InputManager::ReleaseInputGroupHold(InputGroup group) {
+    const int g = static_cast<int>(group);
+    if (g < 0 || g >= static_cast<int>(groupHolds_.size()) || groupHolds_[g] == 0) return;
+    if (--groupHolds_[g] > 0) return;
+    EnableInputGroup(group, true);
+    for (int other = 0; other < static_cast<int>(groupHolds_.size()); ++other)
+        if (groupHolds_[other] > 0) EnableInputGroup(static_cast<InputGroup>(other), false);
+}
+
+int InputManager::InputGroupHolds(InputGroup group) const {
+    const int g = static_cast<int>(group);
+    return g >= 0 && g < static_cast<int>(groupHolds_.size()) ? groupHolds_[g] : 0;
 }
 
 void InputManager::ResetInputArray() {

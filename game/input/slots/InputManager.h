@@ -10,8 +10,13 @@
 //   presets again each frame, and while it has none it clears the slots and
 //   logs once, so readers get their defaults.
 // - GetInput<T> of a slot that holds another kind of value gives the default.
+// - Holds: controls that switch a group off while touched hold it through
+//   HoldInputGroupOff; the manager counts the holders of each group, and a
+//   group comes back only when its last holder lets go (groups still held
+//   stay off after another one comes back).
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "engine/core/objects/Component.h"
@@ -47,6 +52,9 @@ public:
     }
     void SetInputPreset(::Game::CameraInput::InputPreset preset);
     void EnableInputGroup(InputGroup group, bool enabled);
+    void HoldInputGroupOff(InputGroup group);
+    void ReleaseInputGroupHold(InputGroup group);
+    int InputGroupHolds(InputGroup group) const;
     void ResetInputArray();
     InputArray& GetInputArray() { return inputs_; }
     GameInput* GetInputPresetCurrent() const { return currInput_.get(); }
@@ -61,6 +69,7 @@ private:
 
     InputArray inputs_;
     engine::Ref<GameInput> currInput_;
+    std::array<int, 3> groupHolds_{};  // by InputGroup, None excluded
 };
 
 }  // namespace Game::CameraInput

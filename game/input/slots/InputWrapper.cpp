@@ -1,14 +1,9 @@
 #include "game/input/slots/InputWrapper.h"
 
 #include "engine/input/Input.h"
-#include "game/camera/CameraInstance.h"
-#include "game/input/panels/MobileControls.h"
+#include "game/input/mobile/MobileControls.h"
 
 namespace Game::CameraInput {
-
-MobileControls& MobileControls::Instance() {
-    return CameraUtils::CameraInstance::CreateInstance<MobileControls>("MobileControls");
-}
 
 float InputWrapper::GetAxis(std::string_view name) {
     return Mobile ? MobileControls::Instance().GetAxis(name) : engine::Input::GetAxis(name);

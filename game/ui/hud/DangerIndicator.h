@@ -1,6 +1,8 @@
 // A warning across the screen ("You are drowning."): a panel with an image
-// and a text, shown by Activate and hidden by Deactivate. The panel's
-// pulsing between MinAlpha and MaxAlpha comes with the HUD helpers.
+// and a text, shown by Activate and hidden by Deactivate. While active the
+// panel's image pulses: once its alpha (the renderer-side alpha) has reached
+// MaxAlpha it cross-fades to MinAlpha over Duration seconds of game time, and
+// back again, so a pulse stands still while the game is paused.
 //
 // Decision: Deactivate also clears IsActive, so the next Activate shows the
 // panel again.
@@ -10,6 +12,7 @@
 
 #include "engine/core/objects/Component.h"
 #include "engine/core/objects/GameObject.h"
+#include "engine/ui/widgets/Graphic.h"
 #include "engine/ui/widgets/Text.h"
 
 namespace Game::UI {
@@ -35,6 +38,13 @@ public:
 protected:
     void Awake() override;
     void OnDestroy() override;
+    void Update() override;
+
+private:
+    engine::Graphic* image() const;
+    void CrossFade(float to);
+    float fadeFrom_ = 0.f, fadeTo_ = 0.f, fadeTime_ = 0.f;
+    bool fading_ = false;
 };
 
 }  // namespace Game::UI

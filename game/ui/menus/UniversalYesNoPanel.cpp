@@ -1,6 +1,7 @@
 #include "game/ui/menus/UniversalYesNoPanel.h"
 
 #include "engine/core/objects/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/objects/Receivers.h"
 #include "game/foundation/GameplayUtils.h"
 
@@ -20,7 +21,14 @@ void UniversalYesNoPanel::DeclareReceivers(engine::ReceiverTable& t) {
 }
 
 void UniversalYesNoPanel::DisplayOffer(const std::string& header, const std::string& message, Action onYesAction,
-                                       Action onNoAction, bool /*disableYesBitton*/) {
+                                       Action onNoAction, bool disableYesBitton) {
+    if (open_) {
+        engine::Log::Warning("Yes/no panel: \"{}\" refused while another question is open", message);
+        if (onNoAction) onNoAction();
+        return;
+    }
+    open_ = true;
+    ++offers_;
     Show(Content, true);
     const bool hasHeader = !header.empty();
     Show(HeaderContent, hasHeader);
@@ -28,9 +36,9 @@ void UniversalYesNoPanel::DisplayOffer(const std::string& header, const std::str
     if (engine::Text* m = MessageText.get()) m->text = message;
     currentYesAction = std::move(onYesAction);
     currentNoAction = std::move(onNoAction);
-    if (engine::Button* yes = YesButton.get()) yes->SetInteractable(true);
+    if (engine::Button* yes = YesButton.get()) yes->SetInteractable(!disableYesBitton);
     if (!GameplayUtils::OnPause()) {
-        GameplayUtils::PauseGame();
+        pause_ = engine::TimeScale::Pause();
         timeWasFrozen = true;
     }
 }
@@ -39,18 +47,25 @@ void UniversalYesNoPanel::DisplayOffer(const std::string& message, Action onYesA
     DisplayOffer({}, message, std::move(onYesAction), {}, false);
 }
 
-void UniversalYesNoPanel::YesClick() {
-    if (Action action = currentYesAction) action();
-    HidePanel();
+void UniversalYesNoPanel::Answer(Action action) {
+    if (!open_) return;
+    // The answer may ask a follow-up question: that one stays shown.
+    open_ = false;
+    const uint64_t asked = offers_;
+    if (action) action();
+    if (offers_ == asked) HidePanel();
 }
 
-void UniversalYesNoPanel::NoClick() {
-    if (Action action = currentNoAction) action();
-    HidePanel();
-}
+void UniversalYesNoPanel::YesClick() { Answer(currentYesAction); }
+
+void UniversalYesNoPanel::NoClick() { Answer(currentNoAction); }
 
 void UniversalYesNoPanel::HidePanel() {
-    if (timeWasFrozen) GameplayUtils::ResumeGame();
+    if (timeWasFrozen && pause_.active()) {
+        pause_.Release();
+        engine::Time::SetTimeScale(1.f);
+    }
+    open_ = false;
     Show(Content, false);
     currentYesAction = {};
     currentNoAction = {};

@@ -34,4 +34,29 @@ Items::GameItem* ShopManager::GetShopItemByType(Items::ItemsTypes type, Items::B
     return nullptr;
 }
 
+bool ShopManager::GetShopItem(int32_t id, ShopItem*& item, ShopCategory*& category) const {
+    item = nullptr;
+    category = nullptr;
+    for (const auto& c : categories) {
+        engine::GameObject* list = c ? c->Container.get() : nullptr;
+        if (!list) continue;
+        for (ShopItem* entry : list->GetComponentsInChildren<ShopItem>(true)) {
+            if (entry->GameItem && entry->GameItem->ID == id) {
+                item = entry;
+                category = c.get();
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+std::vector<ShopCategory*> ShopManager::GetShopCategores() const {
+    std::vector<ShopCategory*> out;
+    for (const auto& c : categories) {
+        if (c) out.push_back(c.get());
+    }
+    return out;
+}
+
 }  // namespace Game::Shop

@@ -11,6 +11,7 @@
 #include "engine/core/objects/Component.h"
 #include "engine/core/objects/Instance.h"
 #include "game/ui/items/GameItem.h"
+#include "game/ui/shop/ShopEntries.h"
 
 namespace Game::Shop {
 
@@ -57,6 +58,15 @@ public:
     std::vector<engine::Ref<Items::GameItem>> AllWeapons;
     std::vector<engine::Ref<Items::GameItem>> AllCars;
     std::vector<engine::Ref<Items::GameItem>> Bullets;
+
+    // --- the shop's screen as the shop guide reads it (recorded until the shop's screen lands) ---
+    std::vector<engine::Ref<ShopCategory>> categories;  // in screen order
+    engine::Ref<ShopCategory> activeCategory;           // the shown category
+    engine::Ref<ShopItem> currentItem;                  // the selected entry
+    // The entry of item `id` and its category: the first category whose
+    // Container holds an entry of that item. False (both null) when none does.
+    bool GetShopItem(int32_t id, ShopItem*& item, ShopCategory*& category) const;
+    std::vector<ShopCategory*> GetShopCategores() const;
 
 protected:
     void Awake() override { engine::Instance<ShopManager>::Set(this); }

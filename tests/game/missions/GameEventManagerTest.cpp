@@ -10,7 +10,7 @@
 #include "game/missions/QwestStart.h"
 #include "game/ui/minimap/MarkForMiniMap.h"
 #include "game/ui/hud/UIGame.h"
-#include "game/ui/minimap/UIMarkManager.h"
+#include "game/ui/marks/UIMarkManager.h"
 #include "tests/game/missions/QwestTestSupport.h"
 
 using namespace qtest;

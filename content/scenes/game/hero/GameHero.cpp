@@ -7,6 +7,7 @@
 #include "engine/core/objects/Templates.h"
 #include "engine/core/objects/Transform.h"
 #include "game/camera/PlayerCamera.h"
+#include "game/camera/zones/CameraTrigger.h"
 #include "game/character/movement/AnimationController.h"
 #include "game/character/player/Player.h"
 #include "game/character/player/PlayerDieManager.h"
@@ -35,6 +36,7 @@ void AddGameHero(const city::Area& pavement) {
     const engine::Vec3 at{pavement.x0 + kAlongPavement, city::kGroundY + city::kPavementHeight, pavement.z0 + kFromEdge};
     GameObject* hero = engine::Instantiate(kHeroTemplate, at, engine::Quat::Euler(0.f, kHeroYaw, 0.f));
     hero->name = kHeroObject;
+    hero->AddComponent<CameraTrigger>();  // sets the camera zones off
     GameObject* ragdoll = engine::Instantiate(kHeroRagdollTemplate, at, engine::Quat::identity());
     ragdoll->SetActive(false);
 

@@ -5,6 +5,7 @@
 
 #include "content/anim/AnimationContent.h"
 #include "content/scenes/game/hud/GameControls.h"
+#include "content/scenes/game/hud/GameHudHelpers.h"
 #include "engine/anim/animator/Animator.h"
 #include "engine/core/objects/GameObject.h"
 #include "engine/core/objects/Instance.h"
@@ -419,6 +420,7 @@ GameObject& BuildGameHud() {
     BuildTreasure(hud, ui);
     BuildHeroPanels(hud, ui);
     BuildYesNoPanel(game.transform().root());
+    BuildHudHelpers(hud, ui);
     BuildHeroes();
     BuildCatalogue();
     return h;
