@@ -128,6 +128,8 @@ bool EntityManager::EntityWasKilled(HitEntity* entity) const {
 void EntityManager::OverallAlarm(HitEntity* disturber, HitEntity* victim, engine::Vec3 position, float range) {
     if (!disturber) return;
     ++overallAlarms;
+    lastAlarmPosition = position;
+    lastAlarmRange = range;
     const float now = engine::Time::time();
     const engine::Ref<HitEntity> key(disturber);
     auto it = overallCallers.find(key);

@@ -67,6 +67,8 @@ public:
     // disturber alarms at most once per 2 s.
     void OverallAlarm(HitEntity* disturber, HitEntity* victim, engine::Vec3 position, float range);
     int overallAlarms = 0;  // OverallAlarm calls with a disturber, for tests
+    engine::Vec3 lastAlarmPosition;  // the last such call's centre and radius, for tests
+    float lastAlarmRange = 0.f;
     std::vector<Enemy::BaseStatusNPC*> FindAllClosestNPCs(engine::Vec3 aroundPosition, float radius,
                                                           bool onPlayerSignlineOnly);
     // The nearest registered entity below `radius` not tagged `ignoreTag`, or null.

@@ -2,6 +2,7 @@
 // bound to a stand-in hero through the player manager, a click on the pause
 // button, and an idle HUD frame that lays nothing out and builds nothing.
 #include "content/scenes/game/hud/GameHud.h"
+#include "game/combat/targets/TargetManager.h"
 #include "engine/core/objects/GameObject.h"
 #include "engine/core/objects/Scene.h"
 #include "engine/time/Time.h"
@@ -119,6 +120,14 @@ TEST_F(GameHudTest, TheBarsFollowAStandInHerosHealthAndStamina) {
 TEST_F(GameHudTest, AnIdleHudFrameLaysNothingOutAndBuildsNothing) {
     EventSystem& es = EventSystem::Require();
     UiDrawList list;
+    // The crosshair shows and glides while the camera's target finder holds
+    // a target: nothing in its view keeps it hidden and still.
+    if (auto* aim = Game::Combat::TargetManager::TryInstance()) {
+        if (auto* finder = aim->mainTargetController.get()) {
+            finder->SetEnabled(false);
+            finder->currentTarget = nullptr;
+        }
+    }
     StepSeconds(1.0);  // the controls' panel fades in first
     es.BuildDrawList(list);
     Step();

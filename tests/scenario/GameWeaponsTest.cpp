@@ -1,5 +1,5 @@
 // The game scene's weapons: a body armed with the hero's set cycles fists,
-// bat and pistol with clicks on the HUD's switch button (the model in hand,
+// bat, pistol and the other guns with clicks on the HUD's switch button (the model in hand,
 // the weapon picture and the ammo text follow), the pistol's shot plays its
 // muzzle emitter, and our relation table makes hitting police or civilians
 // a crime.
@@ -39,13 +39,13 @@ protected:
     }
 };
 
-TEST_F(GameWeaponsTest, ClicksOnTheSwitchButtonCycleTheHerosFistsBatAndPistol) {
+TEST_F(GameWeaponsTest, ClicksOnTheSwitchButtonCycleTheHerosWeapons) {
     engine::GameObject* hero = engine::GameObject::Find(content::kHeroObject);
     ASSERT_NE(hero, nullptr);
     engine::GameObject& body = *hero;
     auto* controller = body.GetComponent<WeaponController>();
     ASSERT_NE(controller, nullptr);
-    ASSERT_EQ(controller->Weapons.size(), 3u);
+    ASSERT_EQ(controller->Weapons.size(), 7u);
     auto* image = engine::UiProbe::Get<engine::Image>(content::kWeaponImageObject);
     auto* ammo = engine::UiProbe::Get<engine::Text>(content::kAmmoTextObject);
     engine::GameObject* button = engine::UiProbe::Find(content::kSwitchWeaponButton);
@@ -58,8 +58,14 @@ TEST_F(GameWeaponsTest, ClicksOnTheSwitchButtonCycleTheHerosFistsBatAndPistol) {
     struct Expect {
         const char* weapon;
         bool ammoShown;
+        const char* ammoText;  // null: not checked
     };
-    const Expect cycle[] = {{"Fists", false}, {"Bat", false}, {"Pistol", true}, {"Fists", false}};
+    // Each gun takes its cartridge from its kind's starting container; the
+    // laser gun runs on stamina and shows no count.
+    const Expect cycle[] = {{"Fists", false, nullptr},        {"Bat", false, nullptr},
+                            {"Pistol", true, "12 / 36"},      {"Shotgun", true, "6 / 18"},
+                            {"Assault rifle", true, "30 / 60"}, {"Minigun", true, "100 / 200"},
+                            {"Laser gun", false, nullptr},    {"Fists", false, nullptr}};
     for (size_t i = 0; i < std::size(cycle); ++i) {
         SCOPED_TRACE(cycle[i].weapon);
         if (i > 0) {
@@ -73,16 +79,18 @@ TEST_F(GameWeaponsTest, ClicksOnTheSwitchButtonCycleTheHerosFistsBatAndPistol) {
         EXPECT_EQ(held->transform().parent(), hand);
         EXPECT_EQ(image->sprite, held->image);
         EXPECT_EQ(ammo->enabled(), cycle[i].ammoShown);
+        if (cycle[i].ammoText) {
+            EXPECT_EQ(ammo->text, cycle[i].ammoText);
+        }
         int shown = 0;
         for (const engine::Ref<Weapon>& w : controller->Weapons) shown += w->gameObject().activeInHierarchy();
         EXPECT_EQ(shown, 1);  // one model in hand
     }
-    EXPECT_EQ(ammo->text, "12/36");
 }
 
 TEST_F(GameWeaponsTest, TheHerosPistolShotPlaysTheMuzzleEmitterAndTheKick) {
     auto* controller = engine::GameObject::Find(content::kHeroObject)->GetComponent<WeaponController>();
-    controller->SwitchWeapon(false);
+    controller->ChooseSlot(2);
     auto* gun = dynamic_cast<RangedWeapon*>(controller->CurrentWeapon());
     ASSERT_NE(gun, nullptr);
     ASSERT_NE(gun->Muzzle.get(), nullptr);
@@ -94,7 +102,7 @@ TEST_F(GameWeaponsTest, TheHerosPistolShotPlaysTheMuzzleEmitterAndTheKick) {
     ASSERT_NE(shots, nullptr);
     EXPECT_EQ(shots->GunShotSfx->emitCount, 1);
     EXPECT_LT((shots->GunShotSfx->transform().position() - gun->Muzzle->position()).magnitude(), 1e-3f);
-    EXPECT_EQ(controller->AmmoText->text, "11/36");
+    EXPECT_EQ(controller->AmmoText->text, "11 / 36");
     EXPECT_TRUE(EffectManager::Instance()->GetComponent<FireKick>()->Playing);
 }
 
@@ -107,7 +115,7 @@ TEST_F(GameWeaponsTest, AHumanoidHeroHoldsItsWeaponsInItsRightHand) {
     player->Initialization(true);  // the hero's own initialiser, before the weapons
     Step(2);
     auto* controller = hero->GetComponent<WeaponController>();
-    ASSERT_EQ(controller->Weapons.size(), 3u);
+    ASSERT_EQ(controller->Weapons.size(), 7u);
     for (const engine::Ref<Weapon>& w : controller->Weapons) EXPECT_TRUE(w->transform().IsChildOf(*hand));
     EXPECT_EQ(controller->CurrentWeapon()->Name, "Fists");
 

@@ -19,6 +19,7 @@
 #include "content/scenes/game/GameCameraZones.h"
 #include "content/scenes/game/hud/GameControls.h"
 #include "content/scenes/game/hero/GameHeroPowers.h"
+#include "content/scenes/game/hero/GameGuns.h"
 #include "content/scenes/game/hero/GameHero.h"
 #include "content/scenes/game/hero/GameMelee.h"
 #include "content/scenes/game/hud/GameHud.h"
@@ -186,6 +187,8 @@ void BuildGameScene(engine::Scene& scene) {
     BuildGameHud();
     AddGameMelee();
     clock.Step("HUD, melee ring");
+    AddGameGuns(scene);
+    clock.Step("guns");
     AddGameQwests(scene);
     AddGameServices();
     AddGameQuality(scene);

@@ -135,6 +135,7 @@ void RegisterOutfit(const Outfit& o, const char* dummyName) {
 void RegisterCarDriverTemplates() {
     if (engine::Templates::Exists(kDummyDriverTemplate)) return;
     engine::Templates::Register(kDriverSeatTemplate, [](GameObject& root) {
+        root.layer = Layer::kCharacter;  // where a bullet through the glass looks for the driver
         root.AddComponent<engine::BoxCollider>()->SetSize({0.4f, 0.6f, 0.4f});
         root.AddComponent<Game::Combat::DriverStatus>();
     });

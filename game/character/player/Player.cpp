@@ -21,6 +21,9 @@
 #include "game/character/rope/Swing.h"
 #include "game/combat/EntityManager.h"
 #include "game/combat/effects/Explosion.h"
+#include "game/combat/weapons/AmmoManager.h"
+#include "game/combat/weapons/RangedWeapon.h"
+#include "game/combat/weapons/WeaponController.h"
 #include "game/combat/enemy/ragdoll/RagdollWakeUper.h"
 #include "game/foundation/pools/PoolManager.h"
 #include "game/input/panels/Controls.h"
@@ -336,6 +339,15 @@ void Player::DeclareReceivers(engine::ReceiverTable& t) {
     t.Add("HealthRefill", &Player::HealthRefill);
     t.Add("ResetRotation", &Player::ResetRotation);
     t.Add("AddHealth", &Player::AddHealth);
+}
+
+void Player::AddAmmoForCurrentWeapon() {
+    ++ammoRefills;
+    auto* controller = GetComponent<Weapons::WeaponController>();
+    auto* gun = controller ? dynamic_cast<Weapons::RangedWeapon*>(controller->CurrentWeapon()) : nullptr;
+    if (!gun || gun->AmmoType == AmmoTypes::None) return;
+    if (AmmoManager* ammo = AmmoManager::Instance()) ammo->AddAmmo(gun->AmmoType);
+    controller->UpdateAmmoText(gun);
 }
 
 }  // namespace Game::Character

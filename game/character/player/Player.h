@@ -197,9 +197,10 @@ public:
     bool CheckSwiming();
     bool CheckDrowning();
     void ProceedStamina();
-    // Gives the current weapon ammunition (the bullet refill reward); counted
-    // in `ammoRefills` until the weapons land.
-    void AddAmmoForCurrentWeapon() { ++ammoRefills; }
+    // Gives the current gun one stack of its kind of ammunition (the bullet
+    // refill reward and the ammunition help offer); nothing for a melee
+    // weapon or without the scene's ammunition manager. Counted in `ammoRefills`.
+    void AddAmmoForCurrentWeapon();
     int ammoRefills = 0;
     void ShowWeapon() {}
     void LostCurrentWeapon() {}

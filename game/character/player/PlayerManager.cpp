@@ -32,7 +32,10 @@ void PlayerManager::DeclareReceivers(engine::ReceiverTable& t) {
 
 void PlayerManager::Awake() { engine::Instance<PlayerManager>::Set(this); }
 
-void PlayerManager::Start() { SetValues(); }
+void PlayerManager::Start() {
+    DefaulPlayer();
+    SetValues();
+}
 
 void PlayerManager::OnDestroy() { engine::Instance<PlayerManager>::Clear(this); }
 

@@ -46,6 +46,13 @@ public:
     engine::Ref<engine::Transform> playerPosition;  // the current hero
     engine::Ref<engine::GameObject> playerRagdollInstance;  // the hero's one ragdoll, inactive until used
 
+    // The hero the scene started with: the first Player the manager held
+    // (taken at start, or at the first ask that finds one); hero swaps leave it.
+    Game::Character::Player* DefaulPlayer() const {
+        if (!defaulPlayer_.get()) defaulPlayer_ = Player;
+        return defaulPlayer_.get();
+    }
+
     engine::GameObject* PlayerRagdoll() const { return playerRagdollInstance.get(); }
 
     // Seam for the registry's alarm (combat; PlayerManagerSignline.cpp): an
@@ -109,6 +116,9 @@ protected:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+
+private:
+    mutable engine::Ref<Game::Character::Player> defaulPlayer_;
 };
 
 }  // namespace Game::Character

@@ -224,7 +224,7 @@ bool WeaponController::CheckIsThisWeaponControllerWeapon(Weapon* weapon) const {
 
 void WeaponController::CheckReloadOnWakeUp() {
     auto* ranged = dynamic_cast<RangedWeapon*>(CurrentWeapon());
-    if (ranged && ranged->AmmoInCartridgeCount <= 0) ranged->RechargeFinish();
+    if (ranged && ranged->AmmoInCartridgeCount() <= 0) ranged->RechargeFinish();
 }
 
 void WeaponController::UpdatePlayerStats() {

@@ -28,6 +28,23 @@ void GunSFX::Emit(engine::Vec3 pos, engine::Vec3 direction) {
 
 TraceSFX* TraceSFX::Instance() { return engine::Instance<TraceSFX>::TryGet(); }
 
+void TraceSFX::Emit(engine::Vec3 pos, engine::Vec3 direction) {
+    ++emitCount;
+    if (direction.sqrMagnitude() < 1e-12f) return;
+    const engine::Vec3 d = direction.normalized();
+    for (const engine::Ref<engine::ParticleSystem>& e : emmiters) {
+        engine::ParticleSystem* ps = e.get();
+        if (!ps) continue;
+        ps->Play();
+        for (int i = 0; i < kTraceDots; ++i) {
+            engine::EmitParams dot;
+            dot.position = pos + d * (kTraceSpacing * float(i));
+            dot.velocity = d * kTraceSpeed;
+            ps->Emit(dot, 1);
+        }
+    }
+}
+
 void TraceSFX::Awake() {
     GunSFX::Awake();
     engine::Instance<TraceSFX>::Set(this);

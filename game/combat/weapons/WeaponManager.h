@@ -28,10 +28,17 @@ protected:
     void Awake() override;
 };
 
-// The bullet tracer emitter (one per scene).
+// The bullet tracer emitter (one per scene). Each trace is a line of
+// particles along the shot, emitted into its systems (which keep playing),
+// so that the pellets of one blast each leave their own.
 class TraceSFX : public GunSFX {
 public:
+    static constexpr int kTraceDots = 8;
+    static constexpr float kTraceSpacing = 1.2f;  // m between dots
+    static constexpr float kTraceSpeed = 60.f;    // m/s along the shot
+
     static TraceSFX* Instance();
+    void Emit(engine::Vec3 pos, engine::Vec3 direction);
 
 protected:
     void Awake() override;

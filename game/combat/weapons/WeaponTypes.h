@@ -6,7 +6,7 @@
 
 #include "engine/core/objects/Object.h"
 #include "engine/math/Vector.h"
-#include "game/combat/weapons/AmmoManager.h"
+#include "game/combat/weapons/AmmoTypes.h"
 
 namespace engine {
 class GameObject;
@@ -51,10 +51,12 @@ struct AttackTargetParameters {
     engine::Vec3 Direction;
 };
 
-// What a gun ray hit.
+// What a gun ray hit. `Hit` tells a hit from a miss (whose HitPosition is
+// the end of the ray), so a hit at the world origin is still a hit.
 struct CastResult {
     engine::Ref<engine::GameObject> TargetObject;
     engine::Vec3 HitPosition;
+    bool Hit = false;
     Weapons::TargetType TargetType = Weapons::TargetType::None;
     engine::Ref<Character::HitEntity> HitEntity;
     engine::Vec3 HitVector;

@@ -9,7 +9,7 @@
 
 #include "engine/core/objects/Component.h"
 #include "engine/ui/widgets/Image.h"
-#include "game/combat/weapons/AmmoManager.h"
+#include "game/combat/weapons/AmmoTypes.h"
 
 namespace Game::Items {
 
@@ -34,6 +34,7 @@ struct ShopVariables {
     int32_t price = 0;
     bool gemPrice = false;
     int32_t MaxAmount = 1;   // 1 = bought once, 0 = no limit
+    int32_t PerStackAmount = 1;  // units one purchase or gift adds
     std::shared_ptr<const engine::UiSprite> ItemIcon;
 };
 
@@ -60,6 +61,16 @@ public:
     AmmoTypes AmmoType = AmmoTypes::None;
     // The template name of the item's weapon (what an equip puts in the slot).
     std::string Weapon;
+};
+
+// The ammunition of one kind: initialising it gives the hero's shared
+// container of that kind (AmmoManager::CreateContainer).
+class GameItemAmmo : public GameItem {
+public:
+    AmmoTypes AmmoType = AmmoTypes::None;
+    std::string ammoPrefab;  // the template of the pickup, when there is one
+
+    void Init();
 };
 
 }  // namespace Game::Items

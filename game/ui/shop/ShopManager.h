@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -35,6 +36,15 @@ public:
     void Give(Items::GameItem* item, bool onBuy);
     // The first registered item of `type` that is a bonus of `bonus` at `level`, or null.
     Items::GameItem* GetShopItemByType(Items::ItemsTypes type, Items::BonusTypes bonus, int32_t level) const;
+
+    // The money-side count of an item (the ammunition containers' counts);
+    // recorded in `biValues` until the bought-items store lands.
+    void SetBIValue(int32_t ID, int32_t value) {
+        biValues[ID] = value;
+        biValueWrites.emplace_back(ID, value);
+    }
+    std::map<int32_t, int32_t> biValues;
+    std::vector<std::pair<int32_t, int32_t>> biValueWrites;  // (ID, value), in order
 
     // --- rewarded-ad payouts (recorded until the shop lands) ---
     void WatchVideoFreeVehicle() { ++freeVehicles; }  // reward id 6: the current item given

@@ -49,6 +49,8 @@ constexpr int kAmmoFontSize = 36, kSwitchFontSize = 26;
 const Color kWeaponFrame{0.85f, 0.88f, 0.92f, 0.55f};  // light, under dark pictures
 const Color kSwitchColour{0.25f, 0.45f, 0.85f, 0.9f};
 
+constexpr float kTraceLife = 0.15f, kTraceDotSize = 0.07f;  // s, m: a bullet's streak of dots
+constexpr int kTraceParticles = 512;
 constexpr Vec3 kPalm{0.f, -0.08f, 0.03f};     // m below the hand bone, where a grip sits
 
 // Makes the hero's slots from the loadout's templates and initialises the
@@ -105,6 +107,12 @@ void AddShotEffects() {
     GameObject* trace = GameObject::Create("TraceSfx", &hub->transform());
     auto* ps = trace->AddComponent<engine::ParticleSystem>();
     ps->main.playOnAwake = false;
+    ps->main.loop = true;  // stays playing: each trace is emitted into it
+    ps->main.simulationSpace = engine::ParticleSystemSimulationSpace::World;
+    ps->main.startLifetime = engine::MinMaxCurve(kTraceLife, kTraceLife);
+    ps->main.startSize = engine::MinMaxCurve(kTraceDotSize, kTraceDotSize);
+    ps->main.startColor = engine::MinMaxGradient(Color(1.f, 0.9f, 0.4f, 1.f), Color(1.f, 1.f, 0.7f, 1.f));
+    ps->main.maxParticles = kTraceParticles;
     ps->emission.rateOverTime = 0.f;
     trace->AddComponent<Game::Weapons::TraceSFX>();
 }
@@ -166,6 +174,10 @@ void ArmHero(GameObject& hero, engine::Transform& hand) {
         WeaponSlot{WeaponSlotTypes::None, "", Ref<Weapon>(fists->GetComponent<Weapon>()), placeholder, {}},
         WeaponSlot{WeaponSlotTypes::Melee, kBatTemplate, {}, placeholder, {}},
         WeaponSlot{WeaponSlotTypes::Additional, kPistolTemplate, {}, placeholder, {}},
+        WeaponSlot{WeaponSlotTypes::Main, kShotgunTemplate, {}, placeholder, {}},
+        WeaponSlot{WeaponSlotTypes::Main, kAssaultRifleTemplate, {}, placeholder, {}},
+        WeaponSlot{WeaponSlotTypes::Heavy, kMinigunTemplate, {}, placeholder, {}},
+        WeaponSlot{WeaponSlotTypes::Universal, kLasergunTemplate, {}, placeholder, {}},
     };
     controller->StartWeapon = Ref<Weapon>(fists->GetComponent<Weapon>());
     controller->Owner = Ref<Game::Character::HitEntity>(hero.GetComponent<Game::Character::HitEntity>());

@@ -34,8 +34,8 @@ std::shared_ptr<RelationManager> GameRelations();
 void AddGameWeapons(engine::Scene& scene);
 
 // The hero's weapon set: the fists in a None slot under `hand`, the bat in
-// slot 1 and the pistol in slot 2, listed in that order with the fists to
-// start; the HUD's ammo text, picture and switch button bound to it. The set
+// slot 1, the pistol in slot 2, then the shotgun, the assault rifle, the
+// minigun and the laser gun, listed in that order with the fists to start; the HUD's ammo text, picture and switch button bound to it. The set
 // is made and the controller initialised at the first step after the hero's
 // own initialisation.
 void ArmHero(engine::GameObject& hero, engine::Transform& hand);

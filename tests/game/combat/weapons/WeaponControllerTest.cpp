@@ -7,7 +7,9 @@
 #include "engine/render/drawables/ParticleSystem.h"
 #include "game/camera/effects/CameraEffects.h"
 #include "game/camera/effects/EffectManager.h"
+#include "engine/physics/Collider.h"
 #include "game/combat/factions/FactionsManager.h"
+#include "game/combat/targets/TargetManager.h"
 #include "game/combat/weapons/WeaponManager.h"
 #include "game/foundation/profile/BaseProfile.h"
 #include "tests/game/combat/weapons/WeaponFixture.h"
@@ -107,7 +109,7 @@ TEST_F(WeaponTest, SwitchingWrapsTheListAndShowsTheAmmoTextOnlyForGuns) {
     EXPECT_EQ(controller->currentWeaponIndex, 2);
     EXPECT_EQ(controller->CurrentWeapon(), InSlot(2));
     EXPECT_TRUE(ammoText->enabled());
-    EXPECT_EQ(ammoText->text, "12/12");
+    EXPECT_EQ(ammoText->text, "12 / 12");
     EXPECT_FALSE(fists->gameObject().activeSelf());
     controller->SwitchWeapon(true);
     EXPECT_EQ(controller->CurrentWeapon(), fists);
@@ -124,13 +126,13 @@ TEST_F(WeaponTest, ActivatingGunsSkipsEmptyOnesAndFailsWhenAllAre) {
     EquipBatAndPistol();
     auto* pistol = dynamic_cast<RangedWeapon*>(InSlot(2));
     auto* empty = engine::Instantiate(kPistol)->GetComponent<RangedWeapon>();
-    empty->AmmoReserve = 0;
+    empty->AmmoOutOfCartridgeCount = 0;
     controller->Weapons.insert(controller->Weapons.begin() + 1, engine::Ref<Weapon>(empty));
     EXPECT_TRUE(controller->ActivateWeaponByType(WeaponArchetype::Ranged));
     EXPECT_EQ(controller->CurrentWeapon(), pistol);
     controller->ActivateFists();
-    pistol->AmmoReserve = 0;
-    pistol->AmmoInCartridgeCount = 0;
+    pistol->AmmoOutOfCartridgeCount = 0;
+    pistol->SetAmmoInCartridgeCount(0);
     EXPECT_FALSE(controller->ActivateWeaponByType(WeaponArchetype::Ranged));
     EXPECT_EQ(controller->CurrentWeapon(), fists);
 }
@@ -144,6 +146,9 @@ TEST_F(WeaponTest, MeleeHitsTakeTheStatFromTheFirstBlowAndGunsTheirOwnDamage) {
     controller->AttackWithWeapon();
     EXPECT_FLOAT_EQ(victim->Health.Current, 1000.f - kFistDamage * 1.5f);
 
+    // The gun's ray goes through the scene's targeting and needs a body to hit.
+    engine::GameObject::Create("Aim")->AddComponent<Game::Combat::TargetManager>();
+    victim->gameObject().AddComponent<engine::SphereCollider>()->SetRadius(0.3f);
     controller->SwitchWeapon(false);  // the pistol
     controller->Attack(victim);
     controller->AttackWithWeapon();
@@ -194,7 +199,7 @@ TEST_F(WeaponTest, APlayersShotPlaysTheMuzzleEmitterAndTheKickAnNpcsNeither) {
     auto* npcGun = engine::Instantiate(kPistol, engine::Vec3::zero(), engine::Quat::identity(), &npc->transform())->GetComponent<RangedWeapon>();
     npcGun->Init();
     npcGun->Attack(npcGun->WeaponOwner(), engine::Vec3(0.f, 0.f, 1.f));
-    EXPECT_EQ(npcGun->AmmoInCartridgeCount, 11);
+    EXPECT_EQ(npcGun->AmmoInCartridgeCount(), 11);
     EXPECT_EQ(emitter->emitCount, 1);
     kick->Stop();
     npcGun->lastAttackTime = -10.f;

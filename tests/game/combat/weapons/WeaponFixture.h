@@ -57,8 +57,8 @@ inline void RegisterWeaponTemplates() {
         gun->AttackDistance = 50.f;
         gun->AttackDelay = 0.2f;
         gun->FireKickPower = kKick;
-        gun->CartridgeCapacity = 12;
-        gun->AmmoReserve = 24;
+        gun->AmmoCartridgeCapacity = 12;
+        gun->AmmoOutOfCartridgeCount = 24;
         engine::GameObject* muzzle = engine::GameObject::Create("Muzzle", &g.transform());
         muzzle->transform().SetLocalPosition({0.f, 0.f, 0.3f});
         gun->Muzzle = engine::Ref<engine::Transform>(&muzzle->transform());
