@@ -21,7 +21,7 @@
 #include "game/combat/enemy/PedestrianHumanoidController.h"
 #include "game/combat/enemy/ragdoll/Ragdoll.h"
 #include "game/combat/enemy/ragdoll/RagdollWakeUper.h"
-#include "game/combat/enemy/SmartHumanoidController.h"
+#include "game/combat/enemy/smart/SmartHumanoidController.h"
 #include "game/combat/enemy/TalkingObject.h"
 
 namespace content {

@@ -18,7 +18,7 @@
 #include "game/combat/enemy/DriverStatus.h"
 #include "game/combat/enemy/HumanoidStatusNPC.h"
 #include "game/combat/enemy/PedestrianHumanoidController.h"
-#include "game/combat/enemy/SmartHumanoidController.h"
+#include "game/combat/enemy/smart/SmartHumanoidController.h"
 #include "game/vehicles/car/Autopilot.h"
 #include "game/vehicles/car/DummyDriver.h"
 #include "game/vehicles/traffic/TrafficDriver.h"

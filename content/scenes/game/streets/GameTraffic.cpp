@@ -16,7 +16,7 @@
 #include "engine/ui/UiBuild.h"
 #include "game/combat/enemy/BaseNPC.h"
 #include "game/combat/enemy/PedestrianHumanoidController.h"
-#include "game/combat/enemy/SmartHumanoidController.h"
+#include "game/combat/enemy/smart/SmartHumanoidController.h"
 #include "game/vehicles/car/Autopilot.h"
 #include "game/vehicles/traffic/TrafficManager.h"
 #include "game/vehicles/traffic/VehicleDriversWeight.h"

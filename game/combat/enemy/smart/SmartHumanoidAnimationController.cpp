@@ -149,7 +149,17 @@ void SmartHumanoidAnimationController::Move(const Input& input) {
 
     const float dt = engine::Time::deltaTime();
     engine::Animator* a = animator.get();
-    if (onGround && a && a->isInitialized() && dt > 0.f) {
+    const bool rootMotion = a && a->isInitialized() && a->deltaPosition().sqrMagnitude() > 0.f;
+    if (onGround && !rootMotion && dt > 0.f) {
+        const Vec3 move = input.AttackState.Aim
+                              ? body->forward() * forwardAmount + body->right() * strafeAmount
+                              : Vec3{input.CamMove.x, 0.f, input.CamMove.z};
+        if (Finite(move)) {
+            velocity.x = move.x * SpeedWithoutRootMotion;
+            velocity.z = move.z * SpeedWithoutRootMotion;
+        }
+    }
+    if (onGround && rootMotion && dt > 0.f) {
         const Vec3 delta = a->deltaPosition();
         if (Finite(delta)) {
             const Vec3 v = delta * MoveSpeedMultiplier / dt;

@@ -13,6 +13,9 @@
 // - The root-motion step (delta position ÷ frame time) is skipped when the
 //   frame time is 0 (time scale 0): nothing is divided by it and the body
 //   keeps its velocity.
+// - A grounded body whose animator gives no root motion (no animator, or a
+//   state without a moving clip) is moved at SpeedWithoutRootMotion m/s per
+//   unit of move amount, along its move (forward and strafe while aiming).
 // - Ground rays go into a fixed buffer of 5 hits.
 // - The look-at runs in the NPC animator's IK pass (OnAnimatorIK is called
 //   on the animator's object, so the controller forwards it through
@@ -80,6 +83,7 @@ public:
     engine::PhysicMaterial ZeroFrictionMaterial;
     engine::PhysicMaterial HighFrictionMaterial;
     float GravityMultiplier = 2.f;
+    float SpeedWithoutRootMotion = 3.f;  // m/s per unit of move amount
     Character::CharacterController::AnimationController::LookAtWeights LookAtWeights;
     std::function<void(float)> OnFallImpactCallback;  // the landing's vertical speed
     engine::Ref<engine::GameObject> SmashPrefab;        // template of the shock wave
