@@ -121,7 +121,8 @@ protected:
 };
 
 TEST_F(RegistryTest, OneDisturberAlarmsAtOnceThenAtMostEveryTwoSeconds) {
-    BaseStatusNPC* coward = Npc({0.f, 0.f, 8.f}, Faction::Civilian, ActionType::Coward);
+    // Neutral: it stays within the alarm's reach (a coward would sprint out of it).
+    BaseStatusNPC* coward = Npc({0.f, 0.f, 8.f}, Faction::Civilian, ActionType::Neutral);
     StepSeconds(1.0);
     for (double gap : {0.0, 1.5, 0.6}) {  // at 0, 1.5 and 2.1 s
         StepSeconds(gap);

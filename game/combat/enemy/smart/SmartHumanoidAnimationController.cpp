@@ -64,12 +64,7 @@ void SmartHumanoidAnimationController::Init(BaseNPC* npc) {
     if (!main) main = npc->GetComponent<engine::CapsuleCollider>();
     mainCollider = engine::Ref<engine::Collider>(main);
     if (engine::Collider* c = mainCollider.get()) colliderMaterial_ = c->sharedMaterial();
-    if (engine::Rigidbody* rb = rigidBody.get()) {
-        bodyWasKinematic_ = rb->isKinematic();
-        bodyConstraints_ = rb->constraints();
-        rb->SetIsKinematic(false);
-        rb->SetConstraints(engine::RigidbodyConstraints::FreezeRotation);
-    }
+    if (engine::Rigidbody* rb = rigidBody.get()) rb->SetIsKinematic(true);
     if (engine::Animator* a = animator.get()) {
         animatorHadRootMotion_ = a->applyRootMotion;
         a->applyRootMotion = false;
@@ -87,12 +82,6 @@ void SmartHumanoidAnimationController::Init(BaseNPC* npc) {
 void SmartHumanoidAnimationController::DeInit() {
     if (!inited_) return;
     inited_ = false;
-    if (engine::Rigidbody* rb = rigidBody.get()) {
-        if (!rb->isKinematic()) rb->SetVelocity({});
-        rb->SetConstraints(bodyConstraints_);
-        rb->SetIsKinematic(bodyWasKinematic_);
-        rb->SetUseGravity(true);
-    }
     if (engine::Collider* c = mainCollider.get()) c->SetSharedMaterial(colliderMaterial_);
     if (engine::Animator* a = animator.get()) {
         a->applyRootMotion = animatorHadRootMotion_;
@@ -122,9 +111,9 @@ void SmartHumanoidAnimationController::Move(const Input& input) {
     engine::Transform* body = rootTransform.get();
     engine::Rigidbody* rb = rigidBody.get();
     if (!inited_ || !body) return;
+    if (rb && !rb->isKinematic()) rb->SetIsKinematic(true);  // the motor carries the body
     currentInput = input;
     lookPos = input.LookPos;
-    velocity = rb ? rb->velocity() : Vec3{};
 
     Vec3 local = body->InverseTransformDirection(input.CamMove);
     if (!Finite(local)) local = {};
@@ -172,7 +161,42 @@ void SmartHumanoidAnimationController::Move(const Input& input) {
         f.y = 0.f;
         if (f.sqrMagnitude() > 1e-6f && Finite(f)) body->SetForward(f.normalized());
     }
-    if (rb && !rb->isKinematic() && Finite(velocity)) rb->SetVelocity(velocity);
+    if (!Finite(velocity)) velocity = {};
+    MoveBody(dt);
+}
+
+void SmartHumanoidAnimationController::MoveBody(float dt) {
+    engine::Transform* body = rootTransform.get();
+    if (dt <= 0.f || !body) return;
+    if (!onGround) velocity.y += engine::Physics::gravity().y * GravityMultiplier * dt;
+    const Vec3 p = body->position();
+    Vec3 flat{velocity.x * dt, 0.f, velocity.z * dt};
+    const float along = flat.magnitude();
+    if (along > 1e-6f) {
+        // Slide along what stands in the way instead of passing through it.
+        const Vec3 dir = flat / along;
+        engine::RaycastHit hit;
+        if (engine::Physics::SphereCast(p + Vec3::up() * kBodyCastHeight, kBodyCastRadius, dir, hit,
+                                        along + kBodyCastRadius, GroundLayerMask, engine::QueryTriggers::Ignore)) {
+            Vec3 n{hit.normal.x, 0.f, hit.normal.z};
+            if (n.sqrMagnitude() > 1e-6f) {
+                n = n.normalized();
+                const float into = Vec3::Dot(flat, n);
+                if (into < 0.f) flat = flat - n * into;
+                velocity.x = flat.x / dt;
+                velocity.z = flat.z / dt;
+            }
+        }
+    }
+    float dy = velocity.y * dt;
+    if (dy < 0.f) {
+        engine::RaycastHit hit;
+        if (engine::Physics::Raycast(p + Vec3::up() * kGroundRayLift, Vec3::down(), hit, kGroundRayLift - dy,
+                                     GroundLayerMask, engine::QueryTriggers::Ignore))
+            dy = std::max(dy, hit.point.y - p.y);
+    }
+    const Vec3 next = p + flat + Vec3{0.f, dy, 0.f};
+    if (Finite(next)) body->SetPosition(next);
 }
 
 void SmartHumanoidAnimationController::TurnTowardsLook() {
@@ -197,10 +221,10 @@ void SmartHumanoidAnimationController::ApplyExtraTurnRotation() {
 void SmartHumanoidAnimationController::GroundCheck() {
     engine::Transform* body = rootTransform.get();
     engine::Rigidbody* rb = rigidBody.get();
+    (void)rb;
     const bool wasOnGround = onGround;
     if (velocity.y >= kRisingSpeed) return;  // rising: the flag stays
     onGround = false;
-    if (rb) rb->SetUseGravity(true);
     const Vec3 origin = body->position() + Vec3::up() * kGroundRayLift;
     groundHitCount = engine::Physics::RaycastNonAlloc(origin, Vec3::down(), groundHits, kGroundRayLength,
                                                       GroundLayerMask, engine::QueryTriggers::Collide);
@@ -224,7 +248,6 @@ void SmartHumanoidAnimationController::GroundCheck() {
         }
         break;
     }
-    if (onGround && rb) rb->SetUseGravity(false);
     if (!wasOnGround && onGround && OnFallImpactCallback) OnFallImpactCallback(std::abs(velocity.y));
 }
 
@@ -244,10 +267,6 @@ void SmartHumanoidAnimationController::HandleAirborneVelocities() {
     const float k = std::min(AirControl * dt, 1.f);
     velocity.x += (air.x - velocity.x) * k;
     velocity.z += (air.z - velocity.z) * k;
-    if (engine::Rigidbody* rb = rigidBody.get(); rb && !rb->isKinematic()) {
-        rb->SetUseGravity(true);
-        rb->AddForce(engine::Physics::gravity() * (GravityMultiplier - 1.f), engine::ForceMode::Acceleration);
-    }
 }
 
 void SmartHumanoidAnimationController::UpdateAnimator() {

@@ -5,11 +5,14 @@
 //
 // Rules and decisions:
 // - Init binds the NPC's animator, rigid body, main collider (its status's,
-//   else the NPC's own collider) and transform. The quiet NPC's body is
-//   kinematic and moved by its walk clip; while the motor drives it the body
-//   is dynamic with its tilt frozen, and the animator's own root motion is
-//   off: the motor reads the animator's last deltaPosition and turns it into
-//   velocity. DeInit gives the body and the animator back as they were.
+//   else the NPC's own collider) and transform. The NPC's body stays
+//   kinematic, as under its quiet controller: the motor keeps the velocity
+//   itself (the Part's rigid-body velocity), integrates gravity (times
+//   GravityMultiplier) while airborne and moves the body by velocity × frame
+//   time, sliding along static geometry a sphere cast on GroundLayerMask
+//   meets and stopping a fall on the ground below. The animator's own root
+//   motion is off: the motor reads its last deltaPosition and turns it into
+//   velocity. DeInit gives the animator back as it was.
 // - The root-motion step (delta position ÷ frame time) is skipped when the
 //   frame time is 0 (time scale 0): nothing is divided by it and the body
 //   keeps its velocity.
@@ -62,6 +65,8 @@ public:
     static constexpr float kStickyObstacleRange = 0.4f;  // m ahead
     static constexpr float kSmashClearRange = 5.f;       // m ahead of a "Robot"
     static constexpr float kSmashRayHeight = 3.f;        // m
+    static constexpr float kBodyCastRadius = 0.25f;      // m, the slide probe
+    static constexpr float kBodyCastHeight = 0.6f;       // m above the feet
 
     struct Input {
         engine::Vec3 CamMove;
@@ -120,12 +125,10 @@ private:
     void HandleAirborneVelocities();
     void UpdateAnimator();
     bool NothingAheadForSmash() const;
+    void MoveBody(float dt);
 
     bool inited_ = false;
-    bool bodyWasKinematic_ = true;
     bool animatorHadRootMotion_ = true;
-    engine::RigidbodyConstraints bodyConstraints_{};
-    bool hadMainCollider_ = false;
     engine::PhysicMaterial colliderMaterial_;
     bool isRobot_ = false;
 };

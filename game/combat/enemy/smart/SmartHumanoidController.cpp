@@ -17,11 +17,13 @@
 #include "engine/time/Time.h"
 #include "game/character/player/PlayerManager.h"
 #include "game/combat/enemy/HumanoidNPC.h"
+#include "game/combat/enemy/PedestrianHumanoidController.h"
 #include "game/combat/weapons/RangedWeapon.h"
 #include "game/combat/weapons/Weapon.h"
 #include "game/foundation/flow/GameManager.h"
 #include "game/foundation/world/SectorManager.h"
 #include "game/ui/items/PickUpManager.h"
+#include "game/vehicles/traffic/TrafficManager.h"
 
 namespace Game::Enemy {
 
@@ -203,16 +205,34 @@ void SmartHumanoidController::SearchForTarget() {
         SearchingStartTime = 0.f;
         BaseNPC* npc = CurrentControlledNpc.get();
         if (!npc) return;
+        BaseControllerNPC* quiet = nullptr;
         try {
-            npc->ChangeController(npc->QuietControllerType);  // releases this controller
+            npc->ChangeController(npc->QuietControllerType, quiet);  // releases this controller
         } catch (const engine::GameError& e) {
             engine::Log::Error("{}", e.what());
         }
+        // This controller may be back in its pool now: only the locals are used.
+        WalkOnFromNearestPavement(npc, dynamic_cast<PedestrianHumanoidController*>(quiet));
         return;
     }
     const Vec3 at = rootTransform->position() +
                     Vec3(engine::Random::Range(-1.f, 1.f), 0.f, engine::Random::Range(-1.f, 1.f));
     if (FollowPathTo(at)) moveToDestination = true;
+}
+
+void SmartHumanoidController::WalkOnFromNearestPavement(BaseNPC* npc, PedestrianHumanoidController* walker) {
+    if (!npc || !walker) return;
+    Traffic::TrafficManager* traffic = nullptr;
+    try {
+        traffic = &Traffic::TrafficManager::Instance();
+    } catch (const engine::GameError&) {
+        return;  // no traffic: no pavement map
+    }
+    const Vec3 at = npc->transform().position();
+    std::shared_ptr<Traffic::RoadPoint> from = traffic->FindClosestPedestrianPoint(at);
+    if (!from) from = traffic->FindClosestPedestrianPointFullSearch(at);
+    std::shared_ptr<Traffic::RoadPoint> to = from ? Traffic::TrafficManager::BestDestinationPoint(*from) : nullptr;
+    if (from && to) walker->InitPedestrianPath(from, to, 1);
 }
 
 bool SmartHumanoidController::FollowPathTo(Vec3 point) {

@@ -26,6 +26,9 @@
 //   a sideways step of 1 toward the free side (right unless the right
 //   sensor reports an obstacle and the left does not), still facing and
 //   aiming at the target.
+// - A pedestrian handed back walks on from the nearest pavement point (the
+//   traffic manager's pedestrian map): the quiet controller the pool hands
+//   out may still hold the route of the NPC that used it last.
 // - The player's current representation for re-targeting: the player's
 //   driver status while he sits at a wheel, else PlayerManager's
 //   PlayerAsTarget (his ragdoll's status while he lies as one, else him).
@@ -56,6 +59,7 @@ class Transform;
 namespace Game::Enemy {
 
 class BaseStatusNPC;
+class PedestrianHumanoidController;
 
 enum class ActionState : int32_t { None = 0, Waypoints = 1, Enemy = 2, RunOut = 3 };
 
@@ -162,6 +166,8 @@ private:
     void AggroOnHitEvent(HitEntity* disturber) { AddPersonalTarget(disturber); }
     void ResetSearchTimer(HitEntity*) { BackToTargetSearching = BackToTargetSearchingTime; }
     void SearchForTarget();
+    // A calmed-down pedestrian takes a route from the nearest pavement point.
+    static void WalkOnFromNearestPavement(BaseNPC* npc, PedestrianHumanoidController* walker);
     void UpdateEnemyState(float minRangeToTarget);
     void UpdateEnemyLostState();
     void RunAwayFromTarget(HitEntity* target);

@@ -307,7 +307,8 @@ TEST_F(DummyDriverTest, ALivingDriverPulledOutStandsAtTheDoorAndTurnsOnThePlayer
 
     StepSeconds(DummyDriver{}.getOutAnimationLength + 0.05);
     EXPECT_EQ(npc.transform().parent(), nullptr);
-    EXPECT_FALSE(npc.NPCRigidbody->isKinematic());
+    EXPECT_TRUE(npc.NPCRigidbody->isKinematic()) << "the smart controller's motor carries the body";
+    EXPECT_FALSE(npc.SpecificNpcLinks.ModelColliders.front()->isTrigger()) << "solid again";
     // Upright, facing the door's way (the free body may have been nudged
     // since, and the smart controller starts turning it to the hero).
     EXPECT_NEAR(npc.transform().eulerAngles().x, 0.f, 1.f);

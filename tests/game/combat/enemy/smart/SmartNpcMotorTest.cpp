@@ -62,7 +62,7 @@ TEST_F(SmartNpcMotorTest, ALandingReportsItsVerticalSpeedOnce) {
     EXPECT_GT(landings[0], 3.f) << "a 2 m fall with double gravity";
     EXPECT_TRUE(motor->onGround);
     EXPECT_NEAR(npc->transform().position().y, 0.f, 0.05f);
-    EXPECT_FALSE(npc->NPCRigidbody->isKinematic()) << "the motor drives a dynamic body";
+    EXPECT_TRUE(npc->NPCRigidbody->isKinematic()) << "the motor carries the body itself";
 }
 
 TEST_F(SmartNpcMotorTest, StandingTakesTheHighFrictionMaterialMovingNone) {
@@ -75,8 +75,12 @@ TEST_F(SmartNpcMotorTest, StandingTakesTheHighFrictionMaterialMovingNone) {
     Run(walk, 30);
     EXPECT_EQ(capsule->sharedMaterial().name, "ZeroFriction");
     EXPECT_GT(npc->transform().position().z, 0.5f) << "it moved";
-    motor->DeInit();
-    EXPECT_TRUE(npc->NPCRigidbody->isKinematic()) << "the quiet body is given back";
+    // A wall ahead: the body slides along it instead of passing through.
+    engine::GameObject* wall = engine::GameObject::Create("Wall");
+    wall->transform().SetPosition(npc->transform().position() + Vec3{0.f, 1.f, 1.5f});
+    wall->AddComponent<engine::BoxCollider>()->SetSize({4.f, 2.f, 0.2f});
+    Run(walk, 90);
+    EXPECT_LT(npc->transform().position().z, wall->transform().position().z - 0.1f) << "the wall holds it";
 }
 
 TEST_F(SmartNpcMotorTest, RisingFastKeepsTheGroundedFlag) {
@@ -84,10 +88,10 @@ TEST_F(SmartNpcMotorTest, RisingFastKeepsTheGroundedFlag) {
     Run({}, 3);
     ASSERT_TRUE(motor->onGround);
     npc->transform().SetPosition({0.f, 1.f, 0.f});
-    npc->NPCRigidbody->SetVelocity({0.f, 3.f, 0.f});
+    motor->velocity = {0.f, 3.f, 0.f};
     motor->Move({});
     EXPECT_TRUE(motor->onGround) << "rising at 3 m/s";
-    npc->NPCRigidbody->SetVelocity({0.f, 2.f, 0.f});
+    motor->velocity = {0.f, 2.f, 0.f};
     motor->Move({});
     EXPECT_FALSE(motor->onGround) << "rising at 2 m/s, 1 m up";
 }
