@@ -121,12 +121,16 @@ protected:
 };
 
 TEST_F(RegistryTest, OneDisturberAlarmsAtOnceThenAtMostEveryTwoSeconds) {
-    // Neutral: it stays within the alarm's reach (a coward would sprint out of it).
-    BaseStatusNPC* coward = Npc({0.f, 0.f, 8.f}, Faction::Civilian, ActionType::Neutral);
+    engine::GameObject* ground = engine::GameObject::Create("Ground");  // it stands while it flees
+    ground->transform().SetPosition({0.f, -0.5f, 0.f});
+    ground->AddComponent<engine::BoxCollider>()->SetSize({100.f, 1.f, 100.f});
+    BaseStatusNPC* coward = Npc({0.f, 0.f, 8.f}, Faction::Civilian, ActionType::Coward);
     StepSeconds(1.0);
     for (double gap : {0.0, 1.5, 0.6}) {  // at 0, 1.5 and 2.1 s
         StepSeconds(gap);
         Registry().OverallAlarm(player, nullptr, player->transform().position(), kAlarmRange);
+        // It flees on the spot, so it stays within the alarm's reach.
+        if (auto* smart = SmartOf(coward)) smart->RunSpeed = 0.f;
     }
     ASSERT_EQ(Alarms(coward), 2u);
     EXPECT_EQ(Targets(coward)->front().get(), player);

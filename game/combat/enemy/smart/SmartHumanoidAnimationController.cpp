@@ -165,6 +165,10 @@ void SmartHumanoidAnimationController::Move(const Input& input) {
     MoveBody(dt);
 }
 
+uint32_t SmartHumanoidAnimationController::GroundMask() const {
+    return GroundLayerMask != 0 ? GroundLayerMask : engine::kDefaultRaycastLayers;
+}
+
 void SmartHumanoidAnimationController::MoveBody(float dt) {
     engine::Transform* body = rootTransform.get();
     if (dt <= 0.f || !body) return;
@@ -177,7 +181,7 @@ void SmartHumanoidAnimationController::MoveBody(float dt) {
         const Vec3 dir = flat / along;
         engine::RaycastHit hit;
         if (engine::Physics::SphereCast(p + Vec3::up() * kBodyCastHeight, kBodyCastRadius, dir, hit,
-                                        along + kBodyCastRadius, GroundLayerMask, engine::QueryTriggers::Ignore)) {
+                                        along + kBodyCastRadius, GroundMask(), engine::QueryTriggers::Ignore)) {
             Vec3 n{hit.normal.x, 0.f, hit.normal.z};
             if (n.sqrMagnitude() > 1e-6f) {
                 n = n.normalized();
@@ -192,7 +196,7 @@ void SmartHumanoidAnimationController::MoveBody(float dt) {
     if (dy < 0.f) {
         engine::RaycastHit hit;
         if (engine::Physics::Raycast(p + Vec3::up() * kGroundRayLift, Vec3::down(), hit, kGroundRayLift - dy,
-                                     GroundLayerMask, engine::QueryTriggers::Ignore))
+                                     GroundMask(), engine::QueryTriggers::Ignore))
             dy = std::max(dy, hit.point.y - p.y);
     }
     const Vec3 next = p + flat + Vec3{0.f, dy, 0.f};
@@ -227,14 +231,14 @@ void SmartHumanoidAnimationController::GroundCheck() {
     onGround = false;
     const Vec3 origin = body->position() + Vec3::up() * kGroundRayLift;
     groundHitCount = engine::Physics::RaycastNonAlloc(origin, Vec3::down(), groundHits, kGroundRayLength,
-                                                      GroundLayerMask, engine::QueryTriggers::Collide);
+                                                      GroundMask(), engine::QueryTriggers::Collide);
     for (int i = 0; i < groundHitCount; ++i) {
         const engine::RaycastHit& hit = groundHits[size_t(i)];
         const engine::Collider* c = hit.collider.get();
         if (!c || c->isTrigger()) continue;
         onGround = true;
         const bool blockedAhead = engine::Physics::Raycast(origin, body->forward(), kStickyObstacleRange,
-                                                          GroundLayerMask, engine::QueryTriggers::Ignore);
+                                                          GroundMask(), engine::QueryTriggers::Ignore);
         if (velocity.y <= 0.f && !blockedAhead) {
             const float dt = engine::Time::deltaTime();
             const Vec3 p = body->position();

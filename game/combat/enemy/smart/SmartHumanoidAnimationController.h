@@ -19,7 +19,9 @@
 // - A grounded body whose animator gives no root motion (no animator, or a
 //   state without a moving clip) is moved at SpeedWithoutRootMotion m/s per
 //   unit of move amount, along its move (forward and strafe while aiming).
-// - Ground rays go into a fixed buffer of 5 hits.
+// - Ground rays go into a fixed buffer of 5 hits. A GroundLayerMask left at
+//   0 reads as the default raycast layers, so a template without one does
+//   not drop its NPC through the world.
 // - The look-at runs in the NPC animator's IK pass (OnAnimatorIK is called
 //   on the animator's object, so the controller forwards it through
 //   LookAtPass); it is off in game mode 2 (mission mode).
@@ -114,6 +116,8 @@ public:
     // The shock wave of a robot's ground smash, 1 m ahead.
     void Smash(Character::HitEntity* owner, engine::GameObject* ignored);
     bool CantMove() const;
+    // GroundLayerMask, or the default raycast layers when it is 0.
+    uint32_t GroundMask() const;
     // The look-at of the animator's IK pass.
     void LookAtPass();
 

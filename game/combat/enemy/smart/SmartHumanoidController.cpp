@@ -258,7 +258,7 @@ void SmartHumanoidController::UpdateEnemyState(float minRangeToTarget) {
     HitEntity* target = enemyTarget.get();
     if (!target) return;
     const Vec3 targetPos = target->transform().position();
-    uint32_t ground = AnimationController ? AnimationController->GroundLayerMask : 0u;
+    uint32_t ground = AnimationController ? AnimationController->GroundMask() : engine::kDefaultRaycastLayers;
     if (auto* players = Character::PlayerManager::TryInstance())
         if (auto* body = players->AnimationController.get())
             if (body->advancedSettings.GroundLayerMask != 0) ground = body->advancedSettings.GroundLayerMask;
