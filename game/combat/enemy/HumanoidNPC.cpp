@@ -15,6 +15,10 @@ void HumanoidNPC::Smash() {
 }
 
 void HumanoidNPC::OnAnimatorIK(int /*layer*/) {
+    if (auto* smart = dynamic_cast<SmartHumanoidController*>(CurrentController())) {
+        if (auto* motor = smart->AnimationController.get()) motor->LookAtPass();
+        return;
+    }
     engine::Animator* anim = NPCAnimator.get();
     auto* walker = GetComponentInChildren<PedestrianHumanoidController>();
     if (!anim || !walker) return;

@@ -22,9 +22,9 @@
 // - Ground rays go into a fixed buffer of 5 hits. A GroundLayerMask left at
 //   0 reads as the default raycast layers, so a template without one does
 //   not drop its NPC through the world.
-// - The look-at runs in the NPC animator's IK pass (OnAnimatorIK is called
-//   on the animator's object, so the controller forwards it through
-//   LookAtPass); it is off in game mode 2 (mission mode).
+// - The look-at runs in the NPC animator's IK pass, which HumanoidNPC hands
+//   to LookAtPass (a controller layer without an IK pass has none); it is
+//   off in game mode 2 (mission mode).
 // - CantMove is the animator's "ForceGet": the NPC is still stepping out of
 //   a vehicle. ForceGetOutReset, on the get-out states, clears it once per
 //   pass when the state has played 90 %.

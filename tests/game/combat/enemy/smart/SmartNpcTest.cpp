@@ -2,12 +2,14 @@
 // per-frame step, on real NPCs with a navigation mesh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/anim/animator/Animator.h"
 #include "engine/time/Time.h"
 #include "engine/render/camera/Camera.h"
 #include "game/foundation/world/SectorManager.h"
+#include "game/ui/items/PickUpManager.h"
 #include "tests/game/combat/enemy/smart/SmartNpcFixture.h"
 
 namespace smarttest {
@@ -385,6 +387,21 @@ INSTANTIATE_TEST_SUITE_P(Sides, BendTest,
                          ::testing::Values(BendCase{false, false, false, 0.f}, BendCase{true, false, false, 1.f},
                                            BendCase{true, true, true, 1.f}, BendCase{true, true, false, -1.f},
                                            BendCase{true, false, true, 1.f}));
+
+TEST_F(SmartNpcTest, AnArmedNpcDyingWithAGunDropsItsBulletsToItsLeft) {
+    auto* pickups = GameObject::Create("PickUps")->AddComponent<Game::UI::PickUpManager>();
+    HitEntity* gang = Disturber(Faction::Gang, {0.f, 0.f, 10.f});
+    HumanoidNPC* armed = nullptr;
+    SmartHumanoidController* smart = Smartened(armed, {}, ActionType::Agressive, gang, kArmedNpc);
+    ASSERT_NE(smart, nullptr);
+    const Vec3 left = armed->transform().position() - armed->transform().right();
+    Status(armed)->Die();
+    const auto bullets = std::find_if(pickups->requests.begin(), pickups->requests.end(),
+                                      [](const auto& r) { return r.kind == "Bullets"; });
+    ASSERT_NE(bullets, pickups->requests.end());
+    EXPECT_LT((bullets->position - left).magnitude(), 0.01f);
+    EXPECT_EQ(bullets->ammoType, int(::AmmoTypes::None)) << "the test pistol's kind";
+}
 
 TEST_F(SmartNpcTest, AFrameAtTimeScaleZeroPutsNoNaNAnywhere) {
     HitEntity* gang = Disturber(Faction::Gang, {0.f, 0.f, 6.f});
