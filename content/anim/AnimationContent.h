@@ -13,6 +13,9 @@ void RegisterHumanoidClips();
 void RegisterNpcClips();
 inline constexpr float kNpcGetUpFromBackLength = 1.2f;   // s
 inline constexpr float kNpcGetUpFromChestLength = 1.0f;  // s
+// The smart NPCs' "Npc.Sprint", ".Aim", ".Punch" and ".GetOut".
+inline constexpr float kNpcPunchLength = 0.5f;  // s
+inline constexpr float kNpcGetOutLength = 0.8f;  // s
 // The vault, wall-climb and flight clips ("Humanoid.ClimbLow", ".ClimbMedium",
 // ".WallHang", ".WallClimbUp" / "Down" / "Left" / "Right", ".FlyHover", ".FlyForward").
 void RegisterClimbFlightClips();

@@ -95,6 +95,30 @@ void RegisterNpcClips() {
         Pitch(c, HumanBone::Chest, Hold(15.f, 1.f));
         return c;
     });
+    // The smart NPC's sprint, aim (the right arm held out, no root motion:
+    // the motor side-steps the body itself), swing and the step out of a car.
+    AnimationClips::Register("Npc.Sprint", [] {
+        return Gait("Npc.Sprint", 0.55f, 55.f, 45.f, 45.f, 80.f, 18.f, 0.07f, 7.f);
+    });
+    AnimationClips::Register("Npc.Aim", [] {
+        AnimationClip c("Npc.Aim", 1.f, true);
+        Pitch(c, HumanBone::RightUpperArm, Hold(-85.f, 1.f));
+        Pitch(c, HumanBone::LeftUpperArm, Hold(-60.f, 1.f));
+        Pitch(c, HumanBone::LeftLowerArm, Hold(-30.f, 1.f));
+        return c;
+    });
+    AnimationClips::Register("Npc.Punch", [] {
+        AnimationClip c("Npc.Punch", kNpcPunchLength, true);
+        Pitch(c, HumanBone::RightUpperArm, Wave(-60.f, 30.f, kNpcPunchLength, 0.f, kNpcPunchLength));
+        Pitch(c, HumanBone::RightLowerArm, Wave(-50.f, 50.f, kNpcPunchLength, 0.25f, kNpcPunchLength));
+        Pitch(c, HumanBone::LeftUpperArm, Hold(-70.f, kNpcPunchLength));
+        Pitch(c, HumanBone::LeftLowerArm, Hold(-100.f, kNpcPunchLength));
+        Pitch(c, HumanBone::LeftUpperLeg, Hold(-15.f, kNpcPunchLength));
+        Pitch(c, HumanBone::LeftLowerLeg, Hold(20.f, kNpcPunchLength));
+        Pitch(c, HumanBone::Chest, Hold(10.f, kNpcPunchLength));
+        return c;
+    });
+    AnimationClips::Register("Npc.GetOut", [] { return GetUp("Npc.GetOut", kNpcGetOutLength, 30.f); });
     AnimationClips::Register("Npc.GetUpFromBack", [] { return GetUp("Npc.GetUpFromBack", kNpcGetUpFromBackLength, -40.f); });
     AnimationClips::Register("Npc.GetUpFromChest",
                              [] { return GetUp("Npc.GetUpFromChest", kNpcGetUpFromChestLength, 50.f); });

@@ -6,6 +6,7 @@
 #include "content/anim/AnimationContent.h"
 #include "content/Layers.h"
 #include "content/templates/heroes/BoneShapes.h"
+#include "content/templates/npcs/SmartNpcs.h"
 #include "engine/anim/animator/Animator.h"
 #include "engine/anim/animator/AnimatorController.h"
 #include "engine/anim/skeleton/Skeleton.h"
@@ -21,7 +22,6 @@
 #include "game/combat/enemy/PedestrianHumanoidController.h"
 #include "game/combat/enemy/ragdoll/Ragdoll.h"
 #include "game/combat/enemy/ragdoll/RagdollWakeUper.h"
-#include "game/combat/enemy/SmartHumanoidController.h"
 #include "game/combat/enemy/TalkingObject.h"
 
 namespace content {
@@ -37,6 +37,7 @@ constexpr float kCapsuleRadius = 0.3f;
 constexpr float kRagdollMass = 70.f;  // kg
 constexpr float kWalkSpeed = 1.5f;    // m/s, the walk clip's own
 constexpr float kStoppingDistance = 0.3f;
+constexpr float kNpcAimHeight = 1.4f;  // m
 
 BodyLook Look(engine::Color colour) {
     auto paint = std::make_shared<engine::Material>("PedestrianPaint");
@@ -103,6 +104,7 @@ void BuildPedestrian(GameObject& root, engine::Color colour, const char* ragdoll
 
     auto* status = root.AddComponent<Game::Enemy::HumanoidStatusNPC>();
     status->Faction = ::Faction::Civilian;
+    status->SetNPCShootVectorOffset({0.f, kNpcAimHeight, 0.f});  // aimed at and from the chest
     status->Ragdoll = Ref<GameObject>(Templates::Prototype(ragdollTemplate));
     status->RagdollWakeUper = Ref<GameObject>(Templates::Prototype(kNpcWakeUpTemplate));
     status->RagdollDestroyTime = kNpcRagdollDestroyTime;
@@ -119,11 +121,10 @@ void BuildPedestrian(GameObject& root, engine::Color colour, const char* ragdoll
     npc->NPCPhrases = Ref<Game::Combat::TalkingObject>(root.AddComponent<Game::Combat::TalkingObject>());
 }
 
-void RegisterPedestrian(const char* name, engine::Color colour) {
+void RegisterNpcShared() {
+    RegisterSmartControllers();
     if (!Templates::Exists(kPedestrianController)) {
         Templates::Register(kPedestrianController, BuildPedestrianController);
-        Templates::Register(kSmartController,
-                            [](GameObject& root) { root.AddComponent<Game::Enemy::SmartHumanoidController>(); });
         Templates::Register(kNpcChestSensorTemplate, [](GameObject& root) {
             root.layer = Layer::kCollisionSensor;
             auto* s = root.AddComponent<engine::SphereCollider>();
@@ -132,10 +133,23 @@ void RegisterPedestrian(const char* name, engine::Color colour) {
         });
         Templates::Register(kNpcWakeUpTemplate, BuildWakeUp);
     }
+}
+
+void RegisterRagdoll(const char* name, engine::Color colour) {
+    if (!Templates::Exists(name)) Templates::Register(name, [colour](GameObject& root) { BuildRagdoll(root, colour); });
+}
+
+void RegisterPedestrian(const char* name, engine::Color colour, Game::Enemy::ActionType temper) {
+    RegisterNpcShared();
     if (Templates::Exists(name)) return;
     const std::string ragdoll = std::string(name) + "Ragdoll";
-    Templates::Register(ragdoll, [colour](GameObject& root) { BuildRagdoll(root, colour); });
-    Templates::Register(name, [colour, ragdoll](GameObject& root) { BuildPedestrian(root, colour, ragdoll.c_str()); });
+    RegisterRagdoll(ragdoll.c_str(), colour);
+    Templates::Register(name, [colour, ragdoll, temper](GameObject& root) {
+        BuildPedestrian(root, colour, ragdoll.c_str());
+        auto& links = root.GetComponent<Game::Enemy::HumanoidNPC>()->SpecificNpcLinks;
+        links.SmartActionType = temper;
+        links.SmartSprintTime = kCivilianSprintTime;
+    });
 }
 
 }  // namespace content

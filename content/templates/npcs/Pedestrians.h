@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/render/drawables/Material.h"
+#include "game/combat/enemy/BaseNPC.h"
 
 namespace engine {
 class GameObject;
@@ -25,8 +26,13 @@ inline constexpr float kNpcRagdollDestroyTime = 10.f;  // s a dead pedestrian li
 // Builds a civilian pedestrian painted `colour` on `root`; its ragdoll is the
 // template `ragdollTemplate` (registered by RegisterPedestrian).
 void BuildPedestrian(engine::GameObject& root, engine::Color colour, const char* ragdollTemplate);
-// Registers the shared controller, wake-up and sensor templates (once) and
-// the pedestrian `name` with its ragdoll "<name>Ragdoll".
-void RegisterPedestrian(const char* name, engine::Color colour);
+// Registers the shared controller, wake-up and sensor templates (once).
+void RegisterNpcShared();
+// Registers a pedestrian's ragdoll painted `colour` as `name` (once).
+void RegisterRagdoll(const char* name, engine::Color colour);
+// Registers the shared templates and the pedestrian `name` of `temper` with
+// its ragdoll "<name>Ragdoll".
+void RegisterPedestrian(const char* name, engine::Color colour,
+                        Game::Enemy::ActionType temper = Game::Enemy::ActionType::Coward);
 
 }  // namespace content

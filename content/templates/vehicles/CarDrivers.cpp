@@ -18,7 +18,7 @@
 #include "game/combat/enemy/DriverStatus.h"
 #include "game/combat/enemy/HumanoidStatusNPC.h"
 #include "game/combat/enemy/PedestrianHumanoidController.h"
-#include "game/combat/enemy/SmartHumanoidController.h"
+#include "content/templates/npcs/SmartNpcs.h"
 #include "game/vehicles/car/Autopilot.h"
 #include "game/vehicles/car/DummyDriver.h"
 #include "game/vehicles/traffic/TrafficDriver.h"
@@ -139,8 +139,8 @@ void RegisterCarDriverTemplates() {
         root.AddComponent<engine::BoxCollider>()->SetSize({0.4f, 0.6f, 0.4f});
         root.AddComponent<Game::Combat::DriverStatus>();
     });
-    engine::Templates::Register(kDriverSmartControllerTemplate,
-                                [](GameObject& root) { root.AddComponent<Game::Enemy::SmartHumanoidController>(); });
+    RegisterSmartControllers();
+    engine::Templates::Register(kDriverSmartControllerTemplate, [](GameObject& root) { BuildSmartController(root, false); });
     engine::Templates::Register(kDriverPedestrianControllerTemplate, [](GameObject& root) {
         root.AddComponent<Game::Enemy::PedestrianHumanoidController>();
     });

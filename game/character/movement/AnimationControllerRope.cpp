@@ -49,7 +49,7 @@
 #include "game/character/rope/Swing.h"
 #include "game/character/player/PlayerManager.h"
 #include "game/combat/enemy/HumanoidStatusNPC.h"
-#include "game/combat/enemy/SmartHumanoidController.h"
+#include "game/combat/enemy/smart/SmartHumanoidController.h"
 #include "game/combat/enemy/ragdoll/RagdollWakeUper.h"
 #include "game/combat/targets/TargetController.h"
 #include "game/combat/targets/TargetManager.h"

@@ -54,6 +54,11 @@ public:
     }
 
     engine::GameObject* PlayerRagdoll() const { return playerRagdollInstance.get(); }
+    // What NPCs aim at: the status of the hero's ragdoll while he lies as
+    // one, else the Player.
+    Game::Character::HitEntity* PlayerAsTarget() const;
+    // The hero's body controller is getting into or out of a vehicle.
+    bool IsGettingInOrOut() const;
 
     // Seam for the registry's alarm (combat; PlayerManagerSignline.cpp): an
     // unobstructed line on PlayerSignlineMask from the player's aim point to

@@ -27,3 +27,20 @@ bool PlayerManager::OnPlayerSignline(HitEntity* target, float maxDistance) const
 }
 
 }  // namespace Game::Character
+
+namespace Game::Character {
+
+HitEntity* PlayerManager::PlayerAsTarget() const {
+    Character::Player* hero = Player.get();
+    if (!hero) return nullptr;
+    if (engine::GameObject* ragdoll = hero->CurrentRagdoll(); ragdoll && ragdoll->activeInHierarchy())
+        if (auto* status = ragdoll->GetComponent<HitEntity>()) return status;
+    return hero;
+}
+
+bool PlayerManager::IsGettingInOrOut() const {
+    const auto* body = AnimationController.get();
+    return body && body->CurAnimState() == CharacterController::AnimState::GetInOutVehicle;
+}
+
+}  // namespace Game::Character

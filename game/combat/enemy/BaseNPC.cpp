@@ -8,7 +8,7 @@
 #include "engine/physics/Physics.h"
 #include "game/character/sensors/CharacterSensors.h"
 #include "game/combat/enemy/BaseControllerNPC.h"
-#include "game/combat/enemy/SmartHumanoidController.h"
+#include "game/combat/enemy/smart/SmartHumanoidController.h"
 #include "game/combat/factions/FactionsManager.h"
 #include "game/foundation/pools/PoolManager.h"
 #include "game/foundation/world/SectorManager.h"

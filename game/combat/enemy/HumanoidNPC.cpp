@@ -3,7 +3,7 @@
 #include "engine/anim/animator/Animator.h"
 #include "engine/core/objects/Transform.h"
 #include "game/combat/enemy/PedestrianHumanoidController.h"
-#include "game/combat/enemy/SmartHumanoidController.h"
+#include "game/combat/enemy/smart/SmartHumanoidController.h"
 
 namespace Game::Enemy {
 
@@ -11,10 +11,14 @@ using engine::AvatarIKGoal;
 
 void HumanoidNPC::Smash() {
     if (auto* smart = dynamic_cast<SmartHumanoidController*>(CurrentController()))
-        smart->AnimationController.Smash(StatusNpc.get(), &gameObject());
+        if (auto* motor = smart->AnimationController.get()) motor->Smash(StatusNpc.get(), &gameObject());
 }
 
 void HumanoidNPC::OnAnimatorIK(int /*layer*/) {
+    if (auto* smart = dynamic_cast<SmartHumanoidController*>(CurrentController())) {
+        if (auto* motor = smart->AnimationController.get()) motor->LookAtPass();
+        return;
+    }
     engine::Animator* anim = NPCAnimator.get();
     auto* walker = GetComponentInChildren<PedestrianHumanoidController>();
     if (!anim || !walker) return;

@@ -2,7 +2,8 @@
 // of a rider. Smash hands the blow to the smart controller's animation side
 // (the status as owner, the NPC's own object ignored). In the animator's IK
 // pass, a pedestrian controller among the children that holds a prop puts
-// the hands and feet on the prop's goals; without IK the feet go free.
+// the hands and feet on the prop's goals; without IK the feet go free. Under
+// the smart controller the pass is its motor's look-at.
 #pragma once
 
 #include "game/combat/enemy/BaseNPC.h"

@@ -10,7 +10,7 @@
 #include "engine/time/Time.h"
 #include "game/character/body/HitEntity.h"
 #include "game/combat/enemy/DummyNPCSensor.h"
-#include "game/combat/enemy/SmartHumanoidController.h"
+#include "game/combat/enemy/smart/SmartHumanoidController.h"
 
 namespace Game::Enemy {
 

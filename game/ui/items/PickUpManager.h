@@ -16,9 +16,10 @@ public:
     enum class HealthPackType { Random = -1, Small = 0, Medium = 1, Large = 2 };
 
     struct Request {
-        std::string kind;  // "Money", "HealthPack" or "Energy"
+        std::string kind;  // "Money", "HealthPack", "Energy" or "Bullets"
         engine::Vec3 position;
         HealthPackType healthPack = HealthPackType::Random;
+        int ammoType = -1;  // the bullets' AmmoTypes
     };
 
     // The manager that woke last, or null.
@@ -29,6 +30,11 @@ public:
         requests.push_back({"HealthPack", position, type});
     }
     void GenerateEnergyOnPoint(engine::Vec3 position) { requests.push_back({"Energy", position}); }
+    // Rounds of a gun's ammunition kind (its AmmoTypes value), dropped by an armed NPC.
+    template <class AmmoKind>
+    void GenerateBulletsOnPoint(engine::Vec3 position, AmmoKind ammoType) {
+        requests.push_back({"Bullets", position, HealthPackType::Random, static_cast<int>(ammoType)});
+    }
 
     std::vector<Request> requests;
 

@@ -9,7 +9,7 @@
 #include "game/combat/enemy/DriverStatus.h"
 #include "game/combat/factions/FactionsManager.h"
 #include "game/combat/enemy/HumanoidStatusNPC.h"
-#include "game/combat/enemy/SmartHumanoidController.h"
+#include "game/combat/enemy/smart/SmartHumanoidController.h"
 #include "game/foundation/pools/PoolManager.h"
 #include "game/vehicles/car/Autopilot.h"
 #include "game/vehicles/car/DrivableVehicle.h"
@@ -223,8 +223,8 @@ engine::Routine DummyDriver::GetOutOfVehicle(bool force, Ref<Character::HitEntit
     SetBodySimulated(*npc, false);
     if (vehicle) npc->transform().SetParent(&vehicle->transform());
     initedStatusNpc = Ref<HumanoidStatusNPC>(StatusOf(npc));
-    if (smart) smart->AnimationController.StartInCar(vehicle ? vehicle->GetVehicleType() : VehicleType::Car, force,
-                                                      DriverDead);
+    if (auto* motor = smart ? smart->AnimationController.get() : nullptr)
+        motor->StartInCar(vehicle ? vehicle->GetVehicleType() : VehicleType::Car, force, DriverDead);
     co_await engine::EndOfFrame();
 
     npc = npcRef.get();
@@ -234,7 +234,7 @@ engine::Routine DummyDriver::GetOutOfVehicle(bool force, Ref<Character::HitEntit
         co_return;
     }
     smart = smartRef.get();
-    if (smart) smart->WeaponController.HideWeapon();
+    if (auto* hand = smart ? smart->WeaponController.get() : nullptr) hand->HideWeapon();
     SetControllerActive(smart, false);
     const int exitIndex = force ? DrivableVehicle::kForcedExit
                                 : (DriverDead ? DrivableVehicle::kDeadDriverExit : DrivableVehicle::kRightExit);
@@ -257,7 +257,7 @@ engine::Routine DummyDriver::GetOutOfVehicle(bool force, Ref<Character::HitEntit
         co_return;
     }
     smart = smartRef.get();
-    if (smart) smart->WeaponController.ShowWeapon();
+    if (auto* hand = smart ? smart->WeaponController.get() : nullptr) hand->ShowWeapon();
     SetControllerActive(smart, true);
     SetBodySimulated(*npc, true);
     npc->transform().SetParent(nullptr);

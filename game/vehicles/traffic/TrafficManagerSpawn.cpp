@@ -23,7 +23,7 @@
 #include "game/combat/enemy/BaseNPC.h"
 #include "game/combat/enemy/HumanoidStatusNPC.h"
 #include "game/combat/enemy/PedestrianHumanoidController.h"
-#include "game/combat/enemy/SmartHumanoidController.h"
+#include "game/combat/enemy/smart/SmartHumanoidController.h"
 #include "game/character/sensors/CharacterSensors.h"
 #include "game/foundation/pools/PoolManager.h"
 #include "game/foundation/world/SectorManager.h"

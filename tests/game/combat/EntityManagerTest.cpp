@@ -16,7 +16,7 @@
 #include "game/combat/enemy/BaseNPC.h"
 #include "game/combat/enemy/ragdoll/Ragdoll.h"
 #include "game/combat/enemy/ragdoll/RagdollWakeUper.h"
-#include "game/combat/enemy/SmartHumanoidController.h"
+#include "game/combat/enemy/smart/SmartHumanoidController.h"
 #include "game/foundation/pools/PoolManager.h"
 #include "game/foundation/profile/Preferences.h"
 #include "game/vehicles/car/VehicleStatus.h"
@@ -95,12 +95,20 @@ protected:
         status->Initialization(true);
         return status;
     }
-    // How often the NPC was turned on a disturber: its smart controller's personal targets.
+    // How often the NPC was turned on a disturber: the first naming makes it a
+    // personal target of the smart controller, the second puts it on the
+    // sight list as well.
+    static Game::Enemy::SmartHumanoidController* SmartOf(const BaseStatusNPC* npc) {
+        return dynamic_cast<Game::Enemy::SmartHumanoidController*>(npc->BaseNPC->CurrentController());
+    }
     static const std::vector<engine::Ref<HitEntity>>* Targets(const BaseStatusNPC* npc) {
-        auto* smart = dynamic_cast<Game::Enemy::SmartHumanoidController*>(npc->BaseNPC->CurrentController());
+        auto* smart = SmartOf(npc);
         return smart ? &smart->personalTargets : nullptr;
     }
-    static size_t Alarms(const BaseStatusNPC* npc) { return Targets(npc) ? Targets(npc)->size() : 0u; }
+    static size_t Alarms(const BaseStatusNPC* npc) {
+        auto* smart = SmartOf(npc);
+        return smart ? smart->personalTargets.size() + smart->targetInSightSensor.size() : 0u;
+    }
     void Wall(engine::Vec3 at) {
         engine::GameObject* wall = engine::GameObject::Create("Wall");
         wall->transform().SetPosition(at);
@@ -113,11 +121,16 @@ protected:
 };
 
 TEST_F(RegistryTest, OneDisturberAlarmsAtOnceThenAtMostEveryTwoSeconds) {
+    engine::GameObject* ground = engine::GameObject::Create("Ground");  // it stands while it flees
+    ground->transform().SetPosition({0.f, -0.5f, 0.f});
+    ground->AddComponent<engine::BoxCollider>()->SetSize({100.f, 1.f, 100.f});
     BaseStatusNPC* coward = Npc({0.f, 0.f, 8.f}, Faction::Civilian, ActionType::Coward);
     StepSeconds(1.0);
     for (double gap : {0.0, 1.5, 0.6}) {  // at 0, 1.5 and 2.1 s
         StepSeconds(gap);
         Registry().OverallAlarm(player, nullptr, player->transform().position(), kAlarmRange);
+        // It flees on the spot, so it stays within the alarm's reach.
+        if (auto* smart = SmartOf(coward)) smart->RunSpeed = 0.f;
     }
     ASSERT_EQ(Alarms(coward), 2u);
     EXPECT_EQ(Targets(coward)->front().get(), player);

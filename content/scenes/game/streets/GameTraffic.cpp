@@ -16,7 +16,8 @@
 #include "engine/ui/UiBuild.h"
 #include "game/combat/enemy/BaseNPC.h"
 #include "game/combat/enemy/PedestrianHumanoidController.h"
-#include "game/combat/enemy/SmartHumanoidController.h"
+#include "content/templates/npcs/SmartNpcs.h"
+#include "game/combat/enemy/smart/SmartHumanoidController.h"
 #include "game/vehicles/car/Autopilot.h"
 #include "game/vehicles/traffic/TrafficManager.h"
 #include "game/vehicles/traffic/VehicleDriversWeight.h"
@@ -38,8 +39,10 @@ void RegisterTrafficTemplates() {
     Templates::Register(kTransformerAutopilotTemplate,
                         [](GameObject& root) { root.AddComponent<Game::Vehicle::TransformerAutopilot>(); });
     const engine::Color colours[] = {{0.8f, 0.3f, 0.2f, 1}, {0.2f, 0.4f, 0.8f, 1}, {0.3f, 0.7f, 0.3f, 1}};
-    for (int i = 0; i < 3; ++i)
-        RegisterPedestrian(kPedestrianTemplates[i], colours[i]);
+    for (int i = 0; i < 3; ++i)  // the middle one stands its ground until badly hurt
+        RegisterPedestrian(kPedestrianTemplates[i], colours[i],
+                           i == 1 ? Game::Enemy::ActionType::Neutral : Game::Enemy::ActionType::Coward);
+    RegisterArmedNpcs();
 }
 
 std::shared_ptr<CarList> Cars() {

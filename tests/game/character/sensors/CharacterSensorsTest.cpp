@@ -15,7 +15,7 @@
 #include "game/character/body/HitEntity.h"
 #include "engine/audio/AudioClip.h"
 #include "game/combat/enemy/SimpleHumanoidController.h"
-#include "game/combat/enemy/SmartHumanoidController.h"
+#include "game/combat/enemy/smart/SmartHumanoidController.h"
 #include "game/combat/enemy/TalkingObject.h"
 #include "tests/support/Headless.h"
 

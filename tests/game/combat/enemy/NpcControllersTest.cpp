@@ -59,7 +59,7 @@ TEST_F(NpcControllersTest, AnAlarmOverThreeNpcsSwitchesTheTwoWithALinkAndLogsThe
         ASSERT_NE(Smart(n), nullptr);
         ASSERT_EQ(Smart(n)->personalTargets.size(), 1u);
         EXPECT_EQ(Smart(n)->personalTargets[0].get(), player);
-        EXPECT_EQ(Smart(n)->initBackToDummyLogicCalls, 1);
+        EXPECT_TRUE(Smart(n)->changeOnDummy);
     }
 
     // A killing hit on the one without the link still kills: registry, events, pool.
@@ -98,7 +98,7 @@ TEST_F(NpcControllersTest, TemperOfTheAlarmAndOfAHit) {
         if (!c.smart) continue;
         ASSERT_EQ(Smart(npc)->personalTargets.size(), 1u);
         EXPECT_EQ(Smart(npc)->personalTargets[0].get(), who);
-        EXPECT_EQ(Smart(npc)->initBackToDummyLogicCalls, 1);
+        EXPECT_TRUE(Smart(npc)->changeOnDummy);
     }
 }
 

@@ -24,7 +24,7 @@
 #include "game/combat/enemy/ragdoll/Ragdoll.h"
 #include "game/combat/enemy/ragdoll/RagdollWakeUper.h"
 #include "game/combat/enemy/SimpleHumanoidController.h"
-#include "game/combat/enemy/SmartHumanoidController.h"
+#include "game/combat/enemy/smart/SmartHumanoidController.h"
 #include "game/combat/enemy/TalkingObject.h"
 #include "game/combat/factions/FactionsManager.h"
 #include "game/foundation/pools/PoolManager.h"

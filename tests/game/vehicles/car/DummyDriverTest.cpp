@@ -4,6 +4,8 @@
 // side is the combat seams' recording doubles.
 #include <gtest/gtest.h>
 
+#include "engine/anim/animator/Animator.h"
+#include "engine/anim/animator/AnimatorController.h"
 #include "engine/core/objects/Instance.h"
 #include "game/character/player/Player.h"
 #include "game/character/player/PlayerManager.h"
@@ -13,7 +15,7 @@
 #include "game/combat/enemy/ragdoll/Ragdoll.h"
 #include "game/combat/enemy/ragdoll/RagdollDrowning.h"
 #include "game/combat/enemy/ragdoll/RagdollWakeUper.h"
-#include "game/combat/enemy/SmartHumanoidController.h"
+#include "game/combat/enemy/smart/SmartHumanoidController.h"
 #include "game/foundation/profile/Preferences.h"
 #include "game/vehicles/car/Autopilot.h"
 #include "game/vehicles/car/DummyDriver.h"
@@ -106,6 +108,11 @@ protected:
             if (pools->IsInUse(&n->gameObject())) out.push_back(n);
         return out;
     }
+    static int StartInCarCalls(BaseNPC& npc) {
+        int n = 0;
+        for (const auto& r : npc.NPCAnimator->records()) n += r.call == "SetTrigger";  // StartInCar is its one trigger
+        return n;
+    }
     static SmartHumanoidController* Smart(BaseNPC& npc) {
         return dynamic_cast<SmartHumanoidController*>(npc.currentNpcController.get());
     }
@@ -153,6 +160,15 @@ private:
             npc->StatusNpc = Ref<Game::Enemy::BaseStatusNPC>(status);
             status->BaseNPC = Ref<BaseNPC>(npc);
             npc->NPCRigidbody = Ref<engine::Rigidbody>(rb);
+            // The smart motor's get-out parameters, recorded.
+            auto* anim = root.AddComponent<engine::Animator>();
+            anim->SetController(engine::AnimatorController::Parse(
+                R"({"parameters":[{"name":"VehicleType","type":"int"},{"name":"ForceGet","type":"bool"},
+                                  {"name":"DeadInCar","type":"bool"},{"name":"StartInCar","type":"trigger"}],
+                    "layers":[{"name":"Base Layer","states":[{"name":"Idle"}]}]})",
+                "driver npc"));
+            anim->SetRecording(true);
+            npc->NPCAnimator = Ref<engine::Animator>(anim);
             npc->SpecificNpcLinks.ModelColliders.emplace_back(capsule);
             npc->Controllers.push_back({NPCControllerType::Smart, Ref<GameObject>(engine::Templates::Prototype(kSmart))});
             for (NPCControllerType quiet : {NPCControllerType::Simple, NPCControllerType::Pedestrian})
@@ -280,29 +296,33 @@ TEST_F(DummyDriverTest, ALivingDriverPulledOutStandsAtTheDoorAndTurnsOnThePlayer
     EXPECT_TRUE(npc.NPCRigidbody->isKinematic());
     EXPECT_FLOAT_EQ(Status(npc)->Health.Current, 42.f);
     ASSERT_NE(Smart(npc), nullptr);
-    EXPECT_EQ(Smart(npc)->AnimationController.startInCarCalls, 1);
+    EXPECT_EQ(StartInCarCalls(npc), 1);
     EXPECT_EQ(traffic->currentPedestrianCount, 1);
 
     Step();
     EXPECT_TRUE((npc.transform().position() - Exit(car, 0)->position()).magnitude() < 1e-4f);
     EXPECT_FALSE(pools->IsInUse(d.initedDriverModel.get())) << "the seated model is back in its pool";
     EXPECT_FALSE(Smart(npc)->gameObject().activeSelf());
-    EXPECT_TRUE(Smart(npc)->WeaponController.weaponHidden);
+    EXPECT_TRUE(Smart(npc)->WeaponController->weaponHidden);
 
     StepSeconds(DummyDriver{}.getOutAnimationLength + 0.05);
     EXPECT_EQ(npc.transform().parent(), nullptr);
-    EXPECT_FALSE(npc.NPCRigidbody->isKinematic());
-    // Upright, facing the door's way (the free body may have been nudged since).
+    EXPECT_TRUE(npc.NPCRigidbody->isKinematic()) << "the smart controller's motor carries the body";
+    EXPECT_FALSE(npc.SpecificNpcLinks.ModelColliders.front()->isTrigger()) << "solid again";
+    // Upright, facing the door's way (the free body may have been nudged
+    // since, and the smart controller starts turning it to the hero).
     EXPECT_NEAR(npc.transform().eulerAngles().x, 0.f, 1.f);
     EXPECT_NEAR(npc.transform().eulerAngles().z, 0.f, 1.f);
-    EXPECT_NEAR(npc.transform().eulerAngles().y, 45.f, 1.f);
+    EXPECT_NEAR(npc.transform().eulerAngles().y, 45.f, 5.f);
     EXPECT_EQ(npc.QuietControllerType, NPCControllerType::Pedestrian);
-    // The pull-out and the alarm it raised both turn it on the hero.
-    ASSERT_EQ(Smart(npc)->personalTargets.size(), 2u);
+    // The pull-out and the alarm it raised both turn it on the hero: the
+    // second naming puts him on the sight list too.
+    ASSERT_EQ(Smart(npc)->personalTargets.size(), 1u);
     EXPECT_EQ(Smart(npc)->personalTargets[0].get(), hero);
-    EXPECT_EQ(Smart(npc)->personalTargets[1].get(), hero);
+    ASSERT_EQ(Smart(npc)->targetInSightSensor.size(), 1u);
+    EXPECT_EQ(Smart(npc)->targetInSightSensor[0].get(), hero);
     EXPECT_TRUE(Smart(npc)->gameObject().activeSelf());
-    EXPECT_FALSE(Smart(npc)->WeaponController.weaponHidden);
+    EXPECT_FALSE(Smart(npc)->WeaponController->weaponHidden);
     EXPECT_FLOAT_EQ(BrakeOf(car), Game::Vehicle::DrivableVehicle::BrakeTorqueOnStart);
     EXPECT_FLOAT_EQ(factions->GetPlayerRelationsValue(Faction::Police), 0.f) << "no crime without force";
     EXPECT_EQ(exits, 1);
@@ -325,7 +345,7 @@ TEST_F(DummyDriverTest, ADeadDriverFallsOutAtTheRearDoorAsARagdollWithoutASlot) 
     d.InitOutOfVehicle(false, nullptr, false);  // the crew's DropPassangers
     ASSERT_EQ(Npcs().size(), 1u);
     BaseNPC& npc = *Npcs()[0];
-    EXPECT_TRUE(Smart(npc)->AnimationController.lastDead);
+    EXPECT_TRUE(npc.NPCAnimator->GetBool("DeadInCar"));
     Step();
     EXPECT_TRUE((npc.transform().position() - Exit(car, 4)->position()).magnitude() < 1e-4f);
     StepSeconds(1.6);
@@ -395,7 +415,8 @@ TEST_F(DummyDriverTest, ThePlayerKickingADriverOutIsACrime) {
     ASSERT_EQ(Npcs().size(), 1u);
     BaseNPC& npc = *Npcs()[0];
     ASSERT_NE(Smart(npc), nullptr);
-    EXPECT_EQ(Smart(npc)->personalTargets.size(), 2u) << "the kick and its alarm";
+    EXPECT_EQ(Smart(npc)->personalTargets.size(), 1u) << "the kick";
+    EXPECT_EQ(Smart(npc)->targetInSightSensor.size(), 1u) << "its alarm";
     EXPECT_NE(Status(npc)->currentWakeUper.get(), nullptr) << "knocked down, it may get up";
     EXPECT_FLOAT_EQ(factions->GetPlayerRelationsValue(Faction::Police), -1.f);
     EXPECT_EQ(traffic->currentPedestrianCount, 1);

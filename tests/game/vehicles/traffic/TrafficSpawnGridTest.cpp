@@ -13,7 +13,7 @@
 #include "game/character/player/PlayerManager.h"
 #include "game/combat/enemy/BaseNPC.h"
 #include "game/combat/enemy/PedestrianHumanoidController.h"
-#include "game/combat/enemy/SmartHumanoidController.h"
+#include "game/combat/enemy/smart/SmartHumanoidController.h"
 #include "tests/game/vehicles/roads/RoadTestMaps.h"
 #include "tests/game/vehicles/traffic/TrafficSpawnFixture.h"
 
@@ -221,9 +221,9 @@ TEST_F(TrafficSpawnGridTest, APedestrianOfAFactionHostileToThePlayerGoesSmartAga
         EXPECT_EQ(npc->currentControllerType, c.controller);
         EXPECT_EQ(npc->QuietControllerType, c.quiet);
         if (auto* smart = dynamic_cast<Game::Enemy::SmartHumanoidController*>(npc->currentNpcController.get())) {
-            ASSERT_EQ(smart->targets.size(), 1u);
-            EXPECT_EQ(smart->targets[0].get(), player);
-            EXPECT_EQ(smart->initBackToDummyLogicCalls, 1);
+            ASSERT_EQ(smart->targetInSightSensor.size(), 1u);
+            EXPECT_EQ(smart->targetInSightSensor[0].get(), player);
+            EXPECT_TRUE(smart->changeOnDummy);
         }
         if (auto* walk = dynamic_cast<Game::Enemy::PedestrianHumanoidController*>(npc->currentNpcController.get())) {
             EXPECT_EQ(walk->initPedestrianPathCalls, 1);
