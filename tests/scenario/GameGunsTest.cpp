@@ -20,7 +20,7 @@
 #include "engine/ui/widgets/Toggle.h"
 #include "game/character/player/Player.h"
 #include "game/combat/enemy/BaseNPC.h"
-#include "game/combat/enemy/SmartHumanoidController.h"
+#include "game/combat/enemy/smart/SmartHumanoidController.h"
 #include "game/combat/targets/TargetManager.h"
 #include "game/combat/weapons/AmmoManager.h"
 #include "game/combat/weapons/JointAmmoContainer.h"
