@@ -95,6 +95,7 @@ void SmartHumanoidController::Init(BaseNPC* controlledNPC) {
     if (Weapons::SmartHumanoidWeaponController* wc = WeaponController.get()) wc->Init(controlledNPC);
     attackDistance = MeleeAttackDistance;
     SwitchOnComfortWeapon(RangeAttackDistance);
+    TakeRangeFromGuns();
     if (engine::Collider* aim = AutoAimTrigger.get()) aim->SetEnabled(true);
     if (engine::NavMeshAgent* agent = NavMeshAgent.get()) agent->SetEnabled(true);
 
@@ -332,6 +333,24 @@ void SmartHumanoidController::RunAwayFromTarget(HitEntity* target) {
 }
 
 // ---- weapons ----
+
+void SmartHumanoidController::TakeRangeFromGuns() {
+    const Weapons::SmartHumanoidWeaponController* wc = WeaponController.get();
+    if (!wc) return;
+    for (const auto& ref : wc->Weapons) {
+        const Weapons::Weapon* w = ref.get();
+        if (!w || w->Archetype != Weapons::WeaponArchetype::Ranged) continue;
+        const auto* gun = dynamic_cast<const Weapons::RangedWeapon*>(w);
+        if (!gun) continue;
+        const float d = gun->RangedFireDistanceNPC;
+        if (!std::isfinite(d) || d <= 0.f) {
+            engine::Log::Warning("smart NPC: gun '{}' has a fire distance of {}; keeping {} m", gun->gameObject().name, d,
+                                 RangeAttackDistance);
+            continue;
+        }
+        RangeAttackDistance = d;  // the last gun listed wins
+    }
+}
 
 bool SmartHumanoidController::ChangeWeaponType(Weapons::WeaponArchetype archetype) {
     Weapons::SmartHumanoidWeaponController* wc = WeaponController.get();

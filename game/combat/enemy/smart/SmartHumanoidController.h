@@ -13,6 +13,10 @@
 //   and distances, kept when the object is created); Init then applies the
 //   NPC's links and weapons. A flight's clearing of IsFCKingManiac thus
 //   lasts one hand-out.
+// - The ranged attack distance is the RangedFireDistanceNPC of the last
+//   ranged gun in the weapon hand's list (the template's value without
+//   one); a gun whose distance is not a positive number is logged and
+//   passed over.
 // - DeInit clears the personal targets too: a pooled controller handed to
 //   another NPC hunts nobody.
 // - BackToTargetSearching runs down by the slow update's elapsed time, so
@@ -173,6 +177,8 @@ private:
     void RunAwayFromTarget(HitEntity* target);
     void SwitchOnComfortWeapon(float range);
     bool ChangeWeaponType(Weapons::WeaponArchetype archetype);
+    // RangeAttackDistance from the NPC-fire distance of the guns in hand.
+    void TakeRangeFromGuns();
     bool FollowPathTo(engine::Vec3 point);
     bool CurrentWeaponIsRanged() const;
     void Say(Combat::TalkingObject::PhraseType type);

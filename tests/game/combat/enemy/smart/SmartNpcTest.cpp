@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/anim/animator/Animator.h"
 #include "engine/time/Time.h"
@@ -318,6 +320,54 @@ TEST_F(SmartNpcTest, WithALoadedPistolItAimsFromAfarAndADryGunSendsItIn) {
     smart->SlowUpdate();
     EXPECT_TRUE(smart->moveToDestination) << "closing in with the fist";
 }
+
+struct GunRangeCase {
+    const char* name;
+    std::vector<float> guns;  // the NPC-fire distances of the guns in hand, in list order
+    float targetAt;           // m ahead
+    float expectedRange;
+    bool attacks, closesIn;
+};
+
+class GunRangeTest : public SmartNpcTest, public ::testing::WithParamInterface<GunRangeCase> {};
+
+TEST_P(GunRangeTest, TheGunsFireDistanceIsTheRangedAttackDistance) {
+    const GunRangeCase& p = GetParam();
+    HitEntity* gang = Disturber(Faction::Gang, {0.f, 0.f, p.targetAt});
+    HumanoidNPC* npc = nullptr;
+    SmartHumanoidController* smart = Smartened(npc, {}, ActionType::Agressive, gang, kArmedNpc);
+    ASSERT_NE(smart, nullptr);
+    npc->ChangeController(NPCControllerType::Simple);  // back in the pool, to be refitted
+
+    std::vector<Game::Weapons::RangedWeapon*> guns =
+        smart->gameObject().GetComponentsInChildren<Game::Weapons::RangedWeapon>(true);
+    ASSERT_EQ(guns.size(), 1u);
+    while (guns.size() < p.guns.size()) {
+        GameObject* g = GameObject::Create("ExtraGun", &smart->transform());
+        auto* gun = g->AddComponent<Game::Weapons::RangedWeapon>();
+        gun->Archetype = Game::Weapons::WeaponArchetype::Ranged;
+        gun->AmmoOutOfCartridgeCount = 24;
+        guns.push_back(gun);
+    }
+    for (size_t i = 0; i < p.guns.size(); ++i) guns[i]->RangedFireDistanceNPC = p.guns[i];
+
+    npc->OnAlarm(gang);
+    ASSERT_EQ(Smart(npc), smart) << "the pool hands the refitted controller out again";
+    EXPECT_FLOAT_EQ(smart->RangeAttackDistance, p.expectedRange);
+    smart->SlowUpdate();
+    ASSERT_NE(smart->WeaponController->CurrentWeapon(), nullptr);
+    ASSERT_EQ(smart->WeaponController->CurrentWeapon()->Archetype, Game::Weapons::WeaponArchetype::Ranged);
+    EXPECT_FLOAT_EQ(smart->attackDistance, p.expectedRange);
+    EXPECT_EQ(smart->attackEnemy, p.attacks);
+    EXPECT_EQ(smart->moveToDestination, p.closesIn);
+}
+
+INSTANTIATE_TEST_SUITE_P(Guns, GunRangeTest,
+                         ::testing::Values(GunRangeCase{"LongGun", {25.f}, 20.f, 25.f, true, false},
+                                           GunRangeCase{"ShortGun", {8.f}, 10.f, 8.f, false, true},
+                                           GunRangeCase{"LastGunListedWins", {25.f, 8.f}, 10.f, 8.f, false, true},
+                                           GunRangeCase{"BrokenDistanceIsPassedOver", {-1.f}, 10.f, 15.f, true, false}),
+                         [](const ::testing::TestParamInfo<GunRangeCase>& i) { return std::string(i.param.name); });
 
 TEST_F(SmartNpcTest, AHighTargetDoublesTheRangeAndOneTooHighIsNotWalkedTo) {
     GameObject* ledge = GameObject::Create("Ledge");
