@@ -5,7 +5,11 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
+#include "engine/storage/StoredSettings.h"
 #include "game/combat/skills/CombatSkill.h"
+#include "game/combat/skills/Powers.h"
+#include "game/services/ads/Data_Darnwick.h"
 
 using arenatest::BreakableObject;
 using arenatest::EnemyScript;
@@ -13,6 +17,7 @@ using arenatest::GameObject;
 using arenatest::Vec3;
 using Game::Combat::AttackType;
 using Game::Combat::CombatSkill;
+using Game::Combat::Powers;
 
 namespace {
 
@@ -160,6 +165,67 @@ TEST_F(PowerSkillTest, ContactHitsSkipTheDead) {
     CombatSkill* area = Area(AttackType::Smash);
     area->OnTriggerEnter(*near2->GetComponent<engine::CharacterController>());
     EXPECT_FLOAT_EQ(near2->currentHealth, 3.f);
+}
+
+TEST_F(PowerSkillTest, EachPressSpendsAStoredChargeOrAsksForAnAd) {
+    engine::StoredSettings& store = engine::StoredSettings::Current();
+    struct Press {
+        Powers power;
+        int stored;  // charges stored after the press
+        bool played;
+    };
+    const std::vector<Press> presses = {
+        {Powers::GrabNeck, 0, true},    {Powers::GrabNeck, 0, false},   {Powers::ClapWaves, 0, true},
+        {Powers::ClapWaves, -1, true},  {Powers::ClapWaves, -2, true},  {Powers::JumpStompX, 0, true},
+        {Powers::JumpStompX, -1, true},
+    };
+    for (const Press& p : presses) {
+        ::Data_Darnwick::currentAdId = 0;
+        const int used = hero->skillsUsed;
+        hero->powers = int32_t(p.power);
+        hero->OnSkill();
+        const std::string key = "skill_" + std::to_string(int(p.power) - 1);
+        EXPECT_EQ(store.GetInt(key, 1), p.stored) << key;
+        EXPECT_EQ(hero->skillsUsed - used, p.played ? 1 : 0) << key;
+        EXPECT_EQ(::Data_Darnwick::currentAdId, p.played ? 0 : 31) << key;
+        if (p.played) {
+            EXPECT_TRUE(HeroAnim().GetBool("PowerSkill"));
+        }
+        hero->SkillEnd();
+        EXPECT_FALSE(HeroAnim().GetBool("PowerSkill"));
+    }
+    for (int32_t outside : {0, 16}) {
+        hero->powers = outside;
+        hero->OnSkill();
+    }
+    EXPECT_EQ(engine::Log::CountContaining("is not a skill", engine::LogLevel::Error), 2);
+}
+
+TEST_F(PowerSkillTest, EndingASkillFreesTheCaughtAndHidesTheArea) {
+    Arena();
+    CombatSkill* grab = Area(AttackType::Grab);
+    hero->currentcombatSkill = engine::Ref<CombatSkill>(grab);
+    GameObject* prop = GameObject::Create("Prop");
+    hero->SkillProps = {engine::Ref<GameObject>(prop), {}};
+    hero->powers = int32_t(Powers::GrabNeck);
+    hero->OnSkill();
+    hero->PullEnemies(2.f);
+    StepSeconds(0.2);
+    hero->SetEnabled(false);  // the delayed end still comes
+    hero->SkillEndAfterTime(0.5f);
+    StepSeconds(0.3);
+    EXPECT_EQ(hero->skillEndCalls, 0);
+    StepSeconds(0.3);
+    EXPECT_EQ(hero->skillEndCalls, 1);
+    EXPECT_FALSE(grab->gameObject().activeSelf());
+    EXPECT_FALSE(prop->activeSelf());
+    EXPECT_FALSE(HeroAnim().GetBool("PowerSkill"));
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.f);
+    for (EnemyScript* e : {near1, near2}) {
+        EXPECT_TRUE(e->enabled());
+        EXPECT_EQ(LastInt(*e->animator.get(), "ChokeState"), 0);
+        EXPECT_FALSE(e->chockParticle->activeSelf());
+    }
 }
 
 }  // namespace
