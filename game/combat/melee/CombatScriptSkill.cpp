@@ -7,6 +7,7 @@
 #include "game/combat/skills/Powers.h"
 #include "game/services/ads/AdsManager.h"
 #include "game/services/ads/Data_Darnwick.h"
+#include "game/ui/hud/UIGame.h"
 
 namespace Game::Combat {
 
@@ -18,6 +19,11 @@ constexpr const char* kSubPower = "SubPower";
 // Skills that play with no charge left (their count goes below 0).
 bool AlwaysPlays(int32_t power) {
     return power == int32_t(Powers::ClapWaves) || power == int32_t(Powers::JumpStompX);
+}
+
+// The HUD's skill counters and ad markers follow the store.
+void ShowCharges() {
+    if (UI::UIGame* hud = UI::UIGame::Instance()) hud->UpdateSkillCounters();
 }
 }  // namespace
 
@@ -45,10 +51,12 @@ void CombatScript::OnSkill() {
     if (charges < 1 && !AlwaysPlays(powers)) {
         Data_Darnwick::currentAdId = Data_Darnwick::kSkillReward;
         if (AdsManager* ads = AdsManager::Instance()) ads->ShowRewarded(key);
+        ShowCharges();
         return;
     }
     settings.SetInt(key, charges - 1);
     settings.Save();
+    ShowCharges();
     if (engine::Animator* a = animator.get()) {
         a->SetInteger(kIndexSkill, powers);
         a->SetBool(kPowerSkill, true);

@@ -10,6 +10,7 @@
 #include "game/combat/skills/CombatSkill.h"
 #include "game/combat/skills/Powers.h"
 #include "game/services/ads/Data_Darnwick.h"
+#include "game/ui/hud/UIGame.h"
 
 using arenatest::BreakableObject;
 using arenatest::EnemyScript;
@@ -199,6 +200,21 @@ TEST_F(PowerSkillTest, EachPressSpendsAStoredChargeOrAsksForAnAd) {
         hero->OnSkill();
     }
     EXPECT_EQ(engine::Log::CountContaining("is not a skill", engine::LogLevel::Error), 2);
+}
+
+TEST_F(PowerSkillTest, TheSkillButtonSetsThePowerAndTheHudShowsTheCharges) {
+    auto* hud = GameObject::Create("Hud")->AddComponent<Game::UI::UIGame>();
+    for (int i = 0; i < 15; ++i) {
+        hud->skillCounterText.emplace_back(HudText(("Counter" + std::to_string(i)).c_str()));
+        hud->skillAd.emplace_back(GameObject::Create("Ad" + std::to_string(i)));
+        hud->skillAd.back()->SetActive(false);
+    }
+    pm->OnSkill(int(Powers::GrabNeck));
+    EXPECT_EQ(hero->powers, int32_t(Powers::GrabNeck));
+    EXPECT_EQ(hero->skillsUsed, 1);
+    EXPECT_EQ(hud->skillCounterText[7]->text, "0");
+    EXPECT_TRUE(hud->skillAd[7]->activeSelf());
+    EXPECT_FALSE(hud->skillAd[9]->activeSelf());
 }
 
 TEST_F(PowerSkillTest, EndingASkillFreesTheCaughtAndHidesTheArea) {
