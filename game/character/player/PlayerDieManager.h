@@ -2,11 +2,14 @@
 // kind (the first row of RagdolChangers for the kind), and the death sequence
 // with its respawn. So far a death is counted (`playerDeaths`) until the
 // sequence lands.
+// PlayerDiedEvent carries the game time of a death (raised by the death
+// sequence; the combos and buffs reset on it).
 // Set when created, and looked up in the scene on first use when missing.
 #pragma once
 
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/objects/Component.h"
 #include "engine/core/objects/GameObject.h"
 #include "engine/core/objects/Instance.h"
@@ -22,6 +25,7 @@ struct RagdolChanger {
 class PlayerDieManager : public engine::Behaviour {
 public:
     std::vector<RagdolChanger> RagdolChangers;
+    engine::Event<float> PlayerDiedEvent;  // PlayerDied(float timeOfDeath)
 
     static PlayerDieManager* Instance() { return engine::Instance<PlayerDieManager>::Find(); }
 

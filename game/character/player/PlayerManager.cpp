@@ -27,6 +27,7 @@ void PlayerManager::DeclareReceivers(engine::ReceiverTable& t) {
     t.Add("StartSnap", &PlayerManager::StartSnap);
     t.Add("ResetPlayer", &PlayerManager::ResetPlayer);
     t.Add("Attack", &PlayerManager::Attack);
+    t.Add("OnSkill", &PlayerManager::OnSkill);
     t.Add("MoveTowardsEnemy", &PlayerManager::MoveTowardsEnemy);
 }
 
@@ -85,6 +86,13 @@ void PlayerManager::SwitchSpawnedPlayers(int32_t index) {
 
 void PlayerManager::Attack() {
     if (Game::Combat::CombatScript* combat = combatScript.get()) combat->OnAttack();
+}
+
+void PlayerManager::OnSkill(int skillIndex) {
+    if (Game::Combat::CombatScript* combat = combatScript.get()) {
+        combat->powers = skillIndex;
+        combat->OnSkill();
+    }
 }
 
 void PlayerManager::MoveTowardsEnemy() {

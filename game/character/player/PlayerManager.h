@@ -102,6 +102,8 @@ public:
     // The HUD's Attack and Dash buttons: the melee attack, and the dash at the locked target.
     void Attack();
     void MoveTowardsEnemy();
+    // A skill button: the hero's current power becomes `skillIndex`, then its skill starts.
+    void OnSkill(int skillIndex);
     // Shows or hides the tutorial objects; time scale 0.2 while they show, else 1.
     void Tutorial(bool on);
     // When `snap` is set, moves the player at once; recorded until the body lands.

@@ -71,6 +71,7 @@ void CombatScript::DeclareReceivers(engine::ReceiverTable& t) {
     t.Add("OnCounter", &CombatScript::OnCounter);
     t.Add("OnSkill", &CombatScript::OnSkill);
     t.Add("SkillEnd", &CombatScript::SkillEnd);
+    DeclareSkillReceivers(t);
     t.Add("DamageEvent", &CombatScript::DamageEvent);
     t.Add("MoveTowardsAnimationEvent", &CombatScript::MoveTowardsAnimationEvent);
     t.Add("CustomMoveTowardsAnimationEvent", &CombatScript::CustomMoveTowardsAnimationEvent);

@@ -6,7 +6,7 @@
 // in its warning with a dodge and a riposte; the last hit on the last living
 // enemy plays the final blow (slow time, the last-hit camera); the HUD's hit
 // counter counts hits that come less than 3 s apart. The power skills' part
-// (charges, SkillEnd) lives in CombatScriptSkill.cpp.
+// (charges, the skill areas' events, SkillEnd) lives in CombatScriptSkill.cpp.
 //
 // Rules the code keeps (CombatScript.cpp, CombatScriptTime.cpp):
 // - The chain's arrays `attacks`, `attacksCoolDown` and `punchPositionIndex`
@@ -20,6 +20,11 @@
 // - The hit counter cancels only its own pending HideHit, never another
 //   pending call of the component (a SkillEnd).
 // - The target and the group are weak handles: a destroyed enemy reads as none.
+// - A `powers` outside 1..15 starts nothing and logs one error line.
+// - SkillEnd hands every enemy the current skill area caught back to the
+//   fight, so an interrupted grab leaves nobody frozen. SkillEndAfterTime's
+//   SkillEnd is a delayed call by name: it outlives a disabled script or an
+//   inactive object and is dropped with the component.
 // - The hero's triggers are set as flags where its controller declares the
 //   name as a bool: the body's "Dodge" is one, cleared by its dodge clip
 //   (AnimationController::ResetDodgeNow).
@@ -47,6 +52,7 @@ namespace Game::Combat {
 
 class EnemyDetection;
 class AttackTrailController;
+class CombatSkill;
 class ParticleSystemScript;
 
 class CombatScript : public engine::Behaviour {
@@ -131,9 +137,24 @@ public:
     bool ChainUsable() const;
 
     // --- power skills (CombatScriptSkill.cpp) ---
-    // The end of a power skill; counted in `skillEndCalls` until the skills land.
-    void SkillEnd() { ++skillEndCalls; }
+    std::vector<engine::Ref<engine::GameObject>> SkillProps;
+    engine::Ref<CombatSkill> currentcombatSkill, currentcombatSkillLongRange;
+
+    // The end of a power skill (also counted in `skillEndCalls`).
+    void SkillEnd();
     int skillEndCalls = 0;
+    // Time scale 1, "IndexSkill" 0, and SkillEnd after `endTime` seconds.
+    void SkillEndAfterTime(float endTime);
+    void TriggerSecondAnim();
+    void ShowPropOnly(int index);
+    void HideProp(int index);
+    // Forwarded to the current skill area when there is one.
+    void PullEnemies(float GrabHeight);
+    void SmashEnemies(float smashHeight);
+    void HulkRangeSmash();
+    void HulkClapSmash(int attackPower);
+    void VenomRangeSmash(int power);
+    void VenomPunchSmash(int power);
     // "skill_" + index: the stored charges of a skill (default 1).
     static std::string SkillKey(int32_t index) { return "skill_" + std::to_string(index); }
     // Uses a charge of the current power's skill, or, with none left, asks
@@ -142,6 +163,7 @@ public:
     int32_t skillsUsed = 0;
 
     static void DeclareReceivers(engine::ReceiverTable& t);
+    static void DeclareSkillReceivers(engine::ReceiverTable& t);
 
 protected:
     void Awake() override;

@@ -1,0 +1,247 @@
+// Power-skill areas among the arena's enemies on real physics: who a grab
+// catches, the lift and the slam with its hit, the area blows, the release
+// of caught enemies when a skill ends early, and contact hits on the dead.
+#include "tests/game/combat/enemy/arena/ArenaFixture.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/storage/StoredSettings.h"
+#include "game/combat/skills/CombatSkill.h"
+#include "game/combat/skills/Powers.h"
+#include "game/services/ads/Data_Darnwick.h"
+#include "game/ui/hud/UIGame.h"
+
+using arenatest::BreakableObject;
+using arenatest::EnemyScript;
+using arenatest::GameObject;
+using arenatest::Vec3;
+using Game::Combat::AttackType;
+using Game::Combat::CombatSkill;
+using Game::Combat::Powers;
+
+namespace {
+
+int LastInt(const engine::Animator& a, const std::string& name) {
+    int value = -1;
+    for (const auto& r : a.records())
+        if (r.call == "SetInteger" && r.name == name) value = int(r.value);
+    return value;
+}
+
+// The arena enemy's parameters and the grab's "ChokeState".
+std::shared_ptr<const engine::AnimatorController> ChokeFlags() {
+    static auto c = engine::AnimatorController::Parse(
+        R"({"parameters":[{"name":"Hit","type":"trigger"},{"name":"KnockDown","type":"trigger"},)"
+        R"({"name":"Death","type":"trigger"},{"name":"DeathHigh","type":"trigger"},{"name":"AirPunch","type":"trigger"},)"
+        R"({"name":"InputMagnitude","type":"float"},{"name":"StrafeDirection","type":"float"},)"
+        R"({"name":"Strafe","type":"bool"},{"name":"ChokeState","type":"int"}],)"
+        R"("layers":[{"name":"Base Layer","states":[{"name":"Idle"}]}]})",
+        "skill test");
+    return c;
+}
+
+class PowerSkillTest : public arenatest::ArenaTest {
+protected:
+    EnemyScript* Shadowed(Vec3 at, int32_t health = 3) {
+        EnemyScript* e = Enemy(at, health);
+        e->animator->SetController(ChokeFlags());
+        e->shadowEffect = engine::Ref<GameObject>(GameObject::Create("Shadow", &e->transform()));
+        e->chockParticle = engine::Ref<GameObject>(GameObject::Create("Choke", &e->transform()));
+        e->chockParticle->SetActive(false);
+        return e;
+    }
+    CombatSkill* Area(AttackType kind, bool activate = true) {
+        GameObject* g = GameObject::Create("Area");
+        g->SetActive(false);
+        auto* skill = g->AddComponent<CombatSkill>();
+        skill->attackType = kind;
+        skill->Activate = activate;
+        skill->CanCameraShake = false;
+        skill->Vibrate = false;
+        g->SetActive(true);
+        return skill;
+    }
+    bool Caught(const CombatSkill& s, const EnemyScript* e) const {
+        return std::count_if(s.enemies.begin(), s.enemies.end(), [e](const auto& r) { return r.get() == e; }) == 1;
+    }
+    void Arena() {
+        near1 = Shadowed({2.f, 0.f, 0.f});
+        near2 = Shadowed({0.f, 0.f, 3.f});
+        dead = Shadowed({-2.f, 0.f, 0.f});
+        crate = Crate({0.f, 0.5f, -2.f});
+        far = Shadowed({8.f, 0.f, 0.f});
+        Step(2);
+        dead->currentHealth = 0.f;
+    }
+    EnemyScript *near1 = nullptr, *near2 = nullptr, *dead = nullptr, *far = nullptr;
+    BreakableObject* crate = nullptr;
+};
+
+TEST_F(PowerSkillTest, AGrabCatchesTheLivingInsideLiftsAndSlamsThem) {
+    Arena();
+    CombatSkill* grab = Area(AttackType::Grab);
+    grab->attackMultiplier = 2;
+    ASSERT_EQ(grab->enemies.size(), 2u);
+    for (EnemyScript* e : {near1, near2}) {
+        EXPECT_TRUE(Caught(*grab, e));
+        EXPECT_FALSE(e->enabled());
+        EXPECT_EQ(LastInt(*e->animator.get(), "ChokeState"), 1);
+        EXPECT_FALSE(e->shadowEffect->activeSelf());
+        EXPECT_TRUE(e->chockParticle->activeSelf());
+    }
+    EXPECT_TRUE(far->shadowEffect->activeSelf());
+    const float y0 = near1->transform().position().y;
+
+    grab->PullEnemiesUp(2.f);
+    StepSeconds(0.6);
+    EXPECT_FLOAT_EQ(near1->transform().position().y, y0 + 2.f);
+    EXPECT_EQ(LastInt(*near1->animator.get(), "ChokeState"), 2);
+
+    grab->SmashEnemies(0.5f);
+    ASSERT_TRUE(StepWhile([&] { return !grab->enemies.empty(); }, 1.0));
+    for (EnemyScript* e : {near1, near2}) {
+        EXPECT_NEAR(e->transform().position().y, y0 + 0.5f, 0.01f);
+        EXPECT_TRUE(e->enabled());
+        EXPECT_EQ(LastInt(*e->animator.get(), "ChokeState"), 0);
+        EXPECT_FALSE(e->chockParticle->activeSelf());
+        EXPECT_FLOAT_EQ(e->currentHealth, 1.f);  // hit once, by 2
+    }
+    EXPECT_FLOAT_EQ(far->currentHealth, 3.f);
+}
+
+TEST_F(PowerSkillTest, ASlamWhileRisingStopsTheLiftAndLandsOnTheStartHeight) {
+    Arena();
+    CombatSkill* grab = Area(AttackType::Grab);
+    const float y0 = near1->transform().position().y;
+    grab->PullEnemiesUp(2.f);
+    StepSeconds(0.2);
+    EXPECT_GT(near1->transform().position().y, y0 + 0.5f);
+    grab->SmashEnemies(0.5f);
+    ASSERT_TRUE(StepWhile([&] { return !grab->enemies.empty(); }, 1.0));
+    EXPECT_NEAR(near1->transform().position().y, y0 + 0.5f, 0.01f);
+    EXPECT_EQ(LastInt(*near1->animator.get(), "ChokeState"), 0);
+    EXPECT_FLOAT_EQ(near1->currentHealth, 2.f);
+}
+
+TEST_F(PowerSkillTest, AClapKnocksDownEveryLivingEnemyInReach) {
+    Arena();
+    near1->currentHealth = near2->currentHealth = 5.f;
+    CombatSkill* clap = Area(AttackType::VenomSmasher);  // gathers only when it claps
+    EXPECT_TRUE(clap->enemies.empty());
+    clap->HulkClapSmash(3);
+    for (EnemyScript* e : {near1, near2}) {
+        EXPECT_EQ(arenatest::ArenaTest::LastTrigger(*e->animator.get()), "KnockDown");
+        EXPECT_FLOAT_EQ(e->currentHealth, 2.f);
+        EXPECT_TRUE(e->enabled());
+    }
+    EXPECT_FLOAT_EQ(far->currentHealth, 3.f);
+    EXPECT_FLOAT_EQ(dead->currentHealth, 0.f);
+}
+
+TEST_F(PowerSkillTest, ReleasingAnInterruptedGrabFreesEveryCaughtEnemy) {
+    Arena();
+    CombatSkill* grab = Area(AttackType::Grab);
+    grab->PullEnemiesUp(2.f);
+    StepSeconds(0.2);
+    grab->Release();
+    StepSeconds(0.5);
+    for (EnemyScript* e : {near1, near2}) {
+        EXPECT_TRUE(e->enabled());
+        EXPECT_EQ(LastInt(*e->animator.get(), "ChokeState"), 0);
+        EXPECT_FALSE(e->chockParticle->activeSelf());
+    }
+}
+
+TEST_F(PowerSkillTest, ContactHitsSkipTheDead) {
+    Arena();
+    CombatSkill* touch = Area(AttackType::Smash, false);
+    touch->OnParticleCollision(dead->gameObject());
+    touch->OnTriggerEnter(*dead->GetComponent<engine::CharacterController>());
+    EXPECT_FLOAT_EQ(dead->currentHealth, 0.f);
+    EXPECT_TRUE(arenatest::ArenaTest::Triggers(*dead->animator.get()).empty());
+    touch->OnParticleCollision(near1->gameObject());
+    EXPECT_FLOAT_EQ(near1->currentHealth, 2.f);
+    // An area that gathers ignores touches.
+    CombatSkill* area = Area(AttackType::Smash);
+    area->OnTriggerEnter(*near2->GetComponent<engine::CharacterController>());
+    EXPECT_FLOAT_EQ(near2->currentHealth, 3.f);
+}
+
+TEST_F(PowerSkillTest, EachPressSpendsAStoredChargeOrAsksForAnAd) {
+    engine::StoredSettings& store = engine::StoredSettings::Current();
+    struct Press {
+        Powers power;
+        int stored;  // charges stored after the press
+        bool played;
+    };
+    const std::vector<Press> presses = {
+        {Powers::GrabNeck, 0, true},    {Powers::GrabNeck, 0, false},   {Powers::ClapWaves, 0, true},
+        {Powers::ClapWaves, -1, true},  {Powers::ClapWaves, -2, true},  {Powers::JumpStompX, 0, true},
+        {Powers::JumpStompX, -1, true},
+    };
+    for (const Press& p : presses) {
+        ::Data_Darnwick::currentAdId = 0;
+        const int used = hero->skillsUsed;
+        hero->powers = int32_t(p.power);
+        hero->OnSkill();
+        const std::string key = "skill_" + std::to_string(int(p.power) - 1);
+        EXPECT_EQ(store.GetInt(key, 1), p.stored) << key;
+        EXPECT_EQ(hero->skillsUsed - used, p.played ? 1 : 0) << key;
+        EXPECT_EQ(::Data_Darnwick::currentAdId, p.played ? 0 : 31) << key;
+        if (p.played) {
+            EXPECT_TRUE(HeroAnim().GetBool("PowerSkill"));
+        }
+        hero->SkillEnd();
+        EXPECT_FALSE(HeroAnim().GetBool("PowerSkill"));
+    }
+    for (int32_t outside : {0, 16}) {
+        hero->powers = outside;
+        hero->OnSkill();
+    }
+    EXPECT_EQ(engine::Log::CountContaining("is not a skill", engine::LogLevel::Error), 2);
+}
+
+TEST_F(PowerSkillTest, TheSkillButtonSetsThePowerAndTheHudShowsTheCharges) {
+    auto* hud = GameObject::Create("Hud")->AddComponent<Game::UI::UIGame>();
+    for (int i = 0; i < 15; ++i) {
+        hud->skillCounterText.emplace_back(HudText(("Counter" + std::to_string(i)).c_str()));
+        hud->skillAd.emplace_back(GameObject::Create("Ad" + std::to_string(i)));
+        hud->skillAd.back()->SetActive(false);
+    }
+    pm->OnSkill(int(Powers::GrabNeck));
+    EXPECT_EQ(hero->powers, int32_t(Powers::GrabNeck));
+    EXPECT_EQ(hero->skillsUsed, 1);
+    EXPECT_EQ(hud->skillCounterText[7]->text, "0");
+    EXPECT_TRUE(hud->skillAd[7]->activeSelf());
+    EXPECT_FALSE(hud->skillAd[9]->activeSelf());
+}
+
+TEST_F(PowerSkillTest, EndingASkillFreesTheCaughtAndHidesTheArea) {
+    Arena();
+    CombatSkill* grab = Area(AttackType::Grab);
+    hero->currentcombatSkill = engine::Ref<CombatSkill>(grab);
+    GameObject* prop = GameObject::Create("Prop");
+    hero->SkillProps = {engine::Ref<GameObject>(prop), {}};
+    hero->powers = int32_t(Powers::GrabNeck);
+    hero->OnSkill();
+    hero->PullEnemies(2.f);
+    StepSeconds(0.2);
+    hero->SetEnabled(false);  // the delayed end still comes
+    hero->SkillEndAfterTime(0.5f);
+    StepSeconds(0.3);
+    EXPECT_EQ(hero->skillEndCalls, 0);
+    StepSeconds(0.3);
+    EXPECT_EQ(hero->skillEndCalls, 1);
+    EXPECT_FALSE(grab->gameObject().activeSelf());
+    EXPECT_FALSE(prop->activeSelf());
+    EXPECT_FALSE(HeroAnim().GetBool("PowerSkill"));
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.f);
+    for (EnemyScript* e : {near1, near2}) {
+        EXPECT_TRUE(e->enabled());
+        EXPECT_EQ(LastInt(*e->animator.get(), "ChokeState"), 0);
+        EXPECT_FALSE(e->chockParticle->activeSelf());
+    }
+}
+
+}  // namespace
