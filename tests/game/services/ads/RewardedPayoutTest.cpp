@@ -326,7 +326,7 @@ TEST_F(RewardedPayoutTest, ALevelUnlockAdUnlocksItsLevelAndMovesNoPack) {
     levels->WatchVideo(4);
     levels->numToUnlockLevel = 7;  // the ticket keeps the level asked for
     Settle();
-    EXPECT_EQ(Preferences::Instance().GetLevelUnlock(), 4);
+    EXPECT_EQ(Preferences::Instance().GetLevelUnlock(), 5);  // button 4 unlocked: a count of five
     EXPECT_EQ(Settings().GetInt("Gems100Count"), 0);
     EXPECT_EQ(Settings().GetInt("Cash1000Count"), 0);
     EXPECT_EQ(MoneyDelta(), 0);
