@@ -77,9 +77,8 @@ protected:
         hud->characterButtonTimer = engine::Ref<Game::UI::CharacterButtonTimer>(heroOffer);
         shop = GameObject::Create("Shop")->AddComponent<Shop>();
         robots = GameObject::Create("ShopMainMenu")->AddComponent<ShopMainMenu>();
-        robots->RobotsList.resize(2);
-        robots->RobotsList[1].price = 500;
-        robots->currentSelected = 1;
+        robots->RobotsList.resize(1);
+        robots->RobotsList[0].price = 500;  // shown first, not owned
         weapons = GameObject::Create("WeaponDialogPanel")->AddComponent<WeaponDialogPanel>();
         wheel = GameObject::Create("FortuneWheel")->AddComponent<FortuneWheel>();
         bonus = GameObject::Create("DailyBonusesManager")->AddComponent<DailyBonusesManager>();
@@ -167,7 +166,7 @@ struct ProbeAccess : RewardedPayoutTest {
                  return int(given.size() == 1 && given[0].first == kFirstWeaponId + 3);
              }},
             {15, [](RewardedPayoutTest& t) { return int(Self(t).GemsDelta() == 50); }},
-            {16, [](RewardedPayoutTest& t) { return int(Self(t).robots->RobotsList[1].purchased); }},
+            {16, [](RewardedPayoutTest& t) { return int(Self(t).robots->RobotsList[0].purchased); }},
             {17, [](RewardedPayoutTest& t) { return int(Self(t).results->doubleRewards); }},
             {18, [](RewardedPayoutTest& t) { return int(Self(t).shop->giveItemCalls); }},
             {19, [](RewardedPayoutTest& t) { return int(Hud(t).currentMultiple == UIGame::kFirstMultiple + 1); }},
