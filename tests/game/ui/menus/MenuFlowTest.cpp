@@ -1,6 +1,7 @@
 // The menu's flow through the panel manager: the mode and sky choices with
 // their events and where they lead, the way back from the shop, the rewarded
-// requests and the configured pages.
+// requests and the configured pages; the new game, the return to the level
+// list and the restore button.
 #include <nlohmann/json.hpp>
 
 #include "engine/core/objects/GameObject.h"
@@ -15,7 +16,18 @@
 #include "game/services/ads/Data_Darnwick.h"
 #include "game/services/analytics/firebasecall.h"
 #include "game/services/config/GlobalConstant.h"
+#include "engine/ui/UiBuild.h"
+#include "engine/ui/widgets/Button.h"
+#include "game/character/info/PlayerInfoManager.h"
+#include "game/character/stats/StatsList.h"
+#include "game/foundation/flow/MApplication.h"
+#include "game/foundation/profile/BaseProfile.h"
+#include "game/ui/menus/MainMenuManager.h"
 #include "game/ui/menus/MenuPanelManager.h"
+#include "game/ui/menus/MenuPieces.h"
+#include "game/ui/menus/UIMenu.h"
+#include "game/ui/menus/UniversalYesNoPanel.h"
+#include "tests/support/FirstRun.h"
 #include "tests/support/Headless.h"
 
 using namespace engine;
@@ -34,6 +46,7 @@ protected:
         StoredSettings::Current().SetString("PPAccepted", "Yes");
         PrivacyGate::SetOpen(true);
         ads = GameObject::Create("Ads")->AddComponent<AdsManager>();
+        GameObject::Create("PlayerInfo")->AddComponent<PlayerInfoManager>();
         data = GameObject::Create("Data")->AddComponent<Data_Darnwick>();
         GameObject& g = *GameObject::Create("MenuManager");
         m = g.AddComponent<MenuPanelManager>();
@@ -52,6 +65,7 @@ protected:
     }
     void TearDown() override {
         GlobalConstant::CareerModeOff = 0;
+        MApplication::MenuState = Constants::MenuState::None;
         ServiceSettings().ClearOverrides();
         HeadlessTest::TearDown();
         Preferences::ResetInstance();
@@ -210,6 +224,104 @@ TEST_F(MenuFlowTest, PagesAreTheConfiguredLinksAndAnEmptyOneOpensNothing) {
     ASSERT_EQ(opened.size(), before + 2);
     EXPECT_EQ(opened[before], "https://store.example/privacy");
     EXPECT_EQ(opened[before + 1], "https://store.example/game3");
+}
+
+class NewGameTest : public MenuFlowTest {
+protected:
+    void SetUp() override {
+        MenuFlowTest::SetUp();
+        using Game::GlobalComponent::BaseProfile;
+        test::SkipFirstRunBenchmark();
+        BaseProfile::SetMusicVolume(0.25f);
+        BaseProfile::SetSoundVolume(0.5f);
+        BaseProfile::StoreValue(7, std::string(Game::Character::Stats::kStatsListNames[0]));
+        PlayerInfoManager::SetMoney(700);
+        PlayerInfoManager::SetGems(40);
+        settings().SetInt("Money", 9000);  // a stale mirror
+        settings().SetInt("CharacterSelected", 2);
+        Canvas& canvas = ui::CreateCanvas("Canvas");
+        canvas.gameObject().AddComponent<Game::UI::UniversalYesNoPanel>();
+        GameObject* loading = GameObject::Create("LoadingPanel");
+        loading->SetActive(false);
+        menu = GameObject::Create("UIMenu")->AddComponent<Game::UI::UIMenu>();
+        menu->PanelManager = Ref<MenuPanelManager>(m);
+        menu->LoadingPanel = Ref<Animator>(loading->AddComponent<Animator>());
+        Step();
+    }
+    static StoredSettings& settings() { return StoredSettings::Current(); }
+    static Game::UI::UniversalYesNoPanel& Question() { return *Game::UI::UniversalYesNoPanel::Instance(); }
+    static std::string StatKey() {
+        return std::string(Game::GlobalComponent::BaseProfile::kKeyPrefix) +
+               std::string(Game::Character::Stats::kStatsListNames[0]);
+    }
+    Game::UI::UIMenu* menu = nullptr;
+};
+
+TEST_F(NewGameTest, AcceptedClearsProgressKeepsTheSystemSettingsAndMendsTheMirrors) {
+    using Game::GlobalComponent::BaseProfile;
+    menu->StartNewGame();
+    ASSERT_TRUE(Question().open());
+    Question().YesClick();
+    EXPECT_FALSE(settings().HasKey(StatKey()));
+    EXPECT_FLOAT_EQ(BaseProfile::MusicVolume(), 0.25f);
+    EXPECT_FLOAT_EQ(BaseProfile::SoundVolume(), 0.5f);
+    EXPECT_TRUE(BaseProfile::GetValue<bool>("PerformanceDetected"));
+    EXPECT_EQ(PlayerInfoManager::Gems(), 0);
+    EXPECT_EQ(settings().GetInt("Gems", -1), 0);
+    EXPECT_EQ(settings().GetInt("Money", -1), PlayerInfoManager::Money());
+    EXPECT_EQ(settings().GetInt("CharacterSelected", -1), 0);
+    EXPECT_EQ(m->GetCurrentPanel(), menu->LoadingPanel.get());
+}
+
+TEST_F(NewGameTest, DeclinedChangesNothing) {
+    const std::vector<std::string> keys = settings().Keys();
+    menu->StartNewGame();
+    Question().NoClick();
+    EXPECT_EQ(settings().Keys(), keys);
+    EXPECT_TRUE(settings().HasKey(StatKey()));
+    EXPECT_EQ(PlayerInfoManager::Money(), 700);
+    EXPECT_EQ(PlayerInfoManager::Gems(), 40);
+    EXPECT_EQ(settings().GetInt("Money"), 9000);
+    EXPECT_EQ(settings().GetInt("CharacterSelected"), 2);
+    EXPECT_EQ(m->GetCurrentPanel(), nullptr);
+}
+
+TEST_F(MenuFlowTest, AReturnForTheLevelListOpensItFirstOnce) {
+    auto visit = [this] {
+        GameObject& g = *GameObject::Create("Visit");
+        g.SetActive(false);
+        auto* panels = g.AddComponent<MenuPanelManager>();
+        GameObject* mainPanel = GameObject::Create("MainPanel");
+        GameObject* levelsPanel = GameObject::Create("LevelsPanel");
+        panels->FirstOpen = Ref<Animator>(mainPanel->AddComponent<Animator>());
+        auto* pre = g.AddComponent<MenuPreSetter>();
+        pre->menuPanelManager = Ref<MenuPanelManager>(panels);
+        pre->LevelsPanel = Ref<Animator>(levelsPanel->AddComponent<Animator>());
+        g.SetActive(true);
+        Step();
+        return panels->GetCurrentPanel() == pre->LevelsPanel.get();
+    };
+    MApplication::MenuState = Constants::MenuState::Levels;
+    EXPECT_TRUE(visit());
+    EXPECT_EQ(MApplication::MenuState, Constants::MenuState::None);
+    EXPECT_FALSE(visit());
+}
+
+TEST_F(MenuFlowTest, TheRestoreButtonWorksOnceAMissionIsComplete) {
+    for (int done : {0, 1}) {
+        SCOPED_TRACE(done);
+        StoredSettings::Current().SetInt("MissionComplete", done);
+        GameObject& g = *GameObject::Create("MainMenuManager");
+        g.SetActive(false);
+        auto* manager = g.AddComponent<MainMenuManager>();
+        GameObject* restore = GameObject::Create("Restore");
+        restore->AddComponent<Button>();
+        manager->restoreBtn = Ref<GameObject>(restore);
+        g.SetActive(true);
+        EXPECT_EQ(restore->GetComponent<Button>()->interactable(), done > 0);
+        GameObject::Destroy(&g);
+        Step();
+    }
 }
 
 }  // namespace
