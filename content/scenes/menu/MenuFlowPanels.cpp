@@ -4,6 +4,7 @@
 
 #include "engine/core/objects/GameObject.h"
 #include "engine/ui/UiBuild.h"
+#include "engine/ui/widgets/Mask.h"
 #include "game/foundation/flow/AsyncSceneLoader.h"
 #include "game/ui/menus/LevelSelection.h"
 #include "game/ui/menus/MenuPanelManager.h"
@@ -15,7 +16,7 @@ namespace {
 
 using namespace engine;
 
-constexpr Color kPanelColour{0.06f, 0.08f, 0.14f, 0.95f};
+constexpr Color kPanelColour{0.06f, 0.08f, 0.14f, 1.f};
 constexpr Color kLevelColour{0.2f, 0.45f, 0.8f, 1.f};
 constexpr Color kLockColour{0.1f, 0.1f, 0.1f, 0.8f};
 constexpr Color kMarkerColour{1.f, 0.84f, 0.f, 1.f};
@@ -35,9 +36,10 @@ constexpr RobotPlan kRobots[] = {{"Scout", 0, false, {0.7f, 0.7f, 0.75f, 1.f}},
                                  {"Warden", 800, false, {0.35f, 0.75f, 0.35f, 1.f}}};
 
 RectTransform& Panel(const char* name, RectTransform& canvas, const char* title) {
-    Image& panel = ui::CreateImage(name, canvas, {0.5f, 0.5f}, {}, {1600.f, 900.f}, kPanelColour);
+    // Wider and taller than the reference screen: each panel is the whole screen.
+    Image& panel = ui::CreateImage(name, canvas, {0.5f, 0.5f}, {}, {2400.f, 1200.f}, kPanelColour);
     RectTransform& p = *panel.GetComponent<RectTransform>();
-    ui::CreateText("Title", p, {0.5f, 1.f}, {0.f, -70.f}, {1400.f, 80.f}, title, 56);
+    ui::CreateText("Title", p, {0.5f, 1.f}, {0.f, -130.f}, {1400.f, 80.f}, title, 56);
     panel.gameObject().SetActive(false);
     return p;
 }
@@ -47,7 +49,7 @@ Button& Choice(RectTransform& p, const char* name, Vec2 at, const char* label) {
 }
 
 void Back(RectTransform& p, MenuPanelManager& m, const char* method, GameObject* arg) {
-    Button& b = ui::CreateButton("Back", p, {0.f, 0.f}, {170.f, 80.f}, {260.f, 90.f}, "Back", 36);
+    Button& b = ui::CreateButton("Back", p, {0.5f, 0.f}, {-700.f, 150.f}, {260.f, 90.f}, "Back", 36);
     if (arg) {
         b.onClick.calls.Add(&m, method, Ref<Object>(arg));
     } else {
@@ -56,25 +58,31 @@ void Back(RectTransform& p, MenuPanelManager& m, const char* method, GameObject*
 }
 
 void BuildLevels(RectTransform& p, MenuPanelManager& m) {
-    RectTransform& view = ui::CreateRect("View", p, {0.5f, 0.5f}, {0.f, -20.f}, {1800.f, 420.f});
+    // The view shows one page; the content's left edge sits on the view's
+    // left edge, moved left a page at a time.
+    RectTransform& view = ui::CreateRect("View", p, {0.5f, 0.5f}, {-900.f, -20.f}, {1800.f, 420.f});
+    view.SetPivot({0.f, 0.5f});
+    view.gameObject().AddComponent<RectMask2D>();
     RectTransform& content = ui::CreateRect("Content", view, {0.f, 0.5f}, {0.f, 0.f}, {5400.f, 0.f});
+    content.SetPivot({0.f, 0.5f});
     auto& list = *p.gameObject().AddComponent<LevelSelection>();
     list.mainMenuManager = Ref<MenuPanelManager>(&m);
     list.content = Ref<RectTransform>(&content);
     list.levelScrolls = {{"Career", kLevels, 5400.f}, {"Missions", kLevels, 5400.f}};
     for (int i = 0; i < kLevels; ++i) {
-        const float x = 180.f + static_cast<float>(i % LevelSelection::kLevelsPerPage) * 360.f +
+        const float x = 30.f + static_cast<float>(i % LevelSelection::kLevelsPerPage) * 360.f +
                         static_cast<float>(i / LevelSelection::kLevelsPerPage) * LevelSelection::kPageWidth;
         Button& b = ui::CreateButton("Level" + std::to_string(i + 1), content, {0.f, 0.5f}, {x, 0.f},
                                      {300.f, 300.f}, std::to_string(i + 1), 72);
         RectTransform& r = *b.GetComponent<RectTransform>();
-        // children 0..3 after the label: unlocked, selected marker, lock, next unlocked
-        r.transform().GetChild(0)->SetSiblingIndex(3);
+        // children 0..3: unlocked, selected marker, lock, next unlocked; the label goes after them
+        Transform* label = r.transform().GetChild(0);
         ui::CreateImage("Unlocked", r, {1.f, 1.f}, {-30.f, -30.f}, {40.f, 40.f}, kUnlockedColour).gameObject().SetActive(false);
         ui::CreateImage("Selected", r, {0.5f, 0.f}, {0.f, -30.f}, {260.f, 24.f}, kMarkerColour).gameObject().SetActive(false);
         Image& lock = ui::CreateImage("Lock", r, {0.5f, 0.5f}, {}, {300.f, 300.f}, kLockColour);
-        ui::CreateText("Label", *lock.GetComponent<RectTransform>(), {0.5f, 0.5f}, {}, {280.f, 80.f}, "Locked", 40);
+        ui::CreateText("Label", *lock.GetComponent<RectTransform>(), {0.5f, 0.f}, {0.f, 50.f}, {280.f, 60.f}, "Locked", 36);
         ui::CreateImage("NextUnlocked", r, {0.f, 1.f}, {30.f, -30.f}, {40.f, 40.f}, kUnlockedColour).gameObject().SetActive(false);
+        label->SetAsLastSibling();
         b.onClick.calls.Add(&list, "SelectLevel", i + 1);
         list.ModeLevels.emplace_back(&b.gameObject());
     }
@@ -105,16 +113,16 @@ void BuildShop(RectTransform& p, MenuPanelManager& m) {
                  .gameObject());
         shop.RobotsList.push_back(robot);
     }
-    Button& equip = ui::CreateButton("Equip", p, {1.f, 0.f}, {-220.f, 80.f}, {360.f, 100.f}, "Equip", 44);
+    Button& equip = ui::CreateButton("Equip", p, {0.5f, 0.f}, {600.f, 150.f}, {360.f, 100.f}, "Equip", 44);
     equip.onClick.calls.Add(&shop, "Equip");
-    Button& buy = ui::CreateButton("Buy", p, {1.f, 0.f}, {-220.f, 80.f}, {360.f, 100.f}, "Buy", 44);
+    Button& buy = ui::CreateButton("Buy", p, {0.5f, 0.f}, {600.f, 150.f}, {360.f, 100.f}, "Buy", 44);
     buy.onClick.calls.Add(&shop, "Buy");
-    Button& free = ui::CreateButton("Free", p, {1.f, 0.f}, {-220.f, 200.f}, {360.f, 100.f}, "Free (ad)", 40);
+    Button& free = ui::CreateButton("Free", p, {0.5f, 0.f}, {600.f, 270.f}, {360.f, 100.f}, "Free (ad)", 40);
     free.onClick.calls.Add(&shop, "WatchVideoForFreeItem");
     shop.EquipButton = Ref<GameObject>(&equip.gameObject());
     shop.BuyButton = Ref<GameObject>(&buy.gameObject());
     shop.FreeButton = Ref<GameObject>(&free.gameObject());
-    Text& poor = ui::CreateText("NotEnoughMoney", p, {0.5f, 0.f}, {0.f, 200.f}, {900.f, 60.f}, "Not enough money", 40);
+    Text& poor = ui::CreateText("NotEnoughMoney", p, {0.5f, 0.f}, {0.f, 160.f}, {900.f, 60.f}, "Not enough money", 40);
     poor.gameObject().SetActive(false);
     shop.NotEnoughMoney = Ref<GameObject>(&poor.gameObject());
     Back(p, m, "ShopBack", nullptr);
@@ -155,7 +163,7 @@ void BuildMenuFlowPanels(AsyncSceneLoader* loader) {
         Choice(sky, skies[i], {(static_cast<float>(i) - 1.5f) * 380.f, 0.f}, skies[i])
             .onClick.calls.Add(&m, "SelectSky", i);
     Back(sky, m, "SwitchPanal", &mode.gameObject());
-    Button& close = ui::CreateButton("Close", soon, {0.5f, 0.f}, {0.f, 120.f}, {300.f, 90.f}, "OK", 40);
+    Button& close = ui::CreateButton("Close", soon, {0.5f, 0.f}, {0.f, 200.f}, {300.f, 90.f}, "OK", 40);
     close.onClick.calls.Add(&soon.gameObject(), "SetActive", false);
     BuildLevels(levels, m);
     BuildShop(shop, m);
