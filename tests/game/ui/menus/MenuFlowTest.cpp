@@ -16,6 +16,7 @@
 #include "game/services/ads/Data_Darnwick.h"
 #include "game/services/analytics/firebasecall.h"
 #include "game/services/config/GlobalConstant.h"
+#include "engine/time/Time.h"
 #include "engine/ui/UiBuild.h"
 #include "engine/ui/widgets/Button.h"
 #include "game/character/info/PlayerInfoManager.h"
@@ -322,6 +323,44 @@ TEST_F(MenuFlowTest, TheRestoreButtonWorksOnceAMissionIsComplete) {
         GameObject::Destroy(&g);
         Step();
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuFlowTest, TheVehicleChoiceIsStoredOnceWhenShownAndAgainWhenHidden) {
+    StoredSettings& s = StoredSettings::Current();
+    GameObject& g = *GameObject::Create("Vehicle");
+    g.SetActive(false);
+    auto* v = g.AddComponent<VehicleSelected>();
+    v->vehicleCategory = "Cars";
+    v->selected = "Jeep";
+    g.SetActive(true);
+    EXPECT_EQ(s.GetString("VehicleSelectedCars"), "Jeep");
+    v->selected = "Truck";
+    g.SetActive(false);
+    EXPECT_EQ(s.GetString("VehicleSelectedCars"), "Truck") << "hiding stores it again";
+    s.SetString("VehicleSelectedCars", "Bike");
+    g.SetActive(true);
+    EXPECT_EQ(s.GetString("VehicleSelectedCars"), "Bike") << "showing keeps a stored choice";
+}
+
+TEST_F(MenuFlowTest, TheWaitingPanelRunsItsCallbackAfterTwoEndsOfFrame) {
+    GameObject& g = *GameObject::Create("Waiting");
+    auto* w = g.AddComponent<WaitingPanelController>();
+    Step();
+    int ran = 0;
+    const int frame = Time::frameCount();
+    w->StartWaiting([&] { ++ran; });
+    EXPECT_EQ(w->timer, static_cast<float>(frame + 10));
+    Step();
+    EXPECT_EQ(ran, 0);
+    Step();
+    EXPECT_EQ(ran, 1);
+    Step(12);
+    EXPECT_EQ(w->timer, 0.f);
+    EXPECT_EQ(ran, 1);
 }
 
 }  // namespace
