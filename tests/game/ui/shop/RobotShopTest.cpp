@@ -16,12 +16,12 @@ using namespace engine;
 
 namespace {
 
-struct RobotSpec {
+struct RobotPlan {
     const char* name;
     int32_t price;
     bool gems;
 };
-constexpr RobotSpec kRobots[] = {{"Scout", 0, false}, {"Brawler", 500, false}, {"Titan", 300, true},
+constexpr RobotPlan kRobots[] = {{"Scout", 0, false}, {"Brawler", 500, false}, {"Titan", 300, true},
                                  {"Warden", 800, false}};
 
 class RobotShopTest : public test::HeadlessTest {
@@ -60,11 +60,11 @@ protected:
         shop->PriceType = Ref<Image>(&ui::CreateImage("PriceType", *canvas, {}, {}, {10.f, 10.f}));
         shop->Cash = cash;
         shop->Gem = gem;
-        for (const RobotSpec& spec : kRobots) {
+        for (const RobotPlan& plan : kRobots) {
             ShopRobots r;
-            r.Name = spec.name;
-            r.price = spec.price;
-            r.gemPrice = spec.gems;
+            r.Name = plan.name;
+            r.price = plan.price;
+            r.gemPrice = plan.gems;
             r.Robot = Object("Robot");
             r.SelectedButton = Object("Mark");
             r.NameText = Ref<Text>(Label("Name"));
