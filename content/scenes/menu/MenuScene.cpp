@@ -3,6 +3,7 @@
 #include "content/scenes/demo/DemoCanvas.h"
 #include "content/scenes/demo/DemoScene.h"
 #include "content/scenes/menu/MenuCredits.h"
+#include "content/scenes/menu/MenuFlowPanels.h"
 #include "content/scenes/ServicesContent.h"
 #include "engine/core/objects/GameObject.h"
 #include "engine/core/objects/Scene.h"
@@ -13,6 +14,7 @@
 #include "game/foundation/world/LightMapsManager.h"
 #include "game/foundation/flow/LoadSceneController.h"
 #include "game/foundation/world/MainMenuSwitcher.h"
+#include "game/ui/menus/MenuPanelManager.h"
 
 namespace content {
 
@@ -67,6 +69,12 @@ void BuildPlay() {
     play.onClick.calls.Add(controller, "Load");
     AddMenuPacks(root);
     BuildMenuCredits(root);
+    BuildMenuFlowPanels(loader);
+    if (GameObject* flow = GameObject::Find(kMenuFlowObject)) {
+        auto* panels = flow->GetComponent<MenuPanelManager>();
+        Button& modes = ui::CreateButton("Modes", root, {0.5f, 1.f}, {0.f, -90.f}, {420.f, 110.f}, "Modes", 48);
+        modes.onClick.calls.Add(panels, "SwitchPanal", Ref<Object>(panels->ModeSelectionPanal.get()));
+    }
 }
 
 }  // namespace

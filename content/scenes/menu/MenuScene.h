@@ -1,6 +1,7 @@
-// The menu scene, a shell for now: the Play button loads "Game" in the
-// background behind a progress bar, and the sky is day or night at random.
-// In a window the demo world is the backdrop.
+// The menu scene: the Play button loads "Game" in the background behind a
+// progress bar; the Modes button opens the way through mode and sky to the
+// city, the level list or the robot shop (MenuFlowPanels.h). The sky is day
+// or night at random. In a window the demo world is the backdrop.
 #pragma once
 
 namespace engine {

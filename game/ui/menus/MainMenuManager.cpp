@@ -6,6 +6,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/objects/Receivers.h"
 #include "engine/core/objects/Scene.h"
+#include "engine/storage/StoredSettings.h"
+#include "engine/ui/widgets/Button.h"
 #include "game/character/info/PlayerInfoManager.h"
 #include "game/services/ads/RewardedCounters.h"
 #include "game/services/analytics/firebasecall.h"
@@ -41,7 +43,18 @@ void Grant(PlayerInfoType kind, int32_t amount, engine::Ref<engine::GameObject> 
 
 MainMenuManager* MainMenuManager::Instance() { return engine::Instance<MainMenuManager>::TryGet(); }
 
-void MainMenuManager::Awake() { engine::Instance<MainMenuManager>::Set(this); }
+void MainMenuManager::Awake() {
+    engine::Instance<MainMenuManager>::Set(this);
+    if (engine::GameObject* restore = restoreBtn.get()) {
+        if (engine::Button* b = restore->GetComponent<engine::Button>())
+            b->SetInteractable(engine::StoredSettings::Current().GetInt(kMissionCompleteKey) > 0);
+    }
+}
+
+#if HEROCITY_DEVELOPMENT_BUILD
+void MainMenuManager::AddCash() { PlayerInfoManager::ChangeInfoValue(PlayerInfoType::Money, kDebugGrant, false); }
+void MainMenuManager::AddGems() { PlayerInfoManager::ChangeInfoValue(PlayerInfoType::Gems, kDebugGrant, false); }
+#endif
 
 void MainMenuManager::OnDestroy() { engine::Instance<MainMenuManager>::Clear(this); }
 
@@ -49,6 +62,10 @@ void MainMenuManager::DeclareReceivers(engine::ReceiverTable& t) {
     Behaviour::DeclareReceivers(t);
     t.Add("ShowRewarded", static_cast<void (MainMenuManager::*)(int32_t)>(&MainMenuManager::ShowRewarded));
     t.Add("SelectButton", &MainMenuManager::SelectButton);
+#if HEROCITY_DEVELOPMENT_BUILD
+    t.Add("AddCash", &MainMenuManager::AddCash);
+    t.Add("AddGems", &MainMenuManager::AddGems);
+#endif
 }
 
 void MainMenuManager::FreeCashGranted() { Grant(PlayerInfoType::Money, kFreeCash, &MainMenuManager::MoneyAnimation); }

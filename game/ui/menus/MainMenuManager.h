@@ -1,6 +1,9 @@
-// The main menu's manager. So far its two free grants, which pay class-wide
-// (the rewarded payouts call them in "Game" too, where they only change the
-// balance), and the rewarded store packs of the menu's buttons.
+// The main menu's manager: its two free grants, which pay class-wide (the
+// rewarded payouts call them in "Game" too, where they only change the
+// balance), and the rewarded store packs of the menu's buttons. When it
+// wakes the restore button can be pressed exactly when a mission has been
+// completed ("MissionComplete" above 0). AddCash/AddGems (+5000) exist only
+// in development builds: a release build compiles none of them.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +15,12 @@ class MainMenuManager : public engine::Behaviour {
 public:
     static constexpr int32_t kFreeCash = 1000;
     static constexpr int32_t kFreeGems = 10;
+    static constexpr const char* kMissionCompleteKey = "MissionComplete";
+#if HEROCITY_DEVELOPMENT_BUILD
+    static constexpr int32_t kDebugGrant = 5000;
+    void AddCash();
+    void AddGems();
+#endif
 
     // Stays set after the menu scene is left only while its object lives.
     static MainMenuManager* Instance();

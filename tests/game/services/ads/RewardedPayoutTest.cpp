@@ -77,6 +77,8 @@ protected:
         hud->characterButtonTimer = engine::Ref<Game::UI::CharacterButtonTimer>(heroOffer);
         shop = GameObject::Create("Shop")->AddComponent<Shop>();
         robots = GameObject::Create("ShopMainMenu")->AddComponent<ShopMainMenu>();
+        robots->RobotsList.resize(1);
+        robots->RobotsList[0].price = 500;  // shown first, not owned
         weapons = GameObject::Create("WeaponDialogPanel")->AddComponent<WeaponDialogPanel>();
         wheel = GameObject::Create("FortuneWheel")->AddComponent<FortuneWheel>();
         bonus = GameObject::Create("DailyBonusesManager")->AddComponent<DailyBonusesManager>();
@@ -164,7 +166,7 @@ struct ProbeAccess : RewardedPayoutTest {
                  return int(given.size() == 1 && given[0].first == kFirstWeaponId + 3);
              }},
             {15, [](RewardedPayoutTest& t) { return int(Self(t).GemsDelta() == 50); }},
-            {16, [](RewardedPayoutTest& t) { return int(Self(t).robots->giveFreeItemCalls); }},
+            {16, [](RewardedPayoutTest& t) { return int(Self(t).robots->RobotsList[0].purchased); }},
             {17, [](RewardedPayoutTest& t) { return int(Self(t).results->doubleRewards); }},
             {18, [](RewardedPayoutTest& t) { return int(Self(t).shop->giveItemCalls); }},
             {19, [](RewardedPayoutTest& t) { return int(Hud(t).currentMultiple == UIGame::kFirstMultiple + 1); }},
@@ -326,7 +328,7 @@ TEST_F(RewardedPayoutTest, ALevelUnlockAdUnlocksItsLevelAndMovesNoPack) {
     levels->WatchVideo(4);
     levels->numToUnlockLevel = 7;  // the ticket keeps the level asked for
     Settle();
-    EXPECT_EQ(Preferences::Instance().GetLevelUnlock(), 4);
+    EXPECT_EQ(Preferences::Instance().GetLevelUnlock(), 5);  // button 4 unlocked: a count of five
     EXPECT_EQ(Settings().GetInt("Gems100Count"), 0);
     EXPECT_EQ(Settings().GetInt("Cash1000Count"), 0);
     EXPECT_EQ(MoneyDelta(), 0);

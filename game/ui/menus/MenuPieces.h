@@ -1,0 +1,77 @@
+// The menu's small helpers.
+//
+// MenuPreSetter: when it wakes the time scale is 1, and when the game asked
+// for the level list (MApplication::MenuState Levels) its panel manager opens
+// `LevelsPanel` first; the request is then cleared, so the next visit opens
+// the main menu.
+// MainMenu: `BackToMenu` hides the mode panel.
+// DummyPowerMainMenuAnim: `PlayeClip`, an animation event of the menu hero,
+// plays the object's own sound source when it has one.
+// VehicleSelected: when enabled, stores `selected` under "VehicleSelected" +
+// `vehicleCategory` unless the key exists; when disabled, stores it again
+// when the key exists.
+// WaitingPanelController: `StartWaiting(callback)` sets `timer` to the frame
+// number + 10 and, while the panel is active, runs `callback` after two
+// end-of-frame waits; after each frame that reached `timer`, `timer` is 0.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/anim/animator/Animator.h"
+#include "engine/core/objects/Component.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Instance.h"
+#include "game/ui/menus/MenuPanelManager.h"
+
+class MenuPreSetter : public engine::Behaviour {
+public:
+    engine::Ref<MenuPanelManager> menuPanelManager;
+    engine::Ref<engine::Animator> LevelsPanel;
+
+protected:
+    void Awake() override;
+};
+
+class MainMenu : public engine::Behaviour {
+public:
+    engine::Ref<engine::GameObject> ModeSelection;
+    void BackToMenu();
+    static void DeclareReceivers(engine::ReceiverTable& t);
+};
+
+class DummyPowerMainMenuAnim : public engine::Behaviour {
+public:
+    void PlayeClip();
+    static void DeclareReceivers(engine::ReceiverTable& t);
+};
+
+class VehicleSelected : public engine::Behaviour {
+public:
+    static constexpr const char* kKeyPrefix = "VehicleSelected";
+    std::string vehicleCategory;
+    std::string selected = "selected";
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+class WaitingPanelController : public engine::Behaviour {
+public:
+    static constexpr int kFrames = 10;
+    float timer = 0.f;  // a frame number
+
+    // The scene's controller, found on first use; null when there is none.
+    static WaitingPanelController* Instance() { return engine::Instance<WaitingPanelController>::Find(); }
+    void StartWaiting(std::function<void()> callback);
+
+protected:
+    void Awake() override { engine::Instance<WaitingPanelController>::Set(this); }
+    void OnDestroy() override { engine::Instance<WaitingPanelController>::Clear(this); }
+    void LateUpdate() override;
+
+private:
+    engine::Routine Wait(std::function<void()> callback);
+};

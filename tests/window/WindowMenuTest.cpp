@@ -1,0 +1,106 @@
+// The menu's way to the level list in a real window, by mouse: Modes, the
+// career, a sky, then the list opened on the page of the furthest level
+// (seven reached: the second page, level 7 marked). Set HEROCITY_SHOTS to a
+// folder to keep the pictures of the mode panel and the level list.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "content/Startup.h"
+#include "content/scenes/menu/MenuFlowPanels.h"
+#include "engine/core/loop/Engine.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/render/RenderModule.h"
+#include "engine/storage/StoredSettings.h"
+#include "engine/ui/events/UiProbe.h"
+#include "game/foundation/profile/Preferences.h"
+#include "game/ui/menus/LevelSelection.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/FirstRun.h"
+#include "tests/window/WindowShot.h"
+
+using namespace engine;
+using windowtest::PushMouse;
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+constexpr auto kTimeout = std::chrono::seconds(300);
+
+bool Tap(windowtest::WindowedEngine& w, const std::string& path) {
+    GameObject* b = UiProbe::Find(path);
+    if (!b || !b->activeInHierarchy()) return false;
+    auto [x, y] = w.ToWindow(UiProbe::ScreenCenter(*b));
+    PushMouse(SDL_MOUSEMOTION, x, y);
+    w.Frame();
+    PushMouse(SDL_MOUSEBUTTONDOWN, x, y);
+    w.Frame();
+    PushMouse(SDL_MOUSEBUTTONUP, x, y);
+    w.Frame();
+    w.Frame();
+    return true;
+}
+
+int Capture(windowtest::WindowedEngine& w, const std::filesystem::path& file) {
+    w.render().CaptureScreenshot(file.string());
+    w.Frame();
+    return w.render().lastScreenshotWritten() ? 0 : 5;
+}
+
+bool Shown(const std::string& path) {
+    GameObject* g = UiProbe::Find(path);
+    return g && g->activeInHierarchy();
+}
+
+int PlayToTheLevelList(const std::filesystem::path& folder) {
+    auto w = windowtest::WindowedEngine::Open(kWidth, kHeight, "Hero City menu");
+    if (!w) return windowtest::kNoDisplay;
+    if (!w->attached()) return 3;
+    content::StartUp(w->engine());
+    test::SkipFirstRunBenchmark();
+    Preferences::ResetInstance();
+    StoredSettings::Current().SetInt("levelUnlock 1", 7);
+    w->engine().LoadSceneNow(w->engine().BuildIndexOf("Menu"));
+    for (int i = 0; i < 5; ++i) w->Frame();
+    const std::string flow = std::string(content::kMenuFlowCanvas) + "/";
+    std::ofstream out(folder / "menu.txt");
+    if (!Tap(*w, content::kMenuModesButton)) return 6;
+    out << Shown(flow + "ModePanel") << '\n';
+    if (int r = Capture(*w, folder / "menu-modes.png")) return r;
+    if (!Tap(*w, flow + "ModePanel/Career")) return 7;
+    out << Shown(flow + "SkyPanel") << '\n';
+    if (!Tap(*w, flow + "SkyPanel/Day")) return 8;
+    out << Shown(flow + "LevelPanel") << '\n';
+    auto* list = UiProbe::Get<LevelSelection>(flow + "LevelPanel");
+    if (!list) return 9;
+    out << list->selectLevel << ' ' << list->rectTransformValue << '\n';
+    out << Shown(flow + "LevelPanel/View/Content/Level7/Selected") << ' '
+        << Shown(flow + "LevelPanel/View/Content/Level8/Lock") << '\n';
+    out.close();
+    return Capture(*w, folder / "menu-levels.png");
+}
+
+std::vector<std::string> Lines(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+}  // namespace
+
+TEST(WindowMenu, ClicksGoFromTheMenuThroughModeAndSkyToTheLevelList) {
+    const windowtest::ShotFolder folder("herocity-menu-flow");
+    test::ChildResult r = test::RunInChild([&] { return PlayToTheLevelList(folder.path()); }, kTimeout);
+    ASSERT_TRUE(r.finished && r.exited);
+    if (r.exitCode == windowtest::kNoDisplay) GTEST_SKIP() << "no display available (run under xvfb-run)";
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(Lines(folder / "menu.txt"), (std::vector<std::string>{"1", "1", "1", "6 1800", "1 1"}));
+    windowtest::RgbImage img;
+    ASSERT_TRUE(img.Load(folder / "menu-levels.png"));
+    EXPECT_GT(img.ColourBands(0, img.h), 4u) << "a blank picture";
+}
