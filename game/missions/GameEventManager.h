@@ -38,6 +38,7 @@
 #include "game/missions/Qwest.h"
 
 class Achievement;
+class ModesAndLevelsManager;
 
 namespace Game::GlobalComponent::Qwest {
 
@@ -68,6 +69,7 @@ public:
     static GameEventManager* Instance();
 
     std::shared_ptr<IEvent> Event = std::make_shared<GameEvent>();
+    engine::Ref<ModesAndLevelsManager> modesAndLevelsManager;  // the running level, or none
     std::string QwestData;         // quest list text of the editor
     std::string SerializedQwests;  // quest list text shipped with the scene
     engine::Ref<UI::MarkForMiniMap> MMMark;  // follows the marked quest's target

@@ -8,6 +8,11 @@
 
 #include "engine/core/objects/Component.h"
 #include "engine/core/objects/GameObject.h"
+#include "game/missions/Qwest.h"
+
+namespace engine {
+class Text;
+}
 
 class LevelObjective : public engine::Behaviour {
 public:
@@ -33,6 +38,12 @@ public:
     std::vector<engine::Ref<LevelObjective>> Objectives;
     bool gameEnd = false;  // the level has ended
     LevelType Type = LevelType::Coins;
+    // The score of a points level (robot kills add to it) and its HUD counter.
+    int32_t currentMode = 0;
+    int32_t currentPoints = 0;
+    int32_t currentTargetPoints = 0;
+    engine::Ref<engine::Text> counterText;
+    Game::GlobalComponent::Qwest::UniversalReward reward;  // handed on unchanged
     // The scene objects the level waits for (enemies, targets to break).
     std::vector<engine::Ref<engine::GameObject>> assignObjectives;
 

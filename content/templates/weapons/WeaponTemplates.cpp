@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/objects/GameObject.h"
+#include "engine/physics/Collider.h"
 #include "engine/core/objects/Templates.h"
 #include "engine/core/objects/Transform.h"
 #include "engine/render/drawables/Material.h"
@@ -121,12 +122,27 @@ void Tune(Weapon& w, WeaponArchetype archetype, WeaponTypes type, WeaponNameList
     w.WeaponDamageType = kind;
 }
 
+// A swing of `state` lasting `length` s at speed 1: a trigger box in front of
+// the weapon that wears down robots too.
+void AddSwing(MeleeWeapon& weapon, Game::Character::MeleeAttackState state, float length, float reach) {
+    GameObject* g = GameObject::Create("Swing", &weapon.transform());
+    g->transform().SetLocalPosition({0.f, 0.f, reach * 0.5f});
+    auto* box = g->AddComponent<engine::BoxCollider>();
+    box->SetSize({0.5f, 0.6f, reach});
+    box->SetIsTrigger(true);
+    auto* trigger = g->AddComponent<Game::Weapons::MeleeDamageTrigger>();
+    g->AddComponent<Game::Weapons::MeleeDamageRobot>();
+    weapon.MeleeAnimations.push_back({state, engine::Ref<Game::Weapons::MeleeDamageTrigger>(trigger), length});
+    g->SetActive(false);  // shown while the weapon is in hand
+}
+
 void BuildFists(GameObject& root) {
     auto* fists = root.AddComponent<MeleeWeapon>();
     Tune(*fists, WeaponArchetype::Melee, WeaponTypes::None, WeaponNameList::Fists, "Fists", kFistsReach,
          kFistsDamage, kFistsDelay, Game::Character::DamageType::MeleeHit);
     fists->MeleeType = MeleeWeapon::MeleeWeaponType::Hand;
     fists->image = Icon("Fists", kFistsShape, kSkin);
+    AddSwing(*fists, Game::Character::MeleeAttackState::PunchRight1, kFistsDelay, kFistsReach);
     Piece(*fists, engine::PrimitiveType::Sphere, {0.f, 0.f, 0.f}, {0.11f, 0.11f, 0.11f}, kSkin, "FistsSkin");
 }
 
@@ -137,6 +153,7 @@ void BuildBat(GameObject& root) {
     bat->DefenceIgnorence = kBatPierce;
     bat->MeleeType = MeleeWeapon::MeleeWeaponType::DoubleHand;
     bat->image = Icon("Bat", kBatShape, kWood);
+    AddSwing(*bat, Game::Character::MeleeAttackState::PunchRight1, kBatDelay, kBatReach);
     // Held by the grip, the barrel up and forward.
     GameObject& barrel = Piece(*bat, engine::PrimitiveType::Cylinder, {0.f, 0.3f, 0.12f}, {0.07f, 0.36f, 0.07f},
                                kWood, "BatWood");

@@ -1,9 +1,12 @@
 #include "game/combat/weapons/SmartHumanoidWeaponController.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/objects/GameObject.h"
+#include "game/character/body/HitEntity.h"
 #include "game/combat/enemy/BaseNPC.h"
 #include "game/combat/weapons/MeleeWeapon.h"
 #include "game/combat/weapons/RangedWeapon.h"
+#include "game/combat/weapons/WeaponManager.h"
 
 namespace Game::Weapons {
 
@@ -42,6 +45,16 @@ void SmartHumanoidWeaponController::Attack(Character::HitEntity* entity) {
     attackTargetParameters.Victim = engine::Ref<Character::HitEntity>(entity);
 }
 
+void SmartHumanoidWeaponController::AttackWithWeapon() {
+    Weapon* w = currentWeapon.get();
+    if (!w) return;
+    w->Attack(controllerOwner.get(), attackTargetParameters.Victim.get());
+}
+
+void SmartHumanoidWeaponController::MeleeWeaponAttack(int32_t attackState) {
+    if (auto* melee = dynamic_cast<MeleeWeapon*>(currentWeapon.get())) melee->MeleeAttack(attackState);
+}
+
 bool SmartHumanoidWeaponController::ActivateWeaponByType(WeaponArchetype archetype) {
     if (const Weapon* w = currentWeapon.get(); w && w->Archetype == archetype) return true;
     if (Weapons.size() <= 1) return false;
@@ -68,9 +81,7 @@ Character::AttackState SmartHumanoidWeaponController::UpdateAttackState(bool att
     if (!attack || !w) return attackState;
     if (gun) {
         attackState.Aim = true;
-        attackState.RangedAttackState = gun->IsOnCooldown() || gun->AmmoCount() <= 0
-                                            ? Character::RangedAttackState::Idle
-                                            : Character::RangedAttackState::Shoot;
+        attackState.RangedAttackState = gun->GetRangedAttackState();
         attackState.CanAttack = attackState.RangedAttackState == Character::RangedAttackState::Shoot;
     } else if (auto* melee = dynamic_cast<MeleeWeapon*>(w)) {
         attackState.MeleeWeaponType = Character::MeleeWeaponType(int(melee->MeleeType));
@@ -78,8 +89,9 @@ Character::AttackState SmartHumanoidWeaponController::UpdateAttackState(bool att
         if (melee->IsOnCooldown()) {
             attackState.MeleeAttackState = Character::MeleeAttackState::Idle;
         } else {
-            attackState.MeleeAttackState = Character::MeleeAttackState::PunchRight1;
-            attackState.CanAttack = true;
+            attackState.MeleeAttackState = melee->GetMeleeAttackState();
+            attackState.CanAttack = attackState.MeleeAttackState != Character::MeleeAttackState::Idle &&
+                                    attackState.MeleeAttackState != Character::MeleeAttackState::None;
         }
     }
     return attackState;
@@ -106,14 +118,48 @@ void SmartHumanoidWeaponController::InitWeapon(Weapon* w) {
     if (!w) return;
     w->gameObject().SetActive(!weaponHidden);
     w->Init();
+    w->PerformAttackEvent.Replace([this](Weapon* x) { OnPerformAttack(x); });
+    w->InflictDamageEvent.Replace([this](Weapon* x, Character::HitEntity* owner, Character::HitEntity* victim,
+                                         engine::Vec3 pos, engine::Vec3 vec, float reduction) {
+        OnInflictDamage(x, owner, victim, pos, vec, reduction);
+    });
+    if (auto* gun = dynamic_cast<RangedWeapon*>(w)) gun->RechargeStartedEvent.Replace([this](Weapon* x) { OnRechargeStarted(x); });
 }
 
 void SmartHumanoidWeaponController::DeInitWeapon() {
     Weapon* w = currentWeapon.get();
     if (!w) return;
+    w->PerformAttackEvent.Clear();
+    w->InflictDamageEvent.Clear();
     w->DeInit();
+    if (auto* gun = dynamic_cast<RangedWeapon*>(w)) gun->RechargeStartedEvent.Clear();
     w->gameObject().SetActive(false);
     currentWeapon.reset();
+}
+
+void SmartHumanoidWeaponController::CheckReloadOnWakeUp() {
+    auto* gun = dynamic_cast<RangedWeapon*>(currentWeapon.get());
+    if (gun && gun->AmmoInCartridgeCount() == 0) gun->RechargeFinish();
+}
+
+void SmartHumanoidWeaponController::OnPerformAttack(Weapon* weapon) {
+    if (!weapon) return;
+    weapon->PlayAttackSound(WeaponAudio.get());
+    auto* gun = dynamic_cast<RangedWeapon*>(weapon);
+    if (!gun) return;
+    WeaponManager* shots = WeaponManager::Instance();
+    if (shots && gun->Muzzle.get()) shots->StartShootSFX(gun->Muzzle.get(), gun->ShotSfx);
+}
+
+void SmartHumanoidWeaponController::OnInflictDamage(Weapon* weapon, Character::HitEntity* owner,
+                                                    Character::HitEntity* victim, engine::Vec3 hitPos,
+                                                    engine::Vec3 hitVector, float defenceReduction) {
+    if (!weapon || !victim) return;
+    victim->OnHit(weapon->WeaponDamageType, owner, weapon->Damage, hitPos, hitVector, defenceReduction);
+}
+
+void SmartHumanoidWeaponController::OnRechargeStarted(Weapon* weapon) {
+    if (auto* gun = dynamic_cast<RangedWeapon*>(weapon)) gun->PlayRechargeSound(WeaponAudio.get());
 }
 
 }  // namespace Game::Weapons

@@ -1,23 +1,30 @@
 // The NPC's counterpart of the player's weapon controller, a component on
-// the NPC's smart controller. So far the part the smart logic drives: the
-// `Weapons` list, the weapon in hand, the attack state asked for each
-// frame, the choice by archetype and the attack request. The kit with its
-// hand placeholders, the sounds, the shooting and melee assistants that
-// fire the weapons, and so the damage of NPC blows and shots, come with the
-// NPC weapons' own work.
+// the NPC's smart controller. The smart logic drives it: the `Weapons`
+// list, the weapon in hand, the attack state asked for each step, the
+// choice by archetype and the attack request; the NPC's animator states
+// fire the weapon through InvokedAttack and MeleeWeaponAttack. The pooled
+// kit with its hand placeholders comes with the NPC kits' own work.
 //
-// Rules so far:
+// Rules:
 // - Init lists every Weapon under the controller object (the smart
 //   controller templates carry a fist, and armed kinds a pistol, as
-//   children), all hidden; with exactly one weapon that one is taken, else
-//   a loaded gun, else a melee weapon.
-// - A gun's attack state uses only its operations: Idle while on cooldown
-//   or without rounds (AmmoCount 0), else Shoot. A melee weapon off
-//   cooldown answers PunchRight1 until the random swings land.
+//   children), all hidden; with exactly one weapon that one is taken (and a
+//   single weapon is never switched), else a loaded gun, else a melee weapon.
+// - The weapon in hand reports to this controller: its attack plays the
+//   attack sound on WeaponAudio and, for a gun, the muzzle flash through
+//   WeaponManager (never a camera kick); its hits go straight to the victim
+//   at the weapon's Damage (no player multipliers); a gun's reload plays its
+//   recharge sound.
+// - The attack state: idle values, a gun's RangedWeaponType; when attacking,
+//   a gun aims with its own GetRangedAttackState (CanAttack only on Shoot),
+//   a melee weapon answers Idle on cool-down, else a random swing (CanAttack
+//   unless Idle or None).
+// - Enabling the controller refills a gun in hand whose cartridge is empty.
 // - DeInit puts the weapon away and empties the list; a reused controller
 //   lists its children again.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/objects/Component.h"
@@ -25,6 +32,9 @@
 #include "game/combat/weapons/Weapon.h"
 #include "game/combat/weapons/WeaponTypes.h"
 
+namespace engine {
+class AudioSource;
+}
 namespace Game::Enemy {
 class BaseNPC;
 }
@@ -38,6 +48,7 @@ namespace Game::Weapons {
 class SmartHumanoidWeaponController : public engine::Behaviour {
 public:
     bool DebugLog = false;
+    engine::Ref<engine::AudioSource> WeaponAudio;
     std::vector<engine::Ref<Weapon>> Weapons;
     engine::Ref<Character::HitEntity> controllerOwner;
     engine::Ref<Weapon> currentWeapon;
@@ -52,14 +63,26 @@ public:
     WeaponArchetype CurrentArchetype() const;
     // Records an attack on `entity` for the animator's next blow.
     void Attack(Character::HitEntity* entity);
+    // The recorded victim attacked with the weapon in hand (NPCs always aim at one).
+    void AttackWithWeapon();
+    void InvokedAttack() { AttackWithWeapon(); }
+    void MeleeWeaponAttack(int32_t attackState);
     bool ActivateWeaponByType(WeaponArchetype archetype);
     bool CheckCurrentWeaponAmmoExist() const;
     Character::AttackState UpdateAttackState(bool attack);
     void HideWeapon();
     void ShowWeapon();
     void ChangeWeapon(Weapon* w);
+    void CheckReloadOnWakeUp();
+
+protected:
+    void OnEnable() override { CheckReloadOnWakeUp(); }
 
 private:
+    void OnPerformAttack(Weapon* weapon);
+    void OnInflictDamage(Weapon* weapon, Character::HitEntity* owner, Character::HitEntity* victim, engine::Vec3 hitPos,
+                         engine::Vec3 hitVector, float defenceReduction);
+    void OnRechargeStarted(Weapon* weapon);
     void InitWeapon(Weapon* w);
     void DeInitWeapon();
 };

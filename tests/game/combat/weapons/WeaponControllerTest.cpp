@@ -8,6 +8,7 @@
 #include "game/camera/effects/CameraEffects.h"
 #include "game/camera/effects/EffectManager.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/combat/factions/FactionsManager.h"
 #include "game/combat/targets/TargetManager.h"
 #include "game/combat/weapons/WeaponManager.h"
@@ -140,15 +141,27 @@ TEST_F(WeaponTest, ActivatingGunsSkipsEmptyOnesAndFailsWhenAllAre) {
 TEST_F(WeaponTest, MeleeHitsTakeTheStatFromTheFirstBlowAndGunsTheirOwnDamage) {
     EquipBatAndPistol();
     EXPECT_FLOAT_EQ(controller->meleeWeaponDamageMultipler, 1.5f);
+    // The fists hit through a swing's trigger on the hero's moving body.
+    hero->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+    engine::GameObject* swing = engine::GameObject::Create("Swing", &fists->transform());
+    swing->transform().SetLocalPosition({0.f, 0.f, 1.f});
+    auto* box = swing->AddComponent<engine::BoxCollider>();
+    box->SetSize({0.6f, 0.6f, 0.6f});
+    box->SetIsTrigger(true);
+    fists->MeleeAnimations.push_back(
+        {Game::Character::MeleeAttackState::PunchRight1,
+         engine::Ref<Game::Weapons::MeleeDamageTrigger>(swing->AddComponent<Game::Weapons::MeleeDamageTrigger>()), 0.5f});
+    fists->InitUpgrades();
+    fists->Init();
     StepSeconds(1.1);  // past every attack delay
     HitEntity* victim = Victim({0.f, 0.f, 1.f});
-    controller->Attack(victim);
-    controller->AttackWithWeapon();
+    victim->gameObject().AddComponent<engine::BoxCollider>()->SetSize({0.4f, 1.8f, 0.4f});
+    controller->MeleeWeaponAttack(int32_t(Game::Character::MeleeAttackState::PunchRight1));
+    StepSeconds(0.6);
     EXPECT_FLOAT_EQ(victim->Health.Current, 1000.f - kFistDamage * 1.5f);
 
     // The gun's ray goes through the scene's targeting and needs a body to hit.
     engine::GameObject::Create("Aim")->AddComponent<Game::Combat::TargetManager>();
-    victim->gameObject().AddComponent<engine::SphereCollider>()->SetRadius(0.3f);
     controller->SwitchWeapon(false);  // the pistol
     controller->Attack(victim);
     controller->AttackWithWeapon();
@@ -157,9 +170,10 @@ TEST_F(WeaponTest, MeleeHitsTakeTheStatFromTheFirstBlowAndGunsTheirOwnDamage) {
     // A stat upgrade reaches the multiplier at once.
     BaseProfile::StoreValue<int32_t>(2, "MeleeWeaponDamage");
     player->stats.Init();
+    player->stats.upgradeValues->Add({"Attack speed", StatsList::MeleeWeaponAttackSpeed, {2.f}});
     player->UpdateStats(false);
     EXPECT_FLOAT_EQ(controller->meleeWeaponDamageMultipler, 2.5f);
-    EXPECT_GE(dynamic_cast<MeleeWeapon*>(InSlot(1))->statsUpdates, 2);
+    EXPECT_FLOAT_EQ(dynamic_cast<MeleeWeapon*>(InSlot(1))->meleeWeaponPlayerAttackSpeed, 2.f);
 }
 
 TEST_F(WeaponTest, FriendsAreNotHitAndAGoneVictimIsNotAttacked) {
