@@ -199,6 +199,12 @@ void EnemyScript::PrepareAttack(bool active) {
 
 // ---- routines ----
 
+// The strafe starts itself anew after each turn; clang takes that call for
+// recursion, but it only makes a new routine.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Winfinite-recursion"
+#endif
 engine::Routine EnemyScript::Strafe() {
     co_await engine::Until([this] { return isWaiting; });
     if (engine::Random::Range(0, 2) == 0) {
@@ -210,6 +216,9 @@ engine::Routine EnemyScript::Strafe() {
     co_await engine::Seconds(kStrafeTurn);
     MovementCoroutine = StartRoutine(Strafe());
 }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 void EnemyScript::SetAttack() { PrepareAttackCoroutine = StartRoutine(Advance()); }
 
