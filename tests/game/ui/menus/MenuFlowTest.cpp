@@ -25,7 +25,7 @@
 #include "game/foundation/profile/BaseProfile.h"
 #include "game/ui/menus/MainMenuManager.h"
 #include "game/ui/menus/MenuPanelManager.h"
-#include "game/ui/menus/MenuPieces.h"
+#include "game/ui/menus/MenuBits.h"
 #include "game/ui/menus/UIMenu.h"
 #include "game/ui/menus/UniversalYesNoPanel.h"
 #include "tests/support/FirstRun.h"

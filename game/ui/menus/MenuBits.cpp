@@ -1,4 +1,4 @@
-#include "game/ui/menus/MenuPieces.h"
+#include "game/ui/menus/MenuBits.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/loop/Routine.h"
