@@ -55,6 +55,8 @@ constexpr float kSwingHoldMin = 1.6f, kSwingHoldMax = 2.8f;  // s the button is 
 constexpr float kSwingGroundGap = 0.6f;  // m between the feet and the walkable ground
 constexpr float kSwingLetGo = 4.f;       // m to the leg's corner, plus the carry: let go early
 constexpr float kSwingCarry = 1.f;       // s of the present speed the release carries the hero on
+constexpr float kSwingLookShare = 0.25f;  // of the yaw left to the leg, turned each frame
+constexpr float kSwingLookMax = 5.f;      // "Mouse X" units a frame at most
 constexpr float kSwingGapMin = 8.f, kSwingGapMax = 16.f;     // s from a release to the next swing
 // Traffic lights.
 constexpr float kLightLookAhead = 35.f;  // m
@@ -189,6 +191,7 @@ void AutoplayBot::Poll(int /*frameCount*/, engine::InputFeed& feed) {
 void AutoplayBot::Publish(engine::InputFeed& feed, float x, float y, Buttons buttons) {
     feed.SetAxis("Horizontal", x);
     feed.SetAxis("Vertical", y);
+    feed.SetAxis("Mouse X", buttons.look);
     auto button = [&feed](const char* name, bool want, bool& held) {
         if (want == held) return;
         held = want;
@@ -294,13 +297,24 @@ void AutoplayBot::Walk(const Body& body, float now, engine::InputFeed& feed) {
     const bool jump = jumpFrames_ > 0;
     if (jumpFrames_ > 0) --jumpFrames_;
     const bool sprint = sprintThisGoal_ && y > 0.9f && leg > kSprintLeg;
-    Publish(feed, x, y, {.sprint = sprint, .jump = jump});
+    Publish(feed, x, y, {.sprint = sprint, .jump = jump, .look = SwingLook(now, dir, camForward, y, leg)});
 }
 
 bool AutoplayBot::RopeDrawn() const {
     const engine::GameObject* hero = hero_.get();
     const auto* swing = hero ? hero->GetComponent<Game::Character::Swing>() : nullptr;
     return swing && swing->joint.get();
+}
+
+float AutoplayBot::SwingLook(float now, Vec3 dir, Vec3 camForward, float stickForward, float legLength) const {
+    if (swingUntil_ >= 0 || now < nextSwingAt_ || legLength < kSwingLeg || stickForward >= kSwingStick) return 0.f;
+    const PlayerCamera* camera = PlayerCamera::Instance();
+    if (!camera || camera->xSpeed <= 0.f) return 0.f;
+    // Signed yaw from the camera's heading to the leg's, in degrees (positive turns right).
+    const float cross = camForward.z * dir.x - camForward.x * dir.z;
+    const float yaw = std::atan2(cross, Vec3::Dot(camForward, dir)) * 57.29578f;
+    const float look = yaw * kSwingLookShare / (camera->xSpeed * 0.02f);  // the camera turns xSpeed * 0.02 degrees a unit
+    return std::isfinite(look) ? std::clamp(look, -kSwingLookMax, kSwingLookMax) : 0.f;
 }
 
 bool AutoplayBot::HoldSwing(const Body& body, float now, float stickForward, float legLength) {

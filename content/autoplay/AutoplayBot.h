@@ -17,7 +17,10 @@
 // climbing, with the camera looking along a straight leg at least 25 m long
 // (the swing flies where the camera looks), and 8-16 s (seeded) after the
 // last swing (the game's own cool-down is 1 s); the first may come in the
-// first 16 s. It holds the
+// first 16 s. When a swing is due on such a leg but the camera looks
+// elsewhere (walking towards the camera, the camera does not turn by
+// itself), it drags the camera round towards the leg as a finger on the
+// look pad would, a quarter of the angle left each frame. It holds the
 // button 1.6-2.8 s (the take-off from the ground takes 0.8 s) and lets go
 // early when the leg's corner comes nearer than 4 m plus a second at the
 // present speed, so the release's burst ends near the path. The drop after
@@ -100,6 +103,7 @@ private:
     // The buttons the bot holds this frame.
     struct Buttons {
         bool sprint = false, jump = false, reset = false, swing = false;
+        float look = 0.f;  // "Mouse X": a finger dragging the camera sideways
     };
 
     bool FindBody(Body& body);
@@ -111,6 +115,7 @@ private:
     bool Plan(engine::Vec3 from);
     float RemainingPath(engine::Vec3 from) const;
     // Whether to hold "Swing" this frame (starting, holding or letting go).
+    float SwingLook(float now, engine::Vec3 dir, engine::Vec3 camForward, float stickForward, float legLength) const;
     bool HoldSwing(const Body& body, float now, float stickForward, float legLength);
     bool RopeDrawn() const;
     // Driving.

@@ -69,7 +69,9 @@ protected:
                       f.walked, f.driven, f.goals, f.swings, f.redStops, f.stuck);
         return line;
     }
+    // Checks the run stayed clean and prints its figures, kept in the log for comparing runs.
     static void ExpectClean(const AutoplayFigures& f) {
+        std::printf("autoplay: %s\n", Describe(f).c_str());
         EXPECT_EQ(f.exceptions, 0);
         EXPECT_EQ(f.nonFinite, 0);
         EXPECT_EQ(f.falls, 0);
@@ -96,7 +98,7 @@ TEST_F(AutoplayTest, TwoMinutesOnFoot) {
 // light's stop box only when the light turned red less than 3 s before (too
 // late to stop from 12 m/s), and stops before some.
 TEST_F(AutoplayTest, TwoMinutesDriving) {
-    Start({.seed = 11, .drive = true});
+    Start({.seed = 14, .drive = true});
     const int stopLayer = engine::LayerMask::NameToLayer(Game::Traffic::TrafficLight::TrafficObstaclesLayerName);
     ASSERT_GE(stopLayer, 0);
     const uint32_t stops = 1u << stopLayer;

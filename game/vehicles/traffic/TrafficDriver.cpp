@@ -98,11 +98,13 @@ void TrafficDriver::Init(engine::Rigidbody* rb, engine::Transform* initialPoint,
     wheels_.clear();
     steeringWheels_.clear();
     if (vehicle) {
+        // The wheels first go on (a parked car stands on its substrate with its
+        // wheels switched off); only then are they active to be gathered.
+        vehicle->ChangeSubstrate(false);  // a traffic car rolls on its wheels
         for (engine::WheelCollider* w : vehicle->gameObject().GetComponentsInChildren<engine::WheelCollider>())
             wheels_.emplace_back(w);
         if (auto* car = dynamic_cast<Vehicle::DrivableCar*>(vehicle))
             if (Vehicle::SteeringWheels* s = car->steeringWheels.get()) steeringWheels_ = s->Wheels;
-        vehicle->ChangeSubstrate(false);  // a traffic car rolls on its wheels
         vehicle->ConstraintsSetup(true);
         if (const Vehicle::VehicleSpecific* specific = vehicle->VehicleSpecificPrefab.get()) {
             pullForce = specific->PullForce;

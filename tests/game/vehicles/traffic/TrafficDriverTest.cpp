@@ -7,6 +7,8 @@
 
 #include "engine/core/objects/Templates.h"
 #include "engine/math/Random.h"
+#include "engine/physics/WheelCollider.h"
+#include "game/vehicles/car/DrivableVehicle.h"
 #include "game/vehicles/traffic/TrafficDriver.h"
 #include "tests/game/vehicles/car/VehicleFixture.h"
 
@@ -139,6 +141,27 @@ protected:
     std::shared_ptr<Game::Traffic::RoadPoint> from, to;
     engine::BoxCollider* blocker = nullptr;
 };
+
+// The car came fresh from its pool, parked on its substrate with its wheels
+// off: Init switches them on and takes them over, so they lose the parking
+// brake, the step drives them and giving up control brakes them with the car
+// part's torque.
+TEST_F(TrafficDriverTest, ACarFreshFromItsPoolIsDrivenAndBrakedOnItsWheels) {
+    const auto wheels = car->gameObject().GetComponentsInChildren<engine::WheelCollider>();
+    ASSERT_EQ(wheels.size(), 4u) << "switched on by Init";
+    for (const engine::WheelCollider* w : wheels) {
+        EXPECT_EQ(w->motorTorque(), 0.f);
+        EXPECT_EQ(w->brakeTorque(), 0.f) << "the parking brake of " << Game::Vehicle::DrivableVehicle::BrakeTorqueOnStart;
+    }
+    for (int i = 0; i < 20; ++i) driver->DriveStep(0.01f);
+    for (const engine::WheelCollider* w : wheels) EXPECT_GT(w->motorTorque(), 0.f);
+    driver->DisableControll();
+    ASSERT_NE(driver->brakeTorque, Game::Vehicle::DrivableVehicle::BrakeTorqueOnStart);
+    for (const engine::WheelCollider* w : wheels) {
+        EXPECT_EQ(w->motorTorque(), 0.f);
+        EXPECT_EQ(w->brakeTorque(), driver->brakeTorque);
+    }
+}
 
 TEST_F(TrafficDriverTest, BlockedTheHornSoundsAfter3sThenEvery3To15s) {
     const float dt = 0.01f;
