@@ -12,8 +12,10 @@
 // (radius, height, climb, slope) and kept in a tile cache so obstacles can
 // carve it at run time. A bake is slow (seconds for a city) and belongs at
 // load time or in the baking tool, never inside a frame. Saved bakes (their
-// tiles packed with zlib) carry a magic, a format version and a hash of
-// their sources and settings;
+// tiles packed with zlib, then the built mesh tiles, which a load adds as
+// they are instead of building them again; a save made while obstacles
+// carve keeps only the packed tiles, and its load builds from them) carry a
+// magic, a format version and a hash of their sources and settings;
 // LoadOrBake rebakes, with one log line, when any of them does not match.
 //
 // Queries return false (and leave an empty result) when no mesh is built.

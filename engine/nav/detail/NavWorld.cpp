@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <utility>
+#include <vector>
 
 #include <recastnavigation/DetourCommon.h>
 #include <recastnavigation/DetourNavMeshBuilder.h>
@@ -20,7 +22,9 @@ namespace {
 constexpr int kExpectedLayersPerTile = 4;
 constexpr int kMaxLayersPerTile = 32;
 constexpr uint32_t kFileMagic = 0x564E4348u;  // "HCNV"
-constexpr uint32_t kFileVersion = 3;  // 2: zlib-packed tiles; 3: a checksum of the file's bytes
+// 2: zlib-packed tiles; 3: a checksum of the file's bytes; 4: the built mesh
+// tiles after the packed layers, so a load adds them instead of building them.
+constexpr uint32_t kFileVersion = 4;
 
 // One heightfield per tile, freed on every path out.
 struct TileScratch {
@@ -86,6 +90,86 @@ uint32_t Checksum(std::string_view bytes) {
         bytes.remove_prefix(n);
     }
     return uint32_t(crc);
+}
+
+// True when `data` is a whole Detour mesh tile whose every index stays inside
+// its own arrays, so adding it and querying it reads nothing outside them.
+// `data` must be aligned (a dtAlloc copy). The mesh's tiles are made without
+// off-mesh links, so a tile with any is refused too.
+bool ValidMeshTile(const unsigned char* data, int size, int tilesX, int tilesZ, int maxLayers, int maxPolys) {
+    if (size < int(sizeof(dtMeshHeader))) return false;
+    const auto* h = reinterpret_cast<const dtMeshHeader*>(data);
+    if (h->magic != DT_NAVMESH_MAGIC || h->version != DT_NAVMESH_VERSION) return false;
+    if (h->x < 0 || h->y < 0 || h->x >= tilesX || h->y >= tilesZ || h->layer < 0 || h->layer >= maxLayers) return false;
+    constexpr int kMaxCount = 1 << 22;
+    for (int n : {h->polyCount, h->vertCount, h->maxLinkCount, h->detailMeshCount, h->detailVertCount,
+                  h->detailTriCount, h->bvNodeCount})
+        if (n < 0 || n > kMaxCount) return false;
+    if (h->offMeshConCount != 0 || h->polyCount > maxPolys || h->detailMeshCount != h->polyCount) return false;
+    for (float f : {h->walkableHeight, h->walkableRadius, h->walkableClimb, h->bmin[0], h->bmin[1], h->bmin[2],
+                    h->bmax[0], h->bmax[1], h->bmax[2], h->bvQuantFactor})
+        if (!std::isfinite(f)) return false;
+    // The layout Detour's addTile reads the tile with.
+    const int64_t headerSize = dtAlign4(int(sizeof(dtMeshHeader)));
+    const int64_t vertsSize = dtAlign4(int(sizeof(float) * 3 * h->vertCount));
+    const int64_t polysSize = dtAlign4(int(sizeof(dtPoly) * h->polyCount));
+    const int64_t linksSize = dtAlign4(int(sizeof(dtLink) * h->maxLinkCount));
+    const int64_t detailMeshesSize = dtAlign4(int(sizeof(dtPolyDetail) * h->detailMeshCount));
+    const int64_t detailVertsSize = dtAlign4(int(sizeof(float) * 3 * h->detailVertCount));
+    const int64_t detailTrisSize = dtAlign4(int(4 * h->detailTriCount));
+    const int64_t bvtreeSize = dtAlign4(int(sizeof(dtBVNode) * h->bvNodeCount));
+    if (headerSize + vertsSize + polysSize + linksSize + detailMeshesSize + detailVertsSize + detailTrisSize +
+            bvtreeSize !=
+        int64_t(size))
+        return false;
+    const unsigned char* at = data + headerSize;
+    const auto* verts = reinterpret_cast<const float*>(at);
+    at += vertsSize;
+    const auto* polys = reinterpret_cast<const dtPoly*>(at);
+    at += polysSize + linksSize;
+    const auto* details = reinterpret_cast<const dtPolyDetail*>(at);
+    at += detailMeshesSize;
+    const auto* detailVerts = reinterpret_cast<const float*>(at);
+    at += detailVertsSize;
+    const unsigned char* detailTris = at;
+    at += detailTrisSize;
+    const auto* nodes = reinterpret_cast<const dtBVNode*>(at);
+    for (int i = 0; i < 3 * h->vertCount; ++i)
+        if (!std::isfinite(verts[i])) return false;
+    for (int i = 0; i < 3 * h->detailVertCount; ++i)
+        if (!std::isfinite(detailVerts[i])) return false;
+    for (int i = 0; i < h->polyCount; ++i) {
+        const dtPoly& poly = polys[i];
+        if (poly.getType() != DT_POLYTYPE_GROUND || poly.vertCount < 3 || poly.vertCount > DT_VERTS_PER_POLYGON)
+            return false;
+        for (int j = 0; j < poly.vertCount; ++j) {
+            if (poly.verts[j] >= h->vertCount) return false;
+            const unsigned short nei = poly.neis[j];
+            if (nei != 0 && (nei & DT_EXT_LINK) == 0 && nei - 1 >= h->polyCount) return false;
+        }
+        const dtPolyDetail& pd = details[i];
+        if (int64_t(pd.vertBase) + pd.vertCount > h->detailVertCount ||
+            int64_t(pd.triBase) + pd.triCount > h->detailTriCount)
+            return false;
+        for (int t = 0; t < pd.triCount; ++t)
+            for (int k = 0; k < 3; ++k)
+                if (detailTris[(size_t(pd.triBase) + size_t(t)) * 4 + size_t(k)] >= poly.vertCount + pd.vertCount)
+                    return false;
+    }
+    for (int i = 0; i < h->bvNodeCount; ++i) {
+        const int node = nodes[i].i;
+        // A leaf names its polygon; an inner node's negative index skips its subtree.
+        if (node >= 0 ? node >= h->polyCount : (node == std::numeric_limits<int>::min() || -node > h->bvNodeCount - i))
+            return false;
+    }
+    return true;
+}
+
+// True when the tile cache carves with any obstacle now.
+bool HasObstacles(const dtTileCache& cache) {
+    for (int i = 0; i < cache.getObstacleCount(); ++i)
+        if (const dtTileCacheObstacle* o = cache.getObstacle(i); o && o->state != DT_OBSTACLE_EMPTY) return true;
+    return false;
 }
 
 bool SameSettings(const NavMeshBuildSettings& a, const NavMeshBuildSettings& b) {
@@ -475,6 +559,19 @@ std::string NavWorld::Serialize() const {
         Put(out, int32_t(tile->dataSize));
         out.append(reinterpret_cast<const char*>(tile->data), size_t(tile->dataSize));
     }
+    // The built tiles, as the bake left them: carved by obstacles they are
+    // not, so with obstacles in place none are kept and a load builds them.
+    const dtNavMesh& mesh = *mesh_;
+    std::vector<const dtMeshTile*> built;
+    if (!HasObstacles(*cache_))
+        for (int i = 0; i < mesh.getMaxTiles(); ++i)
+            if (const dtMeshTile* tile = mesh.getTile(i); tile && tile->header && tile->dataSize > 0)
+                built.push_back(tile);
+    Put(out, int32_t(built.size()));
+    for (const dtMeshTile* tile : built) {
+        Put(out, int32_t(tile->dataSize));
+        out.append(reinterpret_cast<const char*>(tile->data), size_t(tile->dataSize));
+    }
     h.checksum = Checksum(out);
     std::memcpy(out.data() + offsetof(FileHeader, checksum), &h.checksum, sizeof h.checksum);
     return out;
@@ -558,8 +655,37 @@ bool NavWorld::Deserialize(std::string_view bytes, uint64_t expectedHash, const 
         bytes.remove_prefix(size_t(size));
         if (dtStatusFailed(cache_->addTile(data, size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) dtFree(data);
     }
-    for (int tz = 0; tz < h.tilesZ; ++tz)
-        for (int tx = 0; tx < h.tilesX; ++tx) cache_->buildNavMeshTilesAt(tx, tz, mesh_.get());
+    int32_t builtCount = 0;
+    const int64_t minBuiltBytes = int64_t(sizeof(int32_t) + sizeof(dtMeshHeader));
+    if (!Take(bytes, builtCount) || builtCount < 0 || builtCount > h.tileCount ||
+        builtCount * minBuiltBytes > int64_t(bytes.size())) {
+        why = "damaged header";
+        Clear();
+        return false;
+    }
+    if (builtCount == 0) {  // saved with obstacles in place: build from the layers
+        for (int tz = 0; tz < h.tilesZ; ++tz)
+            for (int tx = 0; tx < h.tilesX; ++tx) cache_->buildNavMeshTilesAt(tx, tz, mesh_.get());
+    }
+    const int maxPolys = mesh_->getParams()->maxPolys;
+    for (int i = 0; i < builtCount; ++i) {
+        int32_t size = 0;
+        if (!Take(bytes, size) || size < int32_t(sizeof(dtMeshHeader)) || size_t(size) > bytes.size()) {
+            why = "damaged mesh tile " + std::to_string(i);
+            Clear();
+            return false;
+        }
+        auto* data = static_cast<unsigned char*>(dtAlloc(size_t(size), DT_ALLOC_PERM));
+        std::memcpy(data, bytes.data(), size_t(size));
+        bytes.remove_prefix(size_t(size));
+        if (!ValidMeshTile(data, size, h.tilesX, h.tilesZ, kMaxLayersPerTile, maxPolys) ||
+            dtStatusFailed(mesh_->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+            dtFree(data);
+            why = "damaged mesh tile " + std::to_string(i);
+            Clear();
+            return false;
+        }
+    }
     ++generation_;
     return true;
 }

@@ -165,6 +165,37 @@ TEST_F(NavTest, ObstacleCarvesAndRestoresAtTheNextNavigationPhase) {
     EXPECT_TRUE(NavMesh::SamplePosition({2, 0, 0}, 0.3f, kAllAreas, hit));
 }
 
+// A save made while an obstacle carves keeps the bake, not the carve: the
+// load builds its tiles from the packed ones, and the obstacle carves the
+// loaded mesh again at the next navigation phase.
+TEST_F(NavTest, ASaveWhileAnObstacleCarvesLoadsUncarved) {
+    Floor();
+    NavMeshBuildSettings settings;
+    std::vector<NavMeshAreaBox> volumes;
+    const auto sources = NavMesh::CollectSources(kAllLayers, Bounds({0, 0, 0}, {200, 50, 200}), &volumes);
+    ASSERT_TRUE(NavMesh::Bake(settings, sources, volumes));
+    GameObject* crate = GameObject::Create("Crate");
+    auto* obstacle = crate->AddComponent<NavMeshObstacle>();
+    obstacle->size = {8, 2, 2};
+    crate->transform().SetPosition({0, 1, 0});
+    Step();
+    ASSERT_TRUE(obstacle->carved());
+    NavMeshHit hit;
+    ASSERT_FALSE(NavMesh::SamplePosition({0, 0, 0}, 0.5f, kAllAreas, hit));
+
+    const auto dir = folder() / "data";
+    std::filesystem::create_directories(dir / "nav");
+    ASSERT_TRUE(NavMesh::Save(dir / "nav" / "Carved.nav"));
+    TextAssets::SetFolder(dir);
+    TextAssets::ClearCache();
+    NavMesh::Clear();
+    EXPECT_EQ(NavMesh::LoadOrBake("nav/Carved.nav", settings, sources, volumes), NavMesh::LoadResult::Loaded);
+    EXPECT_TRUE(NavMesh::SamplePosition({0, 0, 0}, 0.5f, kAllAreas, hit)) << "the carve is not saved";
+    Step();
+    EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 0}, 0.5f, kAllAreas, hit)) << "the obstacle carves the loaded mesh";
+    TextAssets::SetFolder({});
+}
+
 TEST_F(NavTest, SamplesReportAreasAndDistances) {
     NavMesh::SetArea(NavMesh::kWater, "Water", 1.f);
     Floor(80.f);

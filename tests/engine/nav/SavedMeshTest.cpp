@@ -3,9 +3,12 @@
 // file claims reaches Detour before it is checked.
 #include <gtest/gtest.h>
 
+#include <recastnavigation/DetourNavMesh.h>
+#include <recastnavigation/DetourCommon.h>
 #include <zlib.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -22,7 +25,8 @@ using namespace engine;
 namespace {
 
 // Where the saved header keeps its fields (the file is the header, then for
-// each tile its size and bytes).
+// each packed tile its size and bytes, then the count of built mesh tiles
+// and for each its size and bytes).
 constexpr size_t kCellSize = 32, kMaxObstacles = 44, kBoundsMinX = 48, kTilesX = 72, kTileCount = 80,
                  kChecksum = 84, kFirstTile = 88;
 
@@ -35,6 +39,27 @@ void Poke(std::string& b, size_t at, T v) {
 void Reseal(std::string& b) {
     Poke<uint32_t>(b, kChecksum, 0);
     Poke<uint32_t>(b, kChecksum, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(b.data()), uInt(b.size()))));
+}
+
+template <class T>
+T Peek(const std::string& b, size_t at) {
+    T v;
+    std::memcpy(&v, b.data() + at, sizeof v);
+    return v;
+}
+
+// Where the built mesh tiles' count sits: past every packed tile.
+size_t BuiltCountAt(const std::string& b) {
+    size_t at = kFirstTile;
+    for (int i = 0; i < Peek<int32_t>(b, kTileCount); ++i) at += sizeof(int32_t) + size_t(Peek<int32_t>(b, at));
+    return at;
+}
+// The first built tile's bytes (its header first).
+size_t FirstMeshTileAt(const std::string& b) { return BuiltCountAt(b) + 2 * sizeof(int32_t); }
+size_t FirstPolygonAt(const std::string& b) {
+    const size_t tile = FirstMeshTileAt(b);
+    const auto header = Peek<dtMeshHeader>(b, tile);
+    return tile + size_t(dtAlign4(int(sizeof(dtMeshHeader)))) + size_t(dtAlign4(int(sizeof(float) * 3 * header.vertCount)));
 }
 
 struct Damage {
@@ -85,9 +110,30 @@ TEST_F(SavedMeshTest, AFileThatDoesNotHoldUpIsBakedAgainWithOneLine) {
         {"a tile past the file", [](std::string& b) { Poke<int32_t>(b, kFirstTile, 1 << 30); Reseal(b); },
          "damaged tile 0"},
         {"a damaged tile stream", [](std::string& b) {
-             for (size_t i = b.size() - 8; i < b.size(); ++i) b[i] = char(b[i] ^ 0x5A);
+             const size_t end = kFirstTile + sizeof(int32_t) + size_t(Peek<int32_t>(b, kFirstTile));
+             for (size_t i = end - 8; i < end; ++i) b[i] = char(b[i] ^ 0x5A);
              Reseal(b);
          }, "damaged tile"},
+        // the built mesh tiles behind the packed ones
+        {"two billion built tiles", [](std::string& b) { Poke<int32_t>(b, BuiltCountAt(b), 2'000'000'000); Reseal(b); },
+         "damaged header"},
+        {"a built tile claiming one polygon more than its bytes hold", [](std::string& b) {
+             const size_t at = FirstMeshTileAt(b) + offsetof(dtMeshHeader, polyCount);
+             Poke<int>(b, at, Peek<int>(b, at) + 1);
+             Reseal(b);
+         }, "damaged mesh tile 0"},
+        {"a built tile outside the grid", [](std::string& b) {
+             Poke<int>(b, FirstMeshTileAt(b) + offsetof(dtMeshHeader, x), 1000);
+             Reseal(b);
+         }, "damaged mesh tile 0"},
+        {"a polygon's corner past the tile's vertices", [](std::string& b) {
+             Poke<unsigned short>(b, FirstPolygonAt(b) + offsetof(dtPoly, verts), 0xFFFF);
+             Reseal(b);
+         }, "damaged mesh tile 0"},
+        {"a polygon's neighbour past the tile's polygons", [](std::string& b) {
+             Poke<unsigned short>(b, FirstPolygonAt(b) + offsetof(dtPoly, neis), 0x7FFF);
+             Reseal(b);
+         }, "damaged mesh tile 0"},
     };
     for (const Damage& d : damages) {
         SCOPED_TRACE(d.name);
