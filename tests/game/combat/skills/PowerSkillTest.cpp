@@ -11,6 +11,7 @@
 #include "game/combat/skills/Powers.h"
 #include "game/services/ads/Data_Darnwick.h"
 #include "game/ui/hud/UIGame.h"
+#include "tests/support/GroundedBody.h"
 
 using arenatest::BreakableObject;
 using arenatest::EnemyScript;
@@ -43,6 +44,11 @@ std::shared_ptr<const engine::AnimatorController> ChokeFlags() {
 
 class PowerSkillTest : public arenatest::ArenaTest {
 protected:
+    void SetUp() override {
+        ArenaTest::SetUp();
+        body = &test::AddGroundedBody(hero->gameObject(), HeroAnim());
+    }
+    Game::Character::CharacterController::AnimationController* body = nullptr;
     EnemyScript* Shadowed(Vec3 at, int32_t health = 3) {
         EnemyScript* e = Enemy(at, health);
         e->animator->SetController(ChokeFlags());
@@ -195,6 +201,17 @@ TEST_F(PowerSkillTest, EachPressSpendsAStoredChargeOrAsksForAnAd) {
         hero->SkillEnd();
         EXPECT_FALSE(HeroAnim().GetBool("PowerSkill"));
     }
+    // A press while a skill plays does nothing; nor does one off the ground.
+    hero->powers = int32_t(Powers::ClapWaves);
+    hero->OnSkill();
+    const int used = hero->skillsUsed;
+    hero->OnSkill();
+    hero->SkillEnd();
+    body->AnimOnGround = false;
+    hero->OnSkill();
+    body->AnimOnGround = true;
+    EXPECT_EQ(hero->skillsUsed, used);
+    EXPECT_EQ(store.GetInt("skill_9", 1), -3);
     for (int32_t outside : {0, 16}) {
         hero->powers = outside;
         hero->OnSkill();
