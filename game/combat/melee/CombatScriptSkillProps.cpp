@@ -158,6 +158,7 @@ void CombatScript::Grab(int index) {
 // ---- the nearest target and the grabs ----
 
 void CombatScript::LookEnemy() {
+    if (!enemyManager.get()) enemyManager = engine::Ref<EnemyManager>(engine::FindObjectOfType<EnemyManager>());
     EnemyManager* group = enemyManager.get();
     if (!group || group->AliveEnemyCount() <= 0) return;
     lockedTarget = engine::Ref<EnemyScript>(group->ClosestEnemyOnly());
