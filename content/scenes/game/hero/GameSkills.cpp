@@ -201,10 +201,11 @@ const char* SkillLabel(int power) {
 }
 
 // The current hero's skills get buttons on their slots; the other slots stay hidden.
-void AddSkillButtons(Game::Character::PlayerManager& players) {
+void AddSkillButtons(engine::RectTransform& hud, Game::Character::PlayerManager& players) {
     int place = 0;
     for (int power : kDefaultHeroSkills) {
-        GameObject* slotObject = GameObject::Find(kSkillSlotPrefix + std::to_string(power - 1));
+        engine::Transform* slotPlace = hud.transform().Find("Skill" + std::to_string(power - 1));
+        GameObject* slotObject = slotPlace ? &slotPlace->gameObject() : nullptr;
         engine::RectTransform* slot = slotObject ? engine::RectTransform::Of(*slotObject) : nullptr;
         if (!slot) continue;
         const Vec2 at{kSkillGridStart.x + kSkillGridStep * float(place % kSkillGridColumns),
@@ -296,7 +297,7 @@ void AddGameSkills() {
     GameObject* hudObject = GameObject::Find(kGameHudObject);
     engine::RectTransform* hud = hudObject ? engine::RectTransform::Of(*hudObject) : nullptr;
     if (!players || !hud) return;
-    AddSkillButtons(*players);
+    AddSkillButtons(*hud, *players);
     GameObject* comboObject = GameObject::Create(kComboManagerObject);
     auto* combos = comboObject->AddComponent<Game::Combat::ComboManager>();
     combos->MaxTimeBetweenKills = kComboWindow;
