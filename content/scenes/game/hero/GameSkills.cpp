@@ -64,7 +64,7 @@ constexpr Vec2 kSkillButtonSize{120.f, 120.f};  // px of the 1920 x 1080 HUD
 constexpr Vec2 kSkillGridStart{90.f, 200.f};    // px from the left edge's middle
 constexpr float kSkillGridStep = 135.f;         // px between two buttons
 constexpr int kSkillGridColumns = 2;
-constexpr Vec2 kComboMeterAt{0.f, -215.f};      // px below the top's middle
+constexpr Vec2 kComboMeterAt{0.f, -395.f};      // px below the top's middle, under the ammo and hit counters
 constexpr Vec2 kComboMeterSize{460.f, 96.f};
 
 std::shared_ptr<engine::Material> Paint(const char* name, Color c) {
