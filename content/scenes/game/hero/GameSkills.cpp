@@ -242,6 +242,10 @@ void AddComboMeter(engine::RectTransform& hud, Game::Combat::ComboManager& combo
     engine::Slider& slider =
         engine::ui::CreateSlider("Slider", panel, {0.5f, 0.f}, {0.f, 18.f}, {400.f, 18.f}, 0.f, 1.f, 1.f);
     slider.SetInteractable(false);
+    if (engine::Transform* handle = slider.transform().Find("Handle Slide Area")) {  // a meter, not a control
+        slider.handleRect.reset();
+        engine::Object::DestroyImmediate(&handle->gameObject());
+    }
     combos.ComboPanel = Ref<engine::Transform>(&panel.transform());
     combos.ComboMeterText = Ref<engine::Text>(&text);
     combos.ComboMeterSlider = Ref<engine::Slider>(&slider);
@@ -265,6 +269,14 @@ void AddHeroSkills(GameObject& hero, CombatScript& combat) {
     combat.skillTable[size_t(Game::Combat::Powers::ClapWaves) - 1] = {area(kSkillClapAreaProp), area(kSkillClapFarProp)};
     combat.skillTable[size_t(Game::Combat::Powers::JumpStomp) - 1].area = area(kSkillStompAreaProp);
     AddHipAttachment(hero);
+}
+
+Game::Combat::ComboManager& AddComboManager(engine::RectTransform& hud) {
+    GameObject* comboObject = GameObject::Create(kComboManagerObject);
+    auto* combos = comboObject->AddComponent<Game::Combat::ComboManager>();
+    combos->MaxTimeBetweenKills = kComboWindow;
+    AddComboMeter(hud, *combos);
+    return *combos;
 }
 
 void AddEnemySkillPieces(GameObject& enemy) {
@@ -298,10 +310,7 @@ void AddGameSkills() {
     engine::RectTransform* hud = hudObject ? engine::RectTransform::Of(*hudObject) : nullptr;
     if (!players || !hud) return;
     AddSkillButtons(*hud, *players);
-    GameObject* comboObject = GameObject::Create(kComboManagerObject);
-    auto* combos = comboObject->AddComponent<Game::Combat::ComboManager>();
-    combos->MaxTimeBetweenKills = kComboWindow;
-    AddComboMeter(*hud, *combos);
+    AddComboManager(*hud);
     if (auto* ui = hudObject->GetComponent<Game::UI::UIGame>()) ui->UpdateSkillCounters();
 }
 

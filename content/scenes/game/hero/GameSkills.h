@@ -12,8 +12,12 @@
 namespace engine {
 class GameObject;
 }
+namespace engine {
+class RectTransform;
+}
 namespace Game::Combat {
 class CombatScript;
+class ComboManager;
 }
 
 namespace content {
@@ -31,6 +35,8 @@ inline constexpr float kComboWindow = 3.f;  // s between two kills of a combo
 
 // The hero template's skill pieces (called by its melee builder).
 void AddHeroSkills(engine::GameObject& hero, Game::Combat::CombatScript& combat);
+// The scene's combo manager with its meter (panel, text, slider) on `hud`, hidden.
+Game::Combat::ComboManager& AddComboManager(engine::RectTransform& hud);
 // The arena enemy template's choke, chain and acid particles and its shadow.
 void AddEnemySkillPieces(engine::GameObject& enemy);
 // The scene's side, after the hero, the HUD and the melee pieces.
