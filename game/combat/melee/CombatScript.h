@@ -6,7 +6,9 @@
 // in its warning with a dodge and a riposte; the last hit on the last living
 // enemy plays the final blow (slow time, the last-hit camera); the HUD's hit
 // counter counts hits that come less than 3 s apart. The power skills' part
-// (charges, the skill areas' events, SkillEnd) lives in CombatScriptSkill.cpp.
+// lives in CombatScriptSkill.cpp (charges, the skill areas' events, SkillEnd,
+// the rope line) and CombatScriptSkillProps.cpp (props, sounds, camera,
+// grabs and pulls, the rock).
 //
 // Rules the code keeps (CombatScript.cpp, CombatScriptTime.cpp):
 // - The chain's arrays `attacks`, `attacksCoolDown` and `punchPositionIndex`
@@ -20,9 +22,14 @@
 // - The hit counter cancels only its own pending HideHit, never another
 //   pending call of the component (a SkillEnd).
 // - The target and the group are weak handles: a destroyed enemy reads as none.
-// - A `powers` outside 1..15 starts nothing and logs one error line.
-// - SkillEnd hands every enemy the current skill area caught back to the
-//   fight, so an interrupted grab leaves nobody frozen. SkillEndAfterTime's
+// - A skill press does nothing unless the body can do anything (grounded,
+//   no skill playing). A `powers` outside 1..15 starts nothing and logs one
+//   error line. A press that plays takes the skill's areas from `skillTable`
+//   (entry `powers` - 1) into currentcombatSkill and its long-range twin.
+// - SkillEnd hands every enemy the current skill area caught, and the enemy
+//   the rope or the tongue grabbed, back to the fight ("Grabbed" and
+//   "ChokeState" 0, choke and chain particles hidden, the script enabled
+//   while it lives), so an interrupted grab leaves nobody frozen. SkillEndAfterTime's
 //   SkillEnd is a delayed call by name: it outlives a disabled script or an
 //   inactive object and is dropped with the component.
 // - The hero's triggers are set as flags where its controller declares the

@@ -12,6 +12,7 @@
 #include "engine/render/drawables/LineRenderer.h"
 #include "game/camera/PlayerCamera.h"
 #include "game/combat/skills/CombatSkill.h"
+#include "game/combat/skills/ParabolicLineRenderer.h"
 #include "game/foundation/scene/TimedBehaviours.h"
 #include "game/combat/skills/Powers.h"
 #include "game/services/ads/Data_Darnwick.h"
@@ -357,6 +358,44 @@ TEST_F(PowerSkillTest, TheRopeGrabPullsTheNearestEnemyInAndTheEndFreesIt) {
     far->transform().SetPosition({0.f, 0.f, 31.f});
     hero->LookEnemy();
     EXPECT_EQ(hero->lockedTarget.get(), nullptr);
+}
+
+TEST_F(PowerSkillTest, TheTongueCatchesTheLockedEnemyAndPullsItIn) {
+    Arena();
+    hero->enemyManager = engine::Ref<EnemyManager>(group);
+    GameObject* mouth = GameObject::Create("TongueAnchor", &hero->transform());
+    mouth->transform().SetLocalPosition({0.f, 1.6f, 0.2f});
+    GameObject* tongue = GameObject::Create("Tongue");
+    tongue->SetActive(false);
+    auto* line = tongue->AddComponent<engine::LineRenderer>();
+    auto* arc = tongue->AddComponent<Game::Combat::ParabolicLineRenderer>();
+    arc->lineRenderer = engine::Ref<engine::LineRenderer>(line);
+    arc->startPoint = engine::Ref<engine::Transform>(&mouth->transform());
+    hero->toungue = engine::Ref<engine::LineRenderer>(line);
+    hero->SkillProps.assign(12, {});
+    hero->SkillProps[11] = engine::Ref<GameObject>(mouth);
+
+    hero->TongueGrab();  // nobody locked yet: the tongue stays empty
+    EXPECT_FALSE(tongue->activeSelf());
+    EXPECT_EQ(hero->toungueTarget.get(), nullptr);
+    hero->LookEnemy();
+    ASSERT_EQ(hero->lockedTarget.get(), near1);
+    hero->TongueGrab();
+    EXPECT_TRUE(tongue->activeSelf());
+    EXPECT_FALSE(near1->enabled());
+    EXPECT_EQ(LastInt(*near1->animator.get(), "Grabbed"), 1);
+    ASSERT_NE(hero->toungueTarget.get(), nullptr);
+    EXPECT_EQ(arc->endPoint.get(), hero->toungueTarget.get());
+    EXPECT_EQ(arc->enemyScript.get(), near1);
+    StepSeconds(0.25);
+    hero->TongueGrabEnd();
+    EXPECT_EQ(LastInt(*near1->animator.get(), "Grabbed"), 2);
+    StepSeconds(0.4);
+    EXPECT_NEAR(Vec3::Distance(near1->transform().position(), mouth->transform().position()), 0.95f, 0.05f);
+    hero->SkillEnd();
+    EXPECT_TRUE(near1->enabled());
+    EXPECT_EQ(LastInt(*near1->animator.get(), "Grabbed"), 0);
+    EXPECT_EQ(hero->toungueTarget.get(), nullptr);
 }
 
 TEST_F(PowerSkillTest, TheThrownRockFliesLeftAndItsMarkFollowsTheHero) {
