@@ -65,7 +65,7 @@ constexpr Vec2 kSkillGridStart{90.f, 200.f};    // px from the left edge's middl
 constexpr float kSkillGridStep = 135.f;         // px between two buttons
 constexpr int kSkillGridColumns = 2;
 constexpr Vec2 kComboMeterAt{0.f, -395.f};      // px below the top's middle, under the ammo and hit counters
-constexpr Vec2 kComboMeterSize{460.f, 96.f};
+constexpr Vec2 kComboMeterSize{460.f, 120.f};
 
 std::shared_ptr<engine::Material> Paint(const char* name, Color c) {
     auto m = std::make_shared<engine::Material>(name);
@@ -237,10 +237,10 @@ void AddComboMeter(engine::RectTransform& hud, Game::Combat::ComboManager& combo
     engine::RectTransform& panel = engine::ui::CreateRect("ComboMeter", hud, {0.5f, 1.f}, kComboMeterAt, kComboMeterSize);
     engine::Image& back = engine::ui::CreateImage("Back", panel, {0.5f, 0.5f}, {}, kComboMeterSize, {0.f, 0.f, 0.f, 0.45f});
     back.raycastTarget = false;
-    engine::Text& text = engine::ui::CreateText("Text", panel, {0.5f, 1.f}, {0.f, -32.f}, {440.f, 56.f}, "", 44);
+    engine::Text& text = engine::ui::CreateText("Text", panel, {0.5f, 1.f}, {0.f, -38.f}, {440.f, 60.f}, "", 42);
     text.color = {1.f, 0.8f, 0.15f};
     engine::Slider& slider =
-        engine::ui::CreateSlider("Slider", panel, {0.5f, 0.f}, {0.f, 18.f}, {400.f, 18.f}, 0.f, 1.f, 1.f);
+        engine::ui::CreateSlider("Slider", panel, {0.5f, 0.f}, {0.f, 14.f}, {400.f, 14.f}, 0.f, 1.f, 1.f);
     slider.SetInteractable(false);
     if (engine::Transform* handle = slider.transform().Find("Handle Slide Area")) {  // a meter, not a control
         slider.handleRect.reset();
