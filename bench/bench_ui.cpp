@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "content/scenes/game/hud/GameControls.h"
+#include "content/scenes/game/hero/GameSkills.h"
 #include "content/scenes/game/hud/GameHud.h"
 #include "engine/core/loop/Engine.h"
 #include "engine/core/objects/GameObject.h"
@@ -13,7 +14,9 @@
 #include "engine/ui/layout/Layout.h"
 #include "engine/ui/UiBuild.h"
 #include "engine/ui/events/UiProbe.h"
+#include "game/character/body/HitEntity.h"
 #include "game/character/info/PlayerInfoManager.h"
+#include "game/combat/ComboManager.h"
 #include "game/character/stats/StatBar.h"
 #include "game/ui/marks/UIMarkManager.h"
 
@@ -218,6 +221,54 @@ void BM_HudFrameIdle(benchmark::State& state) {
     hud.Report(state, "game HUD, nothing changed");
 }
 BENCHMARK(BM_HudFrameIdle)->Unit(benchmark::kMicrosecond);
+
+// The game HUD with the combo meter, each frame a whole engine frame (the
+// combo manager's step) and the UI's: /0 with the meter off, /1 while it
+// counts down (a kill every 2 s keeps it on, so its slider moves every frame
+// and its text changes at each kill). The meter's cost is /1 minus /0.
+void BM_HudComboMeter(benchmark::State& state) {
+    const bool counting = state.range(0) != 0;
+    class ComboHud : public UiFrames {
+    public:
+        ComboHud() {
+            engine_.AddToBuild("Hud", [this](Scene&) {
+                GameObject::Create("PlayerInfo")->AddComponent<PlayerInfoManager>();
+                content::BuildGameControls();
+                content::BuildGameHud();
+                if (GameObject* hud = GameObject::Find(content::kGameHudObject))
+                    combos = &content::AddComboManager(*RectTransform::Of(*hud));
+            });
+            engine_.LoadSceneNow(0);
+            engine_.RunFrames(3, 1.0 / 60.0);
+            victim = GameObject::Create("Victim")->AddComponent<Game::Character::HitEntity>();
+            victim->KilledByAbillity = 8;  // the pistol's
+        }
+        void Step() { engine_.RunFrames(1, 1.0 / 60.0); }
+        Game::Combat::ComboManager* combos = nullptr;
+        Game::Character::HitEntity* victim = nullptr;
+    } hud;
+    if (!hud.combos) {
+        state.SkipWithError("no HUD to put the combo meter on");
+        return;
+    }
+    std::vector<UiPointer> none;
+    auto kill = [&] {
+        hud.combos->ComboCount(hud.victim);
+        hud.combos->UpdateComboMeter(hud.combos->WeaponComboInfo().ComboMultiplier, "Pistol", false);
+    };
+    if (counting) kill();
+    hud.Step();
+    hud.Frame(none);
+    hud.StartCounting();
+    int frame = 0;
+    for (auto _ : state) {
+        if (counting && ++frame % 120 == 0) kill();
+        hud.Step();
+        hud.Frame(none);
+    }
+    hud.Report(state, counting ? "game HUD, combo meter counting down" : "game HUD, combo meter off");
+}
+BENCHMARK(BM_HudComboMeter)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The game HUD with the quest mark and 24 search marks on targets moving
 // round the viewer while the camera turns: each frame the marks are placed,

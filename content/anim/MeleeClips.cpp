@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/anim/AnimationContent.h"
+#include "content/anim/SkillClips.h"
 #include "engine/anim/animator/AnimatorController.h"
 #include "engine/anim/clips/AnimationClip.h"
 #include "engine/anim/skeleton/Skeleton.h"
@@ -125,6 +126,7 @@ void AddParameter(AnimatorController& c, const char* name, AnimatorParameterType
 
 void RegisterMeleeClips() {
     RegisterAnimationContent();
+    RegisterSkillClips();  // the arena enemy's choke pose among them
     for (const char* name : {"Hero.AirPunch", "Hero.AirKick3", "Hero.DualPunch", "Hero.ZombieSlap", "Hero.GroundPunch",
                              "Hero.Dodge", "Hero.Hit"})
         if (!AnimationClips::Has(name)) AnimationClips::Register(name, [name] { return HeroClip(name); });

@@ -40,7 +40,10 @@ void ComboManager::Start() {
 }
 
 void ComboManager::Update() {
-    if (engine::Time::time() - previousKillTime > Window()) ResetAllCombos();
+    // Past the window both combos are empty: with nothing counted there is nothing to reset.
+    const bool counted = weaponComboInfo.ComboMultiplier != 0 || overallComboInfo.ComboMultiplier != 0 ||
+                         previousWeapon != WeaponNameList::None;
+    if (counted && engine::Time::time() - previousKillTime > Window()) ResetAllCombos();
     ManageMeter();
 }
 

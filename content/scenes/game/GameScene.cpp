@@ -24,6 +24,7 @@
 #include "content/scenes/game/hero/GameMelee.h"
 #include "content/scenes/game/hud/GameHud.h"
 #include "content/scenes/game/hero/GameRope.h"
+#include "content/scenes/game/hero/GameSkills.h"
 #include "content/templates/heroes/Humanoid.h"
 #include "content/templates/props/Props.h"
 #include "content/scenes/game/GameSky.h"
@@ -186,6 +187,7 @@ void BuildGameScene(engine::Scene& scene) {
     clock.Step("hero");
     BuildGameHud();
     AddGameMelee();
+    AddGameSkills();
     clock.Step("HUD, melee ring");
     AddGameGuns(scene);
     clock.Step("guns");

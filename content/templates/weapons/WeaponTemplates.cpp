@@ -1,4 +1,5 @@
 #include "content/templates/weapons/WeaponTemplates.h"
+#include "content/templates/weapons/WeaponCombos.h"
 
 #include <cmath>
 #include <memory>
@@ -154,6 +155,7 @@ void BuildBat(GameObject& root) {
     bat->MeleeType = MeleeWeapon::MeleeWeaponType::DoubleHand;
     bat->image = Icon("Bat", kBatShape, kWood);
     AddSwing(*bat, Game::Character::MeleeAttackState::PunchRight1, kBatDelay, kBatReach);
+    AddWeaponCombos(*bat);
     // Held by the grip, the barrel up and forward.
     GameObject& barrel = Piece(*bat, engine::PrimitiveType::Cylinder, {0.f, 0.3f, 0.12f}, {0.07f, 0.36f, 0.07f},
                                kWood, "BatWood");
@@ -175,6 +177,7 @@ void BuildPistol(GameObject& root) {
     gun->RechargeSound = engine::AudioClips::Load("Audio/gun_reload");
     gun->Tracer = engine::Ref<GameObject>(GameObject::Create("Tracer", &root.transform()));
     gun->image = Icon("Pistol", kPistolShape, kGunMetal);
+    AddWeaponCombos(*gun);
     Piece(*gun, engine::PrimitiveType::Cube, {0.f, 0.05f, 0.08f}, {0.05f, 0.07f, 0.24f}, kGunMetal, "PistolSlide");
     Piece(*gun, engine::PrimitiveType::Cube, {0.f, -0.04f, 0.f}, {0.045f, 0.12f, 0.06f}, kGunMetal, "PistolGrip");
     GameObject* muzzle = GameObject::Create(kMuzzleObject, &root.transform());

@@ -288,6 +288,7 @@ public:
     engine::Ref<engine::Collider> coll;
     engine::Ref<engine::CapsuleCollider> capsule;
     engine::Ref<engine::Animator> MainAnimator;
+    engine::Ref<engine::Animator> HipAttachmentAnimator;  // the hip attachment's ("Sit", "Open"); optional
     engine::Ref<Game::Character::SurfaceSensor> SurfaceSensor;
     engine::Ref<Game::Character::Player> player;
     bool isPlayer = false;

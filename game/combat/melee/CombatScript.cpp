@@ -72,6 +72,7 @@ void CombatScript::DeclareReceivers(engine::ReceiverTable& t) {
     t.Add("OnSkill", &CombatScript::OnSkill);
     t.Add("SkillEnd", &CombatScript::SkillEnd);
     DeclareSkillReceivers(t);
+    DeclarePropReceivers(t);
     t.Add("DamageEvent", &CombatScript::DamageEvent);
     t.Add("MoveTowardsAnimationEvent", &CombatScript::MoveTowardsAnimationEvent);
     t.Add("CustomMoveTowardsAnimationEvent", &CombatScript::CustomMoveTowardsAnimationEvent);
@@ -114,12 +115,17 @@ bool CombatScript::ChainUsable() const {
 
 // ---- small helpers ----
 
-bool CombatScript::CanDoAnything() const {
+Game::Character::CharacterController::AnimationController* CombatScript::Body() const {
     using Game::Character::CharacterController::AnimationController;
-    const AnimationController* body = GetComponent<AnimationController>();
+    AnimationController* body = GetComponent<AnimationController>();
     if (!body)
         if (Game::Character::PlayerManager* pm = Game::Character::PlayerManager::TryInstance())
             body = pm->AnimationController.get();
+    return body;
+}
+
+bool CombatScript::CanDoAnything() const {
+    const auto* body = Body();
     return body && body->CanDoAnything();
 }
 

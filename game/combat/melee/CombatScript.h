@@ -6,7 +6,9 @@
 // in its warning with a dodge and a riposte; the last hit on the last living
 // enemy plays the final blow (slow time, the last-hit camera); the HUD's hit
 // counter counts hits that come less than 3 s apart. The power skills' part
-// (charges, the skill areas' events, SkillEnd) lives in CombatScriptSkill.cpp.
+// lives in CombatScriptSkill.cpp (charges, the skill areas' events, SkillEnd,
+// the rope line) and CombatScriptSkillProps.cpp (props, sounds, camera,
+// grabs and pulls, the rock).
 //
 // Rules the code keeps (CombatScript.cpp, CombatScriptTime.cpp):
 // - The chain's arrays `attacks`, `attacksCoolDown` and `punchPositionIndex`
@@ -20,9 +22,14 @@
 // - The hit counter cancels only its own pending HideHit, never another
 //   pending call of the component (a SkillEnd).
 // - The target and the group are weak handles: a destroyed enemy reads as none.
-// - A `powers` outside 1..15 starts nothing and logs one error line.
-// - SkillEnd hands every enemy the current skill area caught back to the
-//   fight, so an interrupted grab leaves nobody frozen. SkillEndAfterTime's
+// - A skill press does nothing unless the body can do anything (grounded,
+//   no skill playing). A `powers` outside 1..15 starts nothing and logs one
+//   error line. A press that plays takes the skill's areas from `skillTable`
+//   (entry `powers` - 1) into currentcombatSkill and its long-range twin.
+// - SkillEnd hands every enemy the current skill area caught, and the enemy
+//   the rope or the tongue grabbed, back to the fight ("Grabbed" and
+//   "ChokeState" 0, choke and chain particles hidden, the script enabled
+//   while it lives), so an interrupted grab leaves nobody frozen. SkillEndAfterTime's
 //   SkillEnd is a delayed call by name: it outlives a disabled script or an
 //   inactive object and is dropped with the component.
 // - The hero's triggers are set as flags where its controller declares the
@@ -35,6 +42,7 @@
 #include <vector>
 
 #include "engine/anim/animator/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Event.h"
 #include "engine/core/objects/Component.h"
 #include "engine/core/objects/GameObject.h"
@@ -42,11 +50,16 @@
 #include "engine/core/objects/Transform.h"
 #include "engine/math/Vector.h"
 #include "engine/render/camera/CameraImpulse.h"
+#include "engine/render/drawables/LineRenderer.h"
 
 namespace Game::Enemy {
 class EnemyScript;
 class EnemyManager;
 }  // namespace Game::Enemy
+
+namespace Game::Character::CharacterController {
+class AnimationController;
+}
 
 namespace Game::Combat {
 
@@ -136,9 +149,56 @@ public:
     // The chain's arrays are long enough and of one length.
     bool ChainUsable() const;
 
-    // --- power skills (CombatScriptSkill.cpp) ---
+    // --- power skills (CombatScriptSkill.cpp, CombatScriptSkillProps.cpp) ---
+    static constexpr int kGrabAnchorProp = 3;    // the rope pull's anchor
+    static constexpr int kRockHolderProp = 9;
+    static constexpr int kRockProp = 10;
+    static constexpr int kTongueAnchorProp = 11;  // the tongue pull's anchor
+    static constexpr float kSkillTurn = 0.2f;     // s, turning to a grabbed target
+    static constexpr float kRopePull = 0.1f;      // s
+    static constexpr float kTonguePull = 0.3f;    // s
+    static constexpr float kPropMarkTime = 3.f;   // s of a detached prop's mark
+    static constexpr float kSkillEndSmoothY = 0.25f;
+    static constexpr float kSkillEndFov = 60.f;
+    static constexpr float kSkillEndDistance = 5.f;
+    static constexpr float kRockThrow = 35.f;    // impulse along the rock's left
+    static constexpr float kRockLift = 1.f;      // impulse along the rock's up
+
     std::vector<engine::Ref<engine::GameObject>> SkillProps;
+    engine::Ref<engine::Transform> skilllLineTarget;  // while set, the rope is aimed at it each frame
+    engine::Ref<engine::Transform> toungueStartTarget;  // not read
+    engine::Ref<engine::Transform> toungueTarget;       // head of the enemy the tongue caught
+    engine::Ref<engine::LineRenderer> toungue;          // its object also carries the parabolic line
+    std::vector<engine::AudioClipPtr> FightSound;
+    engine::Ref<engine::AudioSource> SkillAudioSource;
     engine::Ref<CombatSkill> currentcombatSkill, currentcombatSkillLongRange;
+    // The hero's skill table: entry `powers` - 1 names that skill's area and
+    // long-range area (either may be empty); a press that plays takes them.
+    struct SkillAreas {
+        engine::Ref<CombatSkill> area, longRange;
+    };
+    std::vector<SkillAreas> skillTable;
+
+    void PlaySound(int index);
+    void PlaySoundTarget(int index);  // only while the group has a living enemy
+    void SetFov(int value);           // the current camera state's distance
+    void OriginalFov(int value);      // the current camera state's field of view
+    void SwitchToRotatingCamera();
+    void SetHipAttachmentAnimation(int status);
+    void ShowProp(int index);
+    void ShowPropWhenEnemy(int index);
+    void ParentRemove(int index);
+    void ParentSet(int index);
+    void Grab(int index);
+    void LookEnemy();
+    void GrabEnemy();
+    void PullEnemyCloser();
+    void TongueGrab();
+    void TongueGrabEnd();
+    void HulkClapSmashLongRange(int attackPower);
+    void HulkThrow();
+    void RockRepoistion();
+    void PowerHack();
 
     // The end of a power skill (also counted in `skillEndCalls`).
     void SkillEnd();
@@ -164,9 +224,11 @@ public:
 
     static void DeclareReceivers(engine::ReceiverTable& t);
     static void DeclareSkillReceivers(engine::ReceiverTable& t);
+    static void DeclarePropReceivers(engine::ReceiverTable& t);
 
 protected:
     void Awake() override;
+    void Update() override;
 
 private:
     engine::Routine AttackRoutine(float duration);
@@ -182,6 +244,14 @@ private:
     EnemyScript* LiveTarget() const;  // the locked target when its object is active
     int32_t LivingCount() const;      // of the group; 0 without one
     bool CanDoAnything() const;
+    // The hero's body controller: on the hero, else the player manager's.
+    Game::Character::CharacterController::AnimationController* Body() const;
+    engine::GameObject* Prop(int index) const;
+    void DetachProp(engine::GameObject& prop, engine::Transform* markedFor);
+    void ClearTongue();
+    // Hands the rope- or tongue-grabbed enemy back to the fight.
+    void ReleaseGrabbed();
+    engine::Ref<EnemyScript> grabbedTarget_;
 
     bool chainRefused_ = false;
 };

@@ -3,6 +3,9 @@
 #include "engine/core/Log.h"
 #include "engine/storage/StoredSettings.h"
 #include "engine/time/Time.h"
+#include "game/camera/PlayerCamera.h"
+#include "game/character/movement/AnimationController.h"
+#include "game/character/rope/Rope.h"
 #include "game/combat/skills/CombatSkill.h"
 #include "game/combat/skills/Powers.h"
 #include "game/services/ads/AdsManager.h"
@@ -41,6 +44,7 @@ void CombatScript::DeclareSkillReceivers(engine::ReceiverTable& t) {
 }
 
 void CombatScript::OnSkill() {
+    if (!CanDoAnything()) return;
     if (!IsPower(powers)) {
         engine::Log::Error("CombatScript: power {} is not a skill (1 to 15); nothing started", powers);
         return;
@@ -57,6 +61,10 @@ void CombatScript::OnSkill() {
     settings.SetInt(key, charges - 1);
     settings.Save();
     ShowCharges();
+    if (size_t(powers - 1) < skillTable.size()) {
+        currentcombatSkill = skillTable[size_t(powers - 1)].area;
+        currentcombatSkillLongRange = skillTable[size_t(powers - 1)].longRange;
+    }
     if (engine::Animator* a = animator.get()) {
         a->SetInteger(kIndexSkill, powers);
         a->SetBool(kPowerSkill, true);
@@ -76,7 +84,21 @@ void CombatScript::SkillEnd() {
         area->Release();
         area->gameObject().SetActive(false);
     }
+    ReleaseGrabbed();
+    PlayerCamera* cam = PlayerCamera::Instance();
+    if (cam) {
+        cam->SwitchState(CameraTransition::Ground);
+        if (engine::Camera* c = cam->camera.get()) c->transform().SetLocalRotation(engine::Quat::identity());
+    }
+    if (engine::AudioSource* source = SkillAudioSource.get()) source->Stop();
     engine::Time::SetTimeScale(1.f);
+    if (cam) {
+        cam->smoothY = kSkillEndSmoothY;
+        if (CameraStates* state = cam->currentState()) {
+            state->fov = kSkillEndFov;
+            state->distance = kSkillEndDistance;
+        }
+    }
     StopRoutine(TimerReset);
     TimerReset = {};
     if (engine::Animator* a = animator.get()) {
@@ -85,6 +107,18 @@ void CombatScript::SkillEnd() {
     }
     for (auto& prop : SkillProps)
         if (engine::GameObject* g = prop.get()) g->SetActive(false);
+    skilllLineTarget.reset();
+    if (auto* body = Body())
+        if (auto* rope = body->rope.get()) rope->Disable();
+    ClearTongue();
+    SetHipAttachmentAnimation(0);
+}
+
+void CombatScript::Update() {
+    engine::Transform* aim = skilllLineTarget.get();
+    if (!aim) return;
+    if (auto* body = Body())
+        if (auto* rope = body->rope.get()) rope->ShootTarget(aim->position(), 0.3f, 0.1f, false, false);
 }
 
 void CombatScript::TriggerSecondAnim() {

@@ -6,12 +6,14 @@
 #include "engine/core/objects/GameObject.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/time/Time.h"
 #include "game/camera/effects/CameraEffects.h"
 #include "game/camera/effects/EffectManager.h"
 #include "game/combat/enemy/arena/BreakableObject.h"
 #include "game/combat/enemy/arena/EnemyScript.h"
 #include "game/foundation/NiceVibrationnManager.h"
+#include "game/foundation/scene/TimedBehaviours.h"
 
 namespace Game::Combat {
 
@@ -179,6 +181,21 @@ void CombatSkill::Effects() {
             effects->Create<::CameraShake>()->Play();
     if (Vibrate)
         if (auto* haptics = GlobalComponent::NiceVibrationnManager::instance()) haptics->TriggerMediumImpact();
+}
+
+void CombatSkill::HulkThrow(engine::Transform* parent) {
+    Activate = false;
+    if (auto* c = GetComponent<engine::Collider>()) c->SetIsTrigger(false);
+    engine::Transform& t = transform();
+    t.SetParent(nullptr, true);
+    if (auto* body = GetComponent<engine::Rigidbody>()) {
+        body->SetIsKinematic(false);
+        body->AddForce(t.right() * -kThrowImpulse, engine::ForceMode::Impulse);
+        body->AddForce(t.up() * kThrowLift, engine::ForceMode::Impulse);
+    }
+    using GlobalComponent::DestroyAfterRemoveParent;
+    if (auto* old = GetComponent<DestroyAfterRemoveParent>()) engine::Object::DestroyImmediate(old);
+    gameObject().AddComponent<DestroyAfterRemoveParent>()->SetParentAndTimer(parent, kThrownMark);
 }
 
 bool CombatSkill::ContactHit(engine::GameObject& other, bool withEffects, bool moveParticles) {

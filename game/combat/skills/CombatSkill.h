@@ -39,6 +39,9 @@ public:
     static constexpr float kLiftSpeed = 5.f;    // m/s
     static constexpr float kSlamSpeed = 15.f;   // m/s
     static constexpr float kParticleRise = 1.f;  // m above a touched enemy
+    static constexpr float kThrowImpulse = 35.f;  // along the rock's left
+    static constexpr float kThrowLift = 1.f;      // along the rock's up
+    static constexpr float kThrownMark = 3.f;     // s
 
     std::vector<engine::Ref<EnemyScript>> enemies;  // caught
     AttackType attackType = AttackType::Grab;
@@ -61,6 +64,10 @@ public:
     void VenomRangeSmash(int attackPower);
     void VenomPunchSmash(int attackPower);
     void Effects();
+    // The rock leaves the hero's hand: a contact hitter again, detached into
+    // the world, thrown to its left (and a little up) on its own body, and
+    // marked to go after 3 s (with its object when `parent` is gone by then).
+    void HulkThrow(engine::Transform* parent);
     // Back to the fight for every caught enemy (a skill ended early).
     void Release();
 

@@ -8,6 +8,7 @@
 #include "content/anim/MeleeClips.h"
 #include "content/scenes/game/GameCamera.h"
 #include "content/scenes/game/hero/GameHero.h"
+#include "content/scenes/game/hero/GameSkills.h"
 #include "content/scenes/game/hud/GameHud.h"
 #include "content/templates/heroes/BoneShapes.h"
 #include "engine/anim/animator/Animator.h"
@@ -149,6 +150,7 @@ void BuildArenaEnemy(GameObject& root) {
     enemy->HealthBar = Ref<engine::Slider>(&slider);
     enemy->counterParticle = Ref<engine::ParticleSystem>(&flash);
     enemy->deathSound = engine::AudioClips::Load(kDeathClip);
+    AddEnemySkillPieces(root);
 }
 
 void BuildArenaCrate(GameObject& root) {
@@ -298,6 +300,7 @@ void AddHeroMelee(GameObject& hero) {
     combat->punchParticle = Ref<Game::Combat::ParticleSystemScript>(impact);
     // AirPunch: right hand; AirKick3: right foot; DualPunch: left hand; ZombieSlap: right hand.
     combat->punchPositionIndex = {0, 2, 1, 0};
+    AddHeroSkills(hero, *combat);  // the power skills' props, sounds and table
 }
 
 void RegisterMeleeTemplates() {

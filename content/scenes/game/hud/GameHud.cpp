@@ -72,7 +72,7 @@ constexpr int32_t kWeaponIdBase = 1000;
 constexpr int32_t kCarIdBase = 2000;
 constexpr int32_t kBulletIdBase = 3000;
 
-constexpr int kSkillCount = 3;
+constexpr int kSkillCount = 15;  // one per power skill, indexed by power - 1
 
 RectTransform& Rect(Component& c) { return *RectTransform::Of(c.gameObject()); }
 
@@ -415,6 +415,7 @@ GameObject& BuildGameHud() {
                                              {80.f, 80.f});
         ui.skillCounterText.emplace_back(&ui::CreateText("Count", slot, {0.5f, 0.5f}, {}, {80.f, 80.f}, "1", 36));
         ui.skillAd.emplace_back(&Hidden(ui::CreateImage("Ad", slot, {1.f, 1.f}, {}, {30.f, 30.f}, kBadgeColour).gameObject()));
+        slot.gameObject().SetActive(false);  // shown for the current hero's skills
     }
 
     BuildTreasure(hud, ui);

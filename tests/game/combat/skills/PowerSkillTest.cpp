@@ -7,12 +7,21 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/StoredSettings.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/camera/Camera.h"
+#include "engine/render/drawables/LineRenderer.h"
+#include "game/camera/PlayerCamera.h"
 #include "game/combat/skills/CombatSkill.h"
+#include "game/combat/skills/ParabolicLineRenderer.h"
+#include "game/foundation/scene/TimedBehaviours.h"
 #include "game/combat/skills/Powers.h"
 #include "game/services/ads/Data_Darnwick.h"
 #include "game/ui/hud/UIGame.h"
+#include "tests/support/GroundedBody.h"
 
 using arenatest::BreakableObject;
+using arenatest::CombatScript;
+using arenatest::EnemyManager;
 using arenatest::EnemyScript;
 using arenatest::GameObject;
 using arenatest::Vec3;
@@ -43,6 +52,11 @@ std::shared_ptr<const engine::AnimatorController> ChokeFlags() {
 
 class PowerSkillTest : public arenatest::ArenaTest {
 protected:
+    void SetUp() override {
+        ArenaTest::SetUp();
+        body = &test::AddGroundedBody(hero->gameObject(), HeroAnim());
+    }
+    Game::Character::CharacterController::AnimationController* body = nullptr;
     EnemyScript* Shadowed(Vec3 at, int32_t health = 3) {
         EnemyScript* e = Enemy(at, health);
         e->animator->SetController(ChokeFlags());
@@ -195,6 +209,17 @@ TEST_F(PowerSkillTest, EachPressSpendsAStoredChargeOrAsksForAnAd) {
         hero->SkillEnd();
         EXPECT_FALSE(HeroAnim().GetBool("PowerSkill"));
     }
+    // A press while a skill plays does nothing; nor does one off the ground.
+    hero->powers = int32_t(Powers::ClapWaves);
+    hero->OnSkill();
+    const int used = hero->skillsUsed;
+    hero->OnSkill();
+    hero->SkillEnd();
+    body->AnimOnGround = false;
+    hero->OnSkill();
+    body->AnimOnGround = true;
+    EXPECT_EQ(hero->skillsUsed, used);
+    EXPECT_EQ(store.GetInt("skill_9", 1), -3);
     for (int32_t outside : {0, 16}) {
         hero->powers = outside;
         hero->OnSkill();
@@ -241,6 +266,171 @@ TEST_F(PowerSkillTest, EndingASkillFreesTheCaughtAndHidesTheArea) {
         EXPECT_TRUE(e->enabled());
         EXPECT_EQ(LastInt(*e->animator.get(), "ChokeState"), 0);
         EXPECT_FALSE(e->chockParticle->activeSelf());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PowerSkillTest, EndingASkillPutsTheCameraRopeTongueAndAttachmentBack) {
+    GameObject* rig = GameObject::Create("CameraRig");
+    rig->SetActive(false);
+    auto* cam = rig->AddComponent<PlayerCamera>();
+    cam->cameraStates.resize(size_t(kCameraTransitionCount));
+    for (int i = 0; i < kCameraTransitionCount; ++i) cam->cameraStates[size_t(i)].transition = CameraTransition(i);
+    GameObject* view = GameObject::Create("View", &rig->transform());
+    cam->camera = engine::Ref<engine::Camera>(view->AddComponent<engine::Camera>());
+    rig->SetActive(true);
+    Step();
+    view->transform().SetLocalRotation(engine::Quat::Euler(10.f, 20.f, 0.f));
+    hero->SwitchToRotatingCamera();
+    EXPECT_EQ(cam->cameraTransition, CameraTransition::Rotating);
+    hero->OriginalFov(40);
+    hero->SetFov(9);
+    EXPECT_FLOAT_EQ(cam->cameraStates[6].fov, 40.f);
+    EXPECT_FLOAT_EQ(cam->cameraStates[6].distance, 9.f);
+
+    auto* hip = GameObject::Create("Hip", &hero->transform())->AddComponent<engine::Animator>();
+    hip->SetController(arenatest::Controller({}, {}, {"Sit", "Open"}));
+    body->HipAttachmentAnimator = engine::Ref<engine::Animator>(hip);
+    hero->SetHipAttachmentAnimation(1);
+    EXPECT_TRUE(hip->GetBool("Sit"));
+    EXPECT_FALSE(hip->GetBool("Open"));
+
+    GameObject* tongue = GameObject::Create("Tongue");
+    auto* line = tongue->AddComponent<engine::LineRenderer>();
+    line->SetPositions({{1.f, 2.f, 3.f}, {4.f, 5.f, 6.f}});
+    hero->toungue = engine::Ref<engine::LineRenderer>(line);
+    hero->toungueTarget = engine::Ref<engine::Transform>(&tongue->transform());
+    hero->skilllLineTarget = engine::Ref<engine::Transform>(&tongue->transform());
+    auto* sound = hero->gameObject().AddComponent<engine::AudioSource>();
+    hero->SkillAudioSource = engine::Ref<engine::AudioSource>(sound);
+
+    hero->powers = int32_t(Powers::ClapWaves);
+    hero->OnSkill();
+    engine::TimeScaleRequest pause = engine::TimeScale::Pause();  // a panel opened meanwhile
+    hero->SkillEnd();
+    EXPECT_EQ(cam->cameraTransition, CameraTransition::Ground);
+    EXPECT_EQ(view->transform().localRotation(), engine::Quat::identity());
+    EXPECT_FLOAT_EQ(cam->smoothY, 0.25f);
+    EXPECT_FLOAT_EQ(cam->currentState()->fov, 60.f);
+    EXPECT_FLOAT_EQ(cam->currentState()->distance, 5.f);
+    EXPECT_FALSE(HeroAnim().GetBool("PowerSkill"));
+    EXPECT_EQ(HeroAnim().GetInteger("IndexSkill"), 0);
+    EXPECT_EQ(hero->skilllLineTarget.get(), nullptr);
+    EXPECT_EQ(hero->toungueTarget.get(), nullptr);
+    for (const engine::Vec3& p : line->positions()) EXPECT_EQ(p, engine::Vec3::zero());
+    EXPECT_FALSE(hip->GetBool("Sit"));
+    EXPECT_TRUE(hip->GetBool("Open"));
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.f) << "the pause outranks the skill's end";
+    pause.Release();
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.f);
+}
+
+TEST_F(PowerSkillTest, TheRopeGrabPullsTheNearestEnemyInAndTheEndFreesIt) {
+    Arena();
+    hero->enemyManager = engine::Ref<EnemyManager>(group);
+    GameObject* anchor = GameObject::Create("Anchor", &hero->transform());
+    anchor->transform().SetLocalPosition({0.f, 1.f, 0.5f});
+    hero->SkillProps = {{}, {}, {}, engine::Ref<GameObject>(anchor)};
+    near1->chainParticle = engine::Ref<GameObject>(GameObject::Create("Chain", &near1->transform()));
+    near1->chainParticle->SetActive(false);
+    hero->LookEnemy();
+    ASSERT_EQ(hero->lockedTarget.get(), near1);
+    hero->GrabEnemy();
+    EXPECT_FALSE(near1->enabled());
+    EXPECT_EQ(LastInt(*near1->animator.get(), "Grabbed"), 1);
+    EXPECT_NE(hero->skilllLineTarget.get(), nullptr);
+    StepSeconds(0.25);  // the turn to the target
+    hero->PullEnemyCloser();
+    EXPECT_TRUE(near1->chainParticle->activeSelf());
+    StepSeconds(0.2);
+    EXPECT_NEAR(Vec3::Distance(near1->transform().position(), anchor->transform().position()), 0.95f, 0.05f);
+    EXPECT_EQ(hero->skilllLineTarget.get(), nullptr) << "the pull's end lets the rope go";
+    hero->SkillEnd();
+    EXPECT_TRUE(near1->enabled());
+    EXPECT_EQ(LastInt(*near1->animator.get(), "Grabbed"), 0);
+    EXPECT_FALSE(near1->chainParticle->activeSelf());
+
+    // Beyond 30 m nobody is locked.
+    for (EnemyScript* e : {near1, near2}) e->transform().SetPosition({40.f, 0.f, 0.f});
+    far->transform().SetPosition({0.f, 0.f, 31.f});
+    hero->LookEnemy();
+    EXPECT_EQ(hero->lockedTarget.get(), nullptr);
+}
+
+TEST_F(PowerSkillTest, TheTongueCatchesTheLockedEnemyAndPullsItIn) {
+    Arena();
+    hero->enemyManager = engine::Ref<EnemyManager>(group);
+    GameObject* mouth = GameObject::Create("TongueAnchor", &hero->transform());
+    mouth->transform().SetLocalPosition({0.f, 1.6f, 0.2f});
+    GameObject* tongue = GameObject::Create("Tongue");
+    tongue->SetActive(false);
+    auto* line = tongue->AddComponent<engine::LineRenderer>();
+    auto* arc = tongue->AddComponent<Game::Combat::ParabolicLineRenderer>();
+    arc->lineRenderer = engine::Ref<engine::LineRenderer>(line);
+    arc->startPoint = engine::Ref<engine::Transform>(&mouth->transform());
+    hero->toungue = engine::Ref<engine::LineRenderer>(line);
+    hero->SkillProps.assign(12, {});
+    hero->SkillProps[11] = engine::Ref<GameObject>(mouth);
+
+    hero->TongueGrab();  // nobody locked yet: the tongue stays empty
+    EXPECT_FALSE(tongue->activeSelf());
+    EXPECT_EQ(hero->toungueTarget.get(), nullptr);
+    hero->LookEnemy();
+    ASSERT_EQ(hero->lockedTarget.get(), near1);
+    hero->TongueGrab();
+    EXPECT_TRUE(tongue->activeSelf());
+    EXPECT_FALSE(near1->enabled());
+    EXPECT_EQ(LastInt(*near1->animator.get(), "Grabbed"), 1);
+    ASSERT_NE(hero->toungueTarget.get(), nullptr);
+    EXPECT_EQ(arc->endPoint.get(), hero->toungueTarget.get());
+    EXPECT_EQ(arc->enemyScript.get(), near1);
+    StepSeconds(0.25);
+    hero->TongueGrabEnd();
+    EXPECT_EQ(LastInt(*near1->animator.get(), "Grabbed"), 2);
+    StepSeconds(0.4);
+    EXPECT_NEAR(Vec3::Distance(near1->transform().position(), mouth->transform().position()), 0.95f, 0.05f);
+    hero->SkillEnd();
+    EXPECT_TRUE(near1->enabled());
+    EXPECT_EQ(LastInt(*near1->animator.get(), "Grabbed"), 0);
+    EXPECT_EQ(hero->toungueTarget.get(), nullptr);
+}
+
+TEST_F(PowerSkillTest, TheThrownRockFliesLeftAndItsMarkFollowsTheHero) {
+    for (bool heroStays : {true, false}) {
+        CombatScript* thrower = heroStays ? hero : MakeHero("Thrower");
+        GameObject* holder = GameObject::Create("Holder", &thrower->transform());
+        GameObject* rock = GameObject::Create("Rock", &holder->transform());
+        rock->SetActive(false);
+        auto* rockBody = rock->AddComponent<engine::Rigidbody>();
+        rockBody->SetIsKinematic(true);
+        rockBody->SetUseGravity(false);
+        rock->AddComponent<engine::SphereCollider>()->SetIsTrigger(true);
+        auto* skill = rock->AddComponent<CombatSkill>();
+        skill->attackType = AttackType::HulkThrow;
+        rock->SetActive(true);
+        thrower->SkillProps.assign(11, {});
+        thrower->SkillProps[9] = engine::Ref<GameObject>(holder);
+        thrower->SkillProps[10] = engine::Ref<GameObject>(rock);
+        const engine::Ref<GameObject> rockRef(rock);
+        thrower->HulkThrow();
+        EXPECT_FALSE(skill->Activate);
+        EXPECT_EQ(rock->transform().parent(), nullptr);
+        Step(2);
+        const Vec3 v = rockBody->velocity();
+        EXPECT_NEAR(Vec3::Dot(v, -rock->transform().right()), 35.f / rockBody->mass(), 1.f);
+        if (!heroStays) engine::Object::Destroy(&thrower->gameObject());
+        StepSeconds(3.1);
+        EXPECT_EQ(rockRef.get() != nullptr, heroStays);
+        if (heroStays) {
+            EXPECT_EQ(rock->GetComponent<Game::GlobalComponent::DestroyAfterRemoveParent>(), nullptr);
+            thrower->RockRepoistion();
+            EXPECT_TRUE(skill->Activate);
+            EXPECT_TRUE(rockBody->isKinematic());
+            EXPECT_EQ(rock->transform().parent(), &holder->transform());
+        }
     }
 }
 

@@ -27,6 +27,7 @@
 #include "game/ui/hud/UIGame.h"
 #include "game/ui/shop/WeaponDialogPanel.h"
 #include "tests/game/services/ads/AdsFixture.h"
+#include "tests/support/GroundedBody.h"
 
 using engine::AdFormat;
 using engine::GameObject;
@@ -100,6 +101,10 @@ protected:
         pm->Player = engine::Ref<Game::Character::Player>(hero);
         hud->player = pm->Player;
         combat = GameObject::Create("Combat", &heroObject->transform())->AddComponent<Game::Combat::CombatScript>();
+        auto* anim = heroObject->AddComponent<engine::Animator>();
+        pm->AnimationController = engine::Ref<Game::Character::CharacterController::AnimationController>(
+            &test::AddGroundedBody(*heroObject, *anim));
+        combat->animator = engine::Ref<engine::Animator>(anim);
         combat->powers = 2;
         Settings().SetInt(Game::Combat::CombatScript::SkillKey(1), 0);
     }
