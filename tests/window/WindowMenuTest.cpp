@@ -1,4 +1,4 @@
-// The menu's way to the level list in a real window, by mouse: Modes, the
+// The menu's way to the level list in a real window, by mouse: Play, the
 // career, a sky, then the list opened on the page of the furthest level
 // (seven reached: the second page, level 7 marked). Set HEROCITY_SHOTS to a
 // folder to keep the pictures of the mode panel and the level list.
@@ -12,6 +12,7 @@
 
 #include "content/Startup.h"
 #include "content/scenes/menu/MenuFlowPanels.h"
+#include "content/scenes/menu/MenuScene.h"
 #include "engine/core/loop/Engine.h"
 #include "engine/core/objects/GameObject.h"
 #include "engine/render/RenderModule.h"
@@ -46,6 +47,7 @@ bool Tap(windowtest::WindowedEngine& w, const std::string& path) {
 }
 
 int Capture(windowtest::WindowedEngine& w, const std::filesystem::path& file) {
+    for (int i = 0; i < 30; ++i) w.Frame();  // the panel's fade-in is over
     w.render().CaptureScreenshot(file.string());
     w.Frame();
     return w.render().lastScreenshotWritten() ? 0 : 5;
@@ -68,7 +70,7 @@ int PlayToTheLevelList(const std::filesystem::path& folder) {
     for (int i = 0; i < 5; ++i) w->Frame();
     const std::string flow = std::string(content::kMenuFlowCanvas) + "/";
     std::ofstream out(folder / "menu.txt");
-    if (!Tap(*w, content::kMenuModesButton)) return 6;
+    if (!Tap(*w, content::kMenuPlayButton)) return 6;
     out << Shown(flow + "ModePanel") << '\n';
     if (int r = Capture(*w, folder / "menu-modes.png")) return r;
     if (!Tap(*w, flow + "ModePanel/Career")) return 7;
