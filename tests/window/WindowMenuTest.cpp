@@ -1,7 +1,8 @@
 // The menu's way to the level list in a real window, by mouse: Play, the
 // career, a sky, then the list opened on the page of the furthest level
-// (seven reached: the second page, level 7 marked). Set HEROCITY_SHOTS to a
-// folder to keep the pictures of the mode panel and the level list.
+// (seven reached: the second page, level 7 marked), and level 7 on to the
+// robot shop with its garage. Set HEROCITY_SHOTS to a folder to keep the
+// pictures of the mode panel, the level list and the shop.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "content/Startup.h"
+#include "content/scenes/menu/MenuBackdrop.h"
 #include "content/scenes/menu/MenuFlowPanels.h"
 #include "content/scenes/menu/MenuScene.h"
 #include "engine/core/loop/Engine.h"
@@ -82,8 +84,11 @@ int PlayToTheLevelList(const std::filesystem::path& folder) {
     out << list->selectLevel << ' ' << list->rectTransformValue << '\n';
     out << Shown(flow + "LevelPanel/View/Content/Level7/Selected") << ' '
         << Shown(flow + "LevelPanel/View/Content/Level8/Lock") << '\n';
+    if (int r = Capture(*w, folder / "menu-levels.png")) return r;
+    if (!Tap(*w, flow + "LevelPanel/View/Content/Level7")) return 10;  // the marked one: its marker takes the tap
+    out << Shown(flow + "ShopPanel") << ' ' << Shown(content::kMenuGarageAnimations) << '\n';
     out.close();
-    return Capture(*w, folder / "menu-levels.png");
+    return Capture(*w, folder / "menu-shop.png");
 }
 
 std::vector<std::string> Lines(const std::filesystem::path& file) {
@@ -101,7 +106,7 @@ TEST(WindowMenu, ClicksGoFromTheMenuThroughModeAndSkyToTheLevelList) {
     ASSERT_TRUE(r.finished && r.exited);
     if (r.exitCode == windowtest::kNoDisplay) GTEST_SKIP() << "no display available (run under xvfb-run)";
     ASSERT_EQ(r.exitCode, 0);
-    EXPECT_EQ(Lines(folder / "menu.txt"), (std::vector<std::string>{"1", "1", "1", "6 1800", "1 1"}));
+    EXPECT_EQ(Lines(folder / "menu.txt"), (std::vector<std::string>{"1", "1", "1", "6 1800", "1 1", "1 1"}));
     windowtest::RgbImage img;
     ASSERT_TRUE(img.Load(folder / "menu-levels.png"));
     EXPECT_GT(img.ColourBands(0, img.h), 4u) << "a blank picture";

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "content/Tags.h"
+#include "engine/anim/animator/Animator.h"
+#include "engine/anim/clips/AnimationClip.h"
 #include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/objects/GameObject.h"
@@ -29,6 +31,21 @@ constexpr Color kLamp{1.f, 0.8f, 0.35f, 1.f};
 constexpr float kHeroTurn = 25.f;    // degrees/s
 constexpr float kGarageTurn = 35.f;  // degrees/s
 
+constexpr float kPoseLength = 6.f;   // s, one raise of the arm and the hold
+constexpr float kPowerMoment = 0.6f;  // s, the arm is up: the power sound
+
+// The hero's pose: the arm goes up, the power sounds (the clip's event for
+// DummyPowerMainMenuAnim), it holds, and comes down again.
+void RegisterHeroPose() {
+    AnimationClips::Register("MenuHero.Pose", [] {
+        AnimationClip c("MenuHero.Pose", kPoseLength, true);
+        AnimationCurve armUp({{0.f, 1.25f}, {kPowerMoment, 1.7f}, {4.5f, 1.7f}, {5.2f, 1.25f}, {kPoseLength, 1.25f}});
+        c.Position("RaisedArm", {}, armUp, {});
+        c.Event(kPowerMoment, "PlayeClip");
+        return c;
+    });
+}
+
 GameObject& Shape(PrimitiveType type, const char* name, Transform& parent, Vec3 at, Vec3 size, Color colour) {
     GameObject* g = CreatePrimitive(type, &parent);
     g->name = name;
@@ -53,11 +70,14 @@ GameObject* BuildHero() {
     Transform& h = hero->transform();
     Shape(PrimitiveType::Capsule, "Body", h, {0.f, 0.8f, 0.f}, {0.7f, 0.8f, 0.5f}, kSuit);
     Shape(PrimitiveType::Sphere, "Head", h, {0.f, 1.85f, 0.f}, {0.45f, 0.45f, 0.45f}, kSkin);
-    Shape(PrimitiveType::Capsule, "RaisedArm", h, {0.45f, 1.7f, 0.f}, {0.2f, 0.45f, 0.2f}, kSuit);
+    Shape(PrimitiveType::Capsule, "RaisedArm", h, {0.42f, 1.25f, 0.f}, {0.2f, 0.45f, 0.2f}, kSuit);
     auto* sound = hero->AddComponent<AudioSource>();
     sound->playOnAwake = false;
+    sound->SetVolume(0.4f);
     sound->SetClip(AudioClips::Load("Audio/transformation"));
     hero->AddComponent<DummyPowerMainMenuAnim>();
+    RegisterHeroPose();
+    hero->AddComponent<Animator>()->SetController(AnimatorController::Load("anim/MenuHero"));
     return root;
 }
 

@@ -26,7 +26,7 @@ using namespace engine;
 constexpr Color kPanelColour{0.06f, 0.08f, 0.14f, 1.f};
 constexpr Color kLevelColour{0.2f, 0.45f, 0.8f, 1.f};
 constexpr Color kLockColour{0.1f, 0.1f, 0.1f, 0.8f};
-constexpr Color kMarkerColour{1.f, 0.84f, 0.f, 1.f};
+constexpr Color kMarkerColour{0.95f, 0.7f, 0.1f, 1.f};
 constexpr Color kUnlockedColour{0.3f, 0.85f, 0.4f, 1.f};
 constexpr int kLevels = 15;
 constexpr Vec2 kChoiceSize{360.f, 110.f};
@@ -93,7 +93,9 @@ void BuildLevels(RectTransform& p, MenuPanelManager& m) {
         // children 0..3: unlocked, selected marker, lock, next unlocked; the label goes after them
         Transform* label = r.transform().GetChild(0);
         ui::CreateImage("Unlocked", r, {1.f, 1.f}, {-30.f, -30.f}, {40.f, 40.f}, kUnlockedColour).gameObject().SetActive(false);
-        ui::CreateImage("Selected", r, {0.5f, 0.f}, {0.f, -30.f}, {260.f, 24.f}, kMarkerColour).gameObject().SetActive(false);
+        // The marked level's own image is off, so its marker fills the button
+        // and takes the taps for it.
+        ui::CreateImage("Selected", r, {0.5f, 0.5f}, {}, {300.f, 300.f}, kMarkerColour).gameObject().SetActive(false);
         Image& lock = ui::CreateImage("Lock", r, {0.5f, 0.5f}, {}, {300.f, 300.f}, kLockColour);
         ui::CreateText("Label", *lock.GetComponent<RectTransform>(), {0.5f, 0.f}, {0.f, 50.f}, {280.f, 60.f}, "Locked", 36);
         ui::CreateImage("NextUnlocked", r, {0.f, 1.f}, {30.f, -30.f}, {40.f, 40.f}, kUnlockedColour).gameObject().SetActive(false);
@@ -163,6 +165,7 @@ MenuPanelManager& BuildMenuFlowPanels(GameObject& mainPanel, AsyncSceneLoader& l
     RectTransform& sky = Panel("SkyPanel", root, "Choose the sky");
     RectTransform& levels = Panel("LevelPanel", root, "Choose a level");
     RectTransform& shop = Panel("ShopPanel", root, "Robot shop");
+    shop.GetComponent<Image>()->color.a = 0.45f;  // the garage's turntable shows through
     RectTransform& loading = Panel("LoadingPanel", root, "Loading", false);
     RectTransform& soon = Panel("ComingSoonPanel", root, "Coming soon");
     Slider& progress = ui::CreateSlider("Progress", loading, {0.5f, 0.5f}, {0.f, -40.f}, {1200.f, 50.f});

@@ -135,6 +135,8 @@ void BuildOtherGames(RectTransform& main, Game::UI::UIMenu& menu) {
 // The sound and graphics settings, built on canvases of their own, take the
 // right of the screen: sound at the top, graphics at the bottom.
 void PlaceSettings() {
+    GameObject* main = GameObject::Find(kMenuMainPanel);
+    if (!main) return;
     if (GameObject* sound = GameObject::Find("SoundSettingsPanel/Panel")) {
         auto* r = sound->GetComponent<RectTransform>();
         r->SetAnchors({1.f, 1.f}, {1.f, 1.f});
@@ -142,6 +144,15 @@ void PlaceSettings() {
         r->SetAnchoredPosition({-30.f, -150.f});
         r->transform().SetLocalScale({0.7f, 0.7f, 1.f});
     }
+    // They show and hide with the main panel, which the switcher opens first.
+    auto* with = main->AddComponent<ShownWithPanel>();
+    for (const char* canvas : {"SoundSettingsPanel", "QualitySettingsPanel"}) {
+        if (GameObject* g = GameObject::Find(canvas)) {
+            with->companions.emplace_back(g);
+            g->SetActive(false);
+        }
+    }
+    main->SetActive(false);
 }
 
 void BuildMain(Scene&) {
@@ -194,7 +205,6 @@ void BuildMain(Scene&) {
     BuildOtherGames(main, *menu);
     BuildMenuCredits(main);
     BuildYesNoDialog();
-    main.gameObject().SetActive(false);  // the panel switcher opens it first
 }
 
 }  // namespace

@@ -32,7 +32,9 @@ inline constexpr const char* kMenuSkyObject = "MenuSky";
 inline constexpr const char* kMenuClickClip = "Audio/menu_click";
 
 void BuildMenuScene(engine::Scene& scene);
-// Once the sound settings are built: their panel goes to the top right.
+// Once the sound and graphics settings are built: the sound panel goes to
+// the top right, both show only with the main panel, and the main panel
+// waits, hidden, for the panel switcher to open it.
 void PlaceMenuSettings();
 
 }  // namespace content

@@ -69,3 +69,8 @@ void MenuBalance::Show() {
     write(MoneyText.get(), PlayerInfoManager::Money());
     write(GemsText.get(), PlayerInfoManager::Gems());
 }
+
+void ShownWithPanel::Show(bool shown) {
+    for (const auto& companion : companions)
+        if (engine::GameObject* g = companion.get()) g->SetActive(shown);
+}

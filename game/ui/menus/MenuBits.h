@@ -13,6 +13,9 @@
 // WaitingPanelController: `StartWaiting(callback)` sets `timer` to the frame
 // number + 10 and, while the panel is active, runs `callback` after two
 // end-of-frame waits; after each frame that reached `timer`, `timer` is 0.
+// ShownWithPanel: on a panel, shows `companions` (objects built elsewhere,
+// such as settings on canvases of their own) whenever the panel is enabled
+// and hides them whenever it is disabled.
 // MenuBalance: the main menu's money and gems, the player info's balances
 // (never the plain mirrors), written into their texts whenever they differ
 // from what is shown.
@@ -21,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/anim/animator/Animator.h"
 #include "engine/core/objects/Component.h"
@@ -90,4 +94,16 @@ protected:
 
 private:
     void Show();
+};
+
+class ShownWithPanel : public engine::Behaviour {
+public:
+    std::vector<engine::Ref<engine::GameObject>> companions;
+
+protected:
+    void OnEnable() override { Show(true); }
+    void OnDisable() override { Show(false); }
+
+private:
+    void Show(bool shown);
 };
