@@ -7,6 +7,7 @@
 
 #include "content/scenes/menu/MenuFlowPanels.h"
 #include "content/scenes/menu/MenuScene.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/objects/GameObject.h"
 #include "content/scenes/menu/MenuBackdrop.h"
 #include "content/scenes/startup/StartupScene.h"
@@ -140,6 +141,18 @@ TEST_F(MenuFlowScenarioTest, TheGameAsksForTheLevelListOnceOnItsWayBack) {
     Load("Menu");  // the next visit
     EXPECT_TRUE(Shown(content::kMenuMainPanel));
     EXPECT_FALSE(Shown(Flow("LevelPanel")));
+}
+
+TEST_F(MenuFlowScenarioTest, TheMenuHeroRaisesItsArmWithThePowerSound) {
+    GameObject* hero = UiProbe::Find(std::string(content::kMenuHeroAnimations) + "/Turn/MenuHero");
+    ASSERT_NE(hero, nullptr);
+    auto* sound = hero->GetComponent<AudioSource>();
+    Transform* arm = hero->transform().Find("RaisedArm");
+    ASSERT_TRUE(sound && arm);
+    const float down = arm->localPosition().y;
+    StepSeconds(0.8);  // the arm is up and the power has sounded
+    EXPECT_GT(arm->localPosition().y, down + 0.3f);
+    EXPECT_TRUE(sound->isPlaying());
 }
 
 TEST_F(MenuFlowScenarioTest, TheOpenWorldGoesStraightIntoTheCity) {
