@@ -2,7 +2,8 @@
 // career, a sky, then the list opened on the page of the furthest level
 // (seven reached: the second page, level 7 marked), and level 7 on to the
 // robot shop with its garage. Set HEROCITY_SHOTS to a folder to keep the
-// pictures of the mode panel, the level list and the shop.
+// pictures of the mode panel, the level list and the shop. The open world
+// entered by day and at night: the night's city is darker.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -17,6 +18,7 @@
 #include "content/scenes/menu/MenuScene.h"
 #include "engine/core/loop/Engine.h"
 #include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Scene.h"
 #include "engine/render/RenderModule.h"
 #include "engine/storage/StoredSettings.h"
 #include "engine/ui/events/UiProbe.h"
@@ -91,6 +93,39 @@ int PlayToTheLevelList(const std::filesystem::path& folder) {
     return Capture(*w, folder / "menu-shop.png");
 }
 
+// Play, the open world and `sky` by mouse, then the city a second after it
+// is up, captured into `file`.
+int PlayIntoTheCity(const std::filesystem::path& file, const char* sky) {
+    auto w = windowtest::WindowedEngine::Open(kWidth, kHeight, "Hero City menu");
+    if (!w) return windowtest::kNoDisplay;
+    if (!w->attached()) return 3;
+    content::StartUp(w->engine());
+    test::SkipFirstRunBenchmark();
+    Preferences::ResetInstance();
+    StoredSettings::Current().SetString("PPAccepted", "Yes");
+    w->engine().LoadSceneNow(0);  // the start-up scene's services keep the sky for the city
+    w->Frame();
+    w->engine().LoadSceneNow(w->engine().BuildIndexOf("Menu"));
+    for (int i = 0; i < 5; ++i) w->Frame();
+    const std::string flow = std::string(content::kMenuFlowCanvas) + "/";
+    if (!Tap(*w, content::kMenuPlayButton)) return 6;
+    if (!Tap(*w, flow + "ModePanel/Open world")) return 7;
+    if (!Tap(*w, flow + "SkyPanel/" + sky)) return 8;
+    for (int i = 0; i < 3000 && SceneManager::GetActiveScene().name() != "Game"; ++i) w->Frame();
+    if (SceneManager::GetActiveScene().name() != "Game") return 9;
+    for (int i = 0; i < 60; ++i) w->Frame();
+    return Capture(*w, file);
+}
+
+// The mean of the three channels over rows [from, to).
+double Brightness(const windowtest::RgbImage& img, int from, int to) {
+    double sum = 0.0;
+    size_t n = 0;
+    for (size_t i = size_t(from) * size_t(img.w) * 3; i < size_t(to) * size_t(img.w) * 3 && i < img.rgb.size(); ++i, ++n)
+        sum += img.rgb[i];
+    return n ? sum / double(n) : 0.0;
+}
+
 std::vector<std::string> Lines(const std::filesystem::path& file) {
     std::ifstream in(file);
     std::vector<std::string> lines;
@@ -110,4 +145,22 @@ TEST(WindowMenu, ClicksGoFromTheMenuThroughModeAndSkyToTheLevelList) {
     windowtest::RgbImage img;
     ASSERT_TRUE(img.Load(folder / "menu-levels.png"));
     EXPECT_GT(img.ColourBands(0, img.h), 4u) << "a blank picture";
+}
+
+TEST(WindowMenu, TheNightSkyChosenInTheMenuDarkensTheCity) {
+    const windowtest::ShotFolder folder("herocity-menu-sky");
+    windowtest::RgbImage pictures[2];
+    const char* skies[] = {"Day", "Night"};
+    for (int i = 0; i < 2; ++i) {
+        const std::filesystem::path file = folder / (std::string("game-") + skies[i] + ".png");
+        test::ChildResult r = test::RunInChild([&] { return PlayIntoTheCity(file, skies[i]); }, kTimeout);
+        ASSERT_TRUE(r.finished && r.exited) << skies[i];
+        if (r.exitCode == windowtest::kNoDisplay) GTEST_SKIP() << "no display available (run under xvfb-run)";
+        ASSERT_EQ(r.exitCode, 0) << skies[i];
+        ASSERT_TRUE(pictures[i].Load(file)) << skies[i];
+    }
+    // The streets (below the top third, where the lit windows glow at night)
+    // are much darker at night.
+    const int h = pictures[0].h;
+    EXPECT_LT(Brightness(pictures[1], h / 3, h), Brightness(pictures[0], h / 3, h) * 0.7);
 }
