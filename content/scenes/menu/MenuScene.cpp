@@ -188,7 +188,8 @@ void BuildMain(Scene&) {
     menu->PanelManager = Ref<MenuPanelManager>(&flow);
     if (GameObject* loading = flow.LoadingPanal.get()) menu->LoadingPanel = Ref<Animator>(loading->GetComponent<Animator>());
 
-    Button& play = MenuButton(main, "Play", {0.5f, 0.f}, {0.f, 200.f}, {460.f, 140.f}, "Play", *menu, 60);
+    // Play's click is the switch's own.
+    Button& play = ui::CreateButton("Play", main, {0.5f, 0.f}, {0.f, 200.f}, {460.f, 140.f}, "Play", 60);
     play.onClick.calls.Add(&flow, "SwitchPanal", Ref<Object>(flow.ModeSelectionPanal.get()));
     MenuButton(main, "NewGame", {0.5f, 0.f}, {0.f, 90.f}, {340.f, 80.f}, "New game", *menu)
         .onClick.calls.Add(menu, "StartNewGame");
