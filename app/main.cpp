@@ -4,9 +4,9 @@
 // Start-up order: the persistent and data folders from the command line, the
 // stored settings opened from the persistent folder before the first scene,
 // the engine with its storage and input modules (and the window's renderer),
-// then the build list of content/ (in a window the menu shows the demo world
-// behind it). `--consent accept|decline` presses that consent button once the
-// start-up scene is up; the summary line ends with the active scene.
+// then the build list of content/. `--consent accept|decline` presses that
+// consent button once the start-up scene is up; the summary line ends with
+// the active scene.
 // Development builds add `--drive`: "Game" opens at the wheel of the parked
 // car nearest the start.
 // `--autoplay` opens "Game" played by the seeded bot (content/autoplay), on
@@ -237,7 +237,7 @@ void SetUpEngine(engine::Engine& engine, bool windowed) {
     }
     engine.RequireModule<engine::SdkModule>();  // crash log, watchdog heartbeat, service stand-ins
     if (windowed) engine.RequireModule<engine::StandInOverlay>();  // stand-in ads and forms to close by hand
-    content::StartUp(engine, {.demo = windowed});
+    content::StartUp(engine);
 }
 
 // Device overrides from the command line, once the engine runs.

@@ -131,7 +131,7 @@ private:
 // Starts the game on a headless engine and loads "Game" at once; false (and
 // a line on stderr) when the build list has no such scene.
 inline bool LoadGameScene(engine::Engine& engine, const char* who) {
-    content::StartUp(engine, {.demo = false});
+    content::StartUp(engine);
     engine.LoadSceneNow(0);
     const int game = engine.BuildIndexOf("Game");
     if (game < 0) {

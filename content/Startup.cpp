@@ -24,11 +24,11 @@ void RegisterStashKinds() {
     StashManager::RegisterManagedKind("EffectArea", FindKind<EffectArea>);
 }
 
-void StartUp(engine::Engine& engine, const BuildListOptions& options) {
+void StartUp(engine::Engine& engine) {
     ApplyLayers();
     Game::GlobalComponent::RegisterAreaStoredTypes();
     RegisterStashKinds();
-    RegisterBuildList(engine, options);
+    RegisterBuildList(engine);
 }
 
 }  // namespace content

@@ -11,7 +11,7 @@ class Engine;
 
 namespace content {
 
-void StartUp(engine::Engine& engine, const BuildListOptions& options = {});
+void StartUp(engine::Engine& engine);
 // The areas' kinds the stash switches with their sectors (part of StartUp).
 void RegisterStashKinds();
 

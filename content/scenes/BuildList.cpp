@@ -20,15 +20,15 @@ namespace {
 constexpr int kMigrationOrder = -100;
 }  // namespace
 
-void RegisterBuildList(engine::Engine& engine, const BuildListOptions& options) {
+void RegisterBuildList(engine::Engine& engine) {
     RegisterPropTemplates();
     engine::ExecutionOrder<SyncStoredData>(kMigrationOrder);
-    bool demo = options.demo;
     engine.AddToBuild("Startup", [](engine::Scene& s) { BuildStartupScene(s); });
-    engine.AddToBuild("Menu", [demo](engine::Scene& s) {
-        BuildMenuScene(s, {.demo = demo});
+    engine.AddToBuild("Menu", [](engine::Scene& s) {
+        BuildMenuScene(s);
         AddSoundSettings(s, true);
         AddQualitySettings(s);
+        PlaceMenuSettings();
         AddFirstRunBenchmark(s);
     });
     engine.AddToBuild("Game", [](engine::Scene& s) { BuildGameScene(s); });

@@ -1,6 +1,7 @@
 // The game's build list: the scenes by index, as the scene flow loads them.
 //   0 start-up, 1 "Menu", 2 "Game", 3 "Splash", 4 "Benchmark" (the first
-//   run's device check), 5 "BonusGame".
+//   run's device check), 5 "BonusGame". The platform's demo world is not one
+//   of them (content/scenes/demo adds it for the platform's tests).
 #pragma once
 
 namespace engine {
@@ -9,10 +10,6 @@ class Engine;
 
 namespace content {
 
-struct BuildListOptions {
-    bool demo = false;  // the menu shows the demo world behind it (windowed runs)
-};
-
-void RegisterBuildList(engine::Engine& engine, const BuildListOptions& options = {});
+void RegisterBuildList(engine::Engine& engine);
 
 }  // namespace content

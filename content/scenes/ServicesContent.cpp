@@ -90,12 +90,12 @@ void AddGameServices() {
     if (GameObject* camera = GameObject::Find(kMainCameraObject)) gadsme->mainCamera = Ref<Camera>(camera->GetComponent<Camera>());
 }
 
-void AddMenuPacks(engine::RectTransform& canvas) {
+void AddMenuPacks(engine::RectTransform& mainPanel) {
     using namespace engine;
     auto* menu = GameObject::Create(kMainMenuManagerObject)->AddComponent<MainMenuManager>();
-    canvas.gameObject().AddComponent<SendCustomScreenEvent>()->customName = "Menu";
-    // Left of the screen: the demo panel takes the top right, Play the bottom.
-    Image& panel = ui::CreateImage("Packs", canvas, {0.f, 0.5f}, {20.f, 0.f}, {580.f, 560.f}, kPacksColour);
+    mainPanel.gameObject().AddComponent<SendCustomScreenEvent>()->customName = "Menu";
+    // Left of the screen, below the title: Play and the hero take the middle.
+    Image& panel = ui::CreateImage("Packs", mainPanel, {0.f, 0.5f}, {20.f, 0.f}, {580.f, 560.f}, kPacksColour);
     panel.gameObject().AddComponent<SendCustomScreenEvent>()->customName = "RewardedStore";
     RectTransform& root = *panel.GetComponent<RectTransform>();
     int column = 0;

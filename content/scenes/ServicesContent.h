@@ -16,7 +16,7 @@ inline constexpr const char* kGadsmeObject = "GadsmeInit";
 inline constexpr const char* kDataDarnwickObject = "Data_Darnwick";
 inline constexpr const char* kRewardedCountersObject = "RewardedCounters";
 inline constexpr const char* kMainMenuManagerObject = "MainMenuManager";
-inline constexpr const char* kMenuPacksPanel = "MenuCanvas/Packs";
+inline constexpr const char* kMenuPacksPanel = "MenuCanvas/Main/Packs";
 // A pack button: kMenuPacksPanel + "/" + the pack's name ("Cash5000"), its
 // label the child "Price".
 
@@ -26,8 +26,8 @@ inline constexpr const char* kMenuPacksPanel = "MenuCanvas/Packs";
 void AddStartupServices();
 // "Game": the in-world ad start-up on the main camera.
 void AddGameServices();
-// The menu's manager and the eight pack buttons under `canvas` (each panel
-// reports its screen).
-void AddMenuPacks(engine::RectTransform& canvas);
+// The menu's manager and the eight pack buttons on the left of the menu's
+// main panel (the panel and the packs each report their screen).
+void AddMenuPacks(engine::RectTransform& mainPanel);
 
 }  // namespace content

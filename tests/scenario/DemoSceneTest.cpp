@@ -1,7 +1,9 @@
-// The menu of a windowed run, played headless: the demo world behind it with
-// its canvas, clicked and dragged through the event system.
+// The platform's demo scene, played headless beside the game's build list:
+// its canvas clicked and dragged through the event system, its bench car
+// driven.
 #include "content/Startup.h"
 #include "content/scenes/demo/DemoCanvas.h"
+#include "content/scenes/demo/DemoScene.h"
 #include "engine/core/loop/Engine.h"
 #include "engine/input/InputModule.h"
 #include "engine/physics/Rigidbody.h"
@@ -9,24 +11,18 @@
 #include "engine/ui/widgets/Slider.h"
 #include "engine/ui/widgets/Text.h"
 #include "engine/ui/events/UiProbe.h"
-#include "tests/support/FirstRun.h"
 #include "tests/support/Headless.h"
 
 using namespace engine;
 
 namespace {
-class DemoSceneTest : public test::HeadlessTest {
-protected:
-    void SetUp() override {
-        HeadlessTest::SetUp();
-        test::SkipFirstRunBenchmark();  // not about the first run: the menu stays the menu
-    }
-};
+class DemoSceneTest : public test::HeadlessTest {};
 }  // namespace
 
 TEST_F(DemoSceneTest, TheButtonCountsClicksAndTheSliderDrivesTheFill) {
-    content::StartUp(engine(), {.demo = true});
-    engine().LoadSceneNow(engine().BuildIndexOf("Menu"));
+    content::StartUp(engine());
+    content::AddDemoToBuild(engine());
+    engine().LoadSceneNow(engine().BuildIndexOf(content::kDemoSceneName));
     Step(2);
     GameObject* button = UiProbe::Find(content::kDemoClickButton);
     ASSERT_NE(button, nullptr);
@@ -49,8 +45,9 @@ TEST_F(DemoSceneTest, TheButtonCountsClicksAndTheSliderDrivesTheFill) {
 }
 
 TEST_F(DemoSceneTest, TheBenchCarDrivesOnTheThrottleAndSteerAxes) {
-    content::RegisterBuildList(engine(), {.demo = true});
-    engine().LoadSceneNow(engine().BuildIndexOf("Menu"));  // the demo world is the menu's backdrop
+    content::RegisterBuildList(engine());
+    content::AddDemoToBuild(engine());
+    engine().LoadSceneNow(engine().BuildIndexOf(content::kDemoSceneName));
     Step(60);
     GameObject* car = GameObject::Find("BenchCar");
     ASSERT_NE(car, nullptr);

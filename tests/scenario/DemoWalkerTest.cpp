@@ -2,30 +2,25 @@
 // its circle, and the panel controller fades a panel in on "Open".
 #include "content/anim/AnimationContent.h"
 #include "content/scenes/BuildList.h"
+#include "content/scenes/demo/DemoScene.h"
 #include "content/scenes/demo/DemoWalker.h"
 #include "engine/anim/animator/Animator.h"
 #include "engine/anim/skeleton/Skeleton.h"
 #include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/layout/CanvasGroup.h"
-#include "tests/support/FirstRun.h"
 #include "tests/support/Headless.h"
 
 using namespace engine;
 
 namespace {
-class DemoWalkerTest : public test::HeadlessTest {
-protected:
-    void SetUp() override {
-        HeadlessTest::SetUp();
-        test::SkipFirstRunBenchmark();  // not about the first run: the menu stays the menu
-    }
-};
+class DemoWalkerTest : public test::HeadlessTest {};
 }  // namespace
 
 TEST_F(DemoWalkerTest, TheHumanoidWalksItsCircle) {
-    content::RegisterBuildList(engine(), {.demo = true});
-    engine().LoadSceneNow(engine().BuildIndexOf("Menu"));  // the demo world is the menu's backdrop
+    content::RegisterBuildList(engine());
+    content::AddDemoToBuild(engine());
+    engine().LoadSceneNow(engine().BuildIndexOf(content::kDemoSceneName));
     GameObject* walker = GameObject::Find(content::kDemoWalkerObject);
     ASSERT_NE(walker, nullptr);
     Animator* a = walker->GetComponent<Animator>();

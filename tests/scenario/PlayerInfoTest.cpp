@@ -9,6 +9,7 @@
 #include "engine/render/RenderSettings.h"
 #include "game/character/info/LevelManager.h"
 #include "game/character/info/PlayerInfoManager.h"
+#include "game/foundation/world/DayNightManager.h"
 #include "game/foundation/profile/BaseProfile.h"
 #include "game/missions/Achievement.h"
 #include "game/missions/GameEventManager.h"
@@ -284,6 +285,7 @@ namespace {
 struct SkyCase {
     int32_t sky;
     bool flare;
+    bool night;  // the day-and-night turn starts in the night
 };
 class GameSky : public PlayerInfoTest, public testing::WithParamInterface<SkyCase> {};
 }  // namespace
@@ -300,6 +302,12 @@ TEST_P(GameSky, TheLevelKeeperPutsUpTheMenusSky) {
     auto* flare = levels->DirectionalLight.get()->GetComponent<LensFlare>();
     ASSERT_NE(flare, nullptr);
     EXPECT_EQ(flare->enabled(), GetParam().flare);
+    auto* cycle = Game::GlobalComponent::DayNightManager::Instance();
+    ASSERT_NE(cycle, nullptr);
+    using Game::GlobalComponent::LightingModes;
+    EXPECT_EQ(Game::GlobalComponent::DayNightManager::PhaseOf(cycle->SunAngle) == LightingModes::Night,
+              GetParam().night);
+    EXPECT_EQ(cycle->m_Daystatus == Game::GlobalComponent::DayStatus::Night, GetParam().night) << "the lit windows";
 }
 
-INSTANTIATE_TEST_SUITE_P(Skies, GameSky, testing::Values(SkyCase{0, true}, SkyCase{2, true}, SkyCase{3, false}));
+INSTANTIATE_TEST_SUITE_P(Skies, GameSky, testing::Values(SkyCase{0, true, false}, SkyCase{2, true, false}, SkyCase{3, false, true}));

@@ -1,6 +1,7 @@
 // Switching scenes as the menu and the splash do: the background loader
 // with its bar, the blocking switch, the game scene's manager and the
 // menu's random sky.
+#include "content/scenes/menu/MenuFlowPanels.h"
 #include "content/scenes/menu/MenuScene.h"
 #include <vector>
 
@@ -29,17 +30,22 @@ protected:
 };
 }  // namespace
 
-TEST_F(SceneLoadersTest, PlayLoadsTheGameBehindTheBar) {
+TEST_F(SceneLoadersTest, TheOpenWorldLoadsTheGameBehindTheBar) {
     Boot();
     Load("Menu");
     Ref<AsyncSceneLoader> loader(UiProbe::Get<AsyncSceneLoader>(content::kMenuSceneLoaderObject));
     auto* bar = UiProbe::Get<Slider>(content::kMenuProgress);
-    GameObject* play = UiProbe::Find(content::kMenuPlayButton);
-    ASSERT_TRUE(loader.get() && bar && play);
+    ASSERT_TRUE(loader.get() && bar);
     std::vector<float> shown;
     bar->onValueChanged.AddListener([&](float v) { shown.push_back(v); });
-    ASSERT_TRUE(UiProbe::Click(*play));
-    Step(1);  // the delayed call; the load starts a frame later
+    const std::string flow = std::string(content::kMenuFlowCanvas) + "/";
+    for (const std::string& path : {std::string(content::kMenuPlayButton), flow + "ModePanel/Open world",
+                                    flow + "SkyPanel/Day"}) {
+        GameObject* button = UiProbe::Find(path);
+        ASSERT_TRUE(button && button->activeInHierarchy()) << path;
+        ASSERT_TRUE(UiProbe::Click(*button)) << path;
+        Step(1);
+    }
     ASSERT_NE(loader.get(), nullptr);
     EXPECT_TRUE(loader.get()->loading);
     EXPECT_TRUE(UiProbe::Find(content::kMenuLoadingPanel)->activeInHierarchy());

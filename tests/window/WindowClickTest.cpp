@@ -7,11 +7,11 @@
 
 #include "content/scenes/BuildList.h"
 #include "content/scenes/demo/DemoCanvas.h"
+#include "content/scenes/demo/DemoScene.h"
 #include "engine/ui/widgets/Text.h"
 #include "engine/ui/events/UiProbe.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/window/WindowInput.h"
-#include "tests/support/FirstRun.h"
 
 using namespace engine;
 
@@ -28,9 +28,9 @@ int ClickInWindow() {
     if (!w) return windowtest::kNoDisplay;
     if (!w->attached()) return 3;
     Engine& engine = w->engine();
-    content::RegisterBuildList(engine, {.demo = true});
-    test::SkipFirstRunBenchmark();  // the menu stays the menu
-    engine.LoadSceneNow(engine.BuildIndexOf("Menu"));  // the demo world is the menu's backdrop
+    content::RegisterBuildList(engine);
+    content::AddDemoToBuild(engine);
+    engine.LoadSceneNow(engine.BuildIndexOf(content::kDemoSceneName));
     auto frame = [&] { w->Frame(); };
     for (int i = 0; i < 5; ++i) frame();
     GameObject* button = UiProbe::Find(content::kDemoClickButton);

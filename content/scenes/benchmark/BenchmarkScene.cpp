@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "content/Tags.h"
+#include "content/scenes/menu/MenuFlowPanels.h"
 #include "content/scenes/menu/MenuScene.h"
 #include "content/templates/props/Props.h"
 #include "engine/anim/animator/Animator.h"
@@ -145,12 +146,9 @@ void BuildBonusGameScene(Scene&) {
 }
 
 void AddFirstRunBenchmark(Scene&) {
-    auto* panels = GameObject::Create("MenuPanels")->AddComponent<MenuPanelManager>();
-    if (GameObject* play = GameObject::Find(kMenuPlayButton)) {
-        Animator* a = play->GetComponent<Animator>();
-        if (!a) a = play->AddComponent<Animator>();
-        panels->FirstOpen = Ref<Animator>(a);
-    }
+    // The menu's own panel switcher, whose first-open panel is the main menu.
+    GameObject* flow = GameObject::Find(kMenuFlowObject);
+    MenuPanelManager* panels = flow ? flow->GetComponent<MenuPanelManager>() : nullptr;
     GameObject* go = GameObject::Create(kFirstRunObject);
     auto* loader = go->AddComponent<LoadSceneController>();
     loader->SceneName = kBenchmarkScene;
@@ -158,7 +156,7 @@ void AddFirstRunBenchmark(Scene&) {
         loader->Loader = Ref<AsyncSceneLoader>(menuLoader->GetComponent<AsyncSceneLoader>());
     }
     go->AddComponent<Game::GlobalComponent::PerformanceDetectingManager>()->menuPanelManager =
-        Ref<MenuPanelManager>(panels);
+        Ref<MenuPanelManager>(panels);  // none: the check runs with nothing hidden
 }
 
 }  // namespace content

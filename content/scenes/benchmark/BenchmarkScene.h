@@ -36,8 +36,8 @@ inline constexpr float kBenchmarkTextTime = 8.f;       // s
 void BuildBenchmarkScene(engine::Scene& scene);
 void BuildBonusGameScene(engine::Scene& scene);
 // The menu's PerformanceDetectingManager with its loader to the benchmark,
-// which goes behind the menu's loading panel; the Play button is the menu's
-// first-open panel, hidden on the way.
+// which goes behind the menu's loading panel; the menu flow's first-open
+// panel (the main menu) is hidden on the way.
 void AddFirstRunBenchmark(engine::Scene& menu);
 
 }  // namespace content

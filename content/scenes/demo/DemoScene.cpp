@@ -1,12 +1,14 @@
 #include "content/scenes/demo/DemoScene.h"
 
 #include "content/Tags.h"
+#include "content/scenes/demo/DemoCanvas.h"
 #include "content/scenes/demo/DemoWalker.h"
 
 #include <cmath>
 #include <memory>
 
 #include "content/templates/vehicles/BenchCar.h"
+#include "engine/core/loop/Engine.h"
 #include "engine/core/objects/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/camera/Camera.h"
@@ -155,6 +157,13 @@ void BuildDemoScene(Scene&, const DemoSceneOptions& options) {
         line->startWidth = line->endWidth = 0.15f;
         line->startColor = line->endColor = Color(1.f, 1.f, 1.f, 0.8f);
     }
+}
+
+void AddDemoToBuild(engine::Engine& engine) {
+    engine.AddToBuild(kDemoSceneName, [](Scene& s) {
+        BuildDemoScene(s);
+        AddDemoCanvas(s);
+    });
 }
 
 }  // namespace content

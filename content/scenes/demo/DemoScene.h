@@ -3,13 +3,21 @@
 // particle fountain, a walking humanoid and the bench car, driven on the
 // "Vertical" and "Horizontal" axes (W/S and A/D or the arrows on a
 // desktop). Also the windowed smoke test's and the render benchmark's scene.
+// It is not in the game's build list: the platform's tests add it as "Demo"
+// (the world with its canvas) beside the game's scenes.
 #pragma once
 
 #include "engine/core/objects/Component.h"
 #include "engine/core/objects/Scene.h"
 #include "engine/math/Vector.h"
 
+namespace engine {
+class Engine;
+}
+
 namespace content {
+
+inline constexpr const char* kDemoSceneName = "Demo";
 
 // Turns its object round `center` at `radius` and `height`, looking at the
 // centre (the demo's camera).
@@ -38,5 +46,7 @@ struct DemoSceneOptions {
 };
 
 void BuildDemoScene(engine::Scene& scene, const DemoSceneOptions& options = {});
+// Adds "Demo" (the demo world and its canvas) to the engine's scenes.
+void AddDemoToBuild(engine::Engine& engine);
 
 }  // namespace content

@@ -29,7 +29,7 @@ const std::vector<std::string>& CreditLines() {
 }
 }  // namespace
 
-void BuildMenuCredits(engine::RectTransform& menuCanvas) {
+void BuildMenuCredits(engine::RectTransform& mainPanel) {
     using namespace engine;
     RegisterRadioTemplate();
     SwitchMusicForScene(false);
@@ -62,7 +62,7 @@ void BuildMenuCredits(engine::RectTransform& menuCanvas) {
     back.gameObject().AddComponent<BackButton>();
     screen->SetActive(false);
 
-    Button& open = ui::CreateButton("Credits", menuCanvas, {1.f, 0.f}, {-160.f, 80.f}, {260.f, 90.f}, "Credits", 36);
+    Button& open = ui::CreateButton("Credits", mainPanel, {0.f, 0.f}, {590.f, 20.f}, {180.f, 80.f}, "Credits", 32);
     open.onClick.AddListener(screen, [screen] { screen->SetActive(true); });
 }
 

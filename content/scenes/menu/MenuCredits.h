@@ -10,9 +10,10 @@ class RectTransform;
 namespace content {
 
 inline constexpr const char* kCreditsPanelObject = "CreditsCanvas";
-inline constexpr const char* kCreditsButtonObject = "MenuCanvas/Credits";
+inline constexpr const char* kCreditsButtonObject = "MenuCanvas/Main/Credits";
 inline constexpr float kCreditsScrollSpeed = 90.f;  // reference pixels per second
 
-void BuildMenuCredits(engine::RectTransform& menuCanvas);
+// The button goes on the main panel, in its bottom row.
+void BuildMenuCredits(engine::RectTransform& mainPanel);
 
 }  // namespace content

@@ -2,11 +2,18 @@
 
 #include <string>
 
+#include "content/scenes/menu/MenuScene.h"
+#include "engine/anim/animator/Animator.h"
+#include "engine/audio/AudioClips.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/objects/GameObject.h"
+#include "engine/ui/layout/CanvasGroup.h"
 #include "engine/ui/UiBuild.h"
+#include "engine/ui/widgets/Slider.h"
 #include "engine/ui/widgets/Mask.h"
 #include "game/foundation/flow/AsyncSceneLoader.h"
 #include "game/ui/menus/LevelSelection.h"
+#include "game/ui/menus/MenuBits.h"
 #include "game/ui/menus/MenuPanelManager.h"
 #include "game/ui/shop/ShopMainMenu.h"
 
@@ -19,7 +26,7 @@ using namespace engine;
 constexpr Color kPanelColour{0.06f, 0.08f, 0.14f, 1.f};
 constexpr Color kLevelColour{0.2f, 0.45f, 0.8f, 1.f};
 constexpr Color kLockColour{0.1f, 0.1f, 0.1f, 0.8f};
-constexpr Color kMarkerColour{1.f, 0.84f, 0.f, 1.f};
+constexpr Color kMarkerColour{0.95f, 0.7f, 0.1f, 1.f};
 constexpr Color kUnlockedColour{0.3f, 0.85f, 0.4f, 1.f};
 constexpr int kLevels = 15;
 constexpr Vec2 kChoiceSize{360.f, 110.f};
@@ -35,11 +42,19 @@ constexpr RobotPlan kRobots[] = {{"Scout", 0, false, {0.7f, 0.7f, 0.75f, 1.f}},
                                  {"Titan", 300, true, {0.3f, 0.5f, 0.9f, 1.f}},
                                  {"Warden", 800, false, {0.35f, 0.75f, 0.35f, 1.f}}};
 
-RectTransform& Panel(const char* name, RectTransform& canvas, const char* title) {
+// A panel that fades in on "Open"; the loading panel shows at once (its
+// animator has no controller), as the scene loader shows it by itself.
+RectTransform& Panel(const char* name, RectTransform& canvas, const char* title, bool fades = true) {
     // Wider and taller than the reference screen: each panel is the whole screen.
     Image& panel = ui::CreateImage(name, canvas, {0.5f, 0.5f}, {}, {2400.f, 1200.f}, kPanelColour);
     RectTransform& p = *panel.GetComponent<RectTransform>();
     ui::CreateText("Title", p, {0.5f, 1.f}, {0.f, -130.f}, {1400.f, 80.f}, title, 56);
+    Animator& a = *panel.gameObject().AddComponent<Animator>();
+    if (fades) {
+        panel.gameObject().AddComponent<CanvasGroup>();
+        a.SetController(AnimatorController::Load("anim/Panel"));
+        a.updateMode = AnimatorUpdateMode::UnscaledTime;
+    }
     panel.gameObject().SetActive(false);
     return p;
 }
@@ -78,7 +93,9 @@ void BuildLevels(RectTransform& p, MenuPanelManager& m) {
         // children 0..3: unlocked, selected marker, lock, next unlocked; the label goes after them
         Transform* label = r.transform().GetChild(0);
         ui::CreateImage("Unlocked", r, {1.f, 1.f}, {-30.f, -30.f}, {40.f, 40.f}, kUnlockedColour).gameObject().SetActive(false);
-        ui::CreateImage("Selected", r, {0.5f, 0.f}, {0.f, -30.f}, {260.f, 24.f}, kMarkerColour).gameObject().SetActive(false);
+        // The marked level's own image is off, so its marker fills the button
+        // and takes the taps for it.
+        ui::CreateImage("Selected", r, {0.5f, 0.5f}, {}, {300.f, 300.f}, kMarkerColour).gameObject().SetActive(false);
         Image& lock = ui::CreateImage("Lock", r, {0.5f, 0.5f}, {}, {300.f, 300.f}, kLockColour);
         ui::CreateText("Label", *lock.GetComponent<RectTransform>(), {0.5f, 0.f}, {0.f, 50.f}, {280.f, 60.f}, "Locked", 36);
         ui::CreateImage("NextUnlocked", r, {0.f, 1.f}, {30.f, -30.f}, {40.f, 40.f}, kUnlockedColour).gameObject().SetActive(false);
@@ -130,22 +147,30 @@ void BuildShop(RectTransform& p, MenuPanelManager& m) {
 
 }  // namespace
 
-void BuildMenuFlowPanels(AsyncSceneLoader* loader) {
+MenuPanelManager& BuildMenuFlowPanels(GameObject& mainPanel, AsyncSceneLoader& loader) {
     Canvas& canvas = ui::CreateCanvas(kMenuFlowCanvas, RenderMode::ScreenSpaceOverlay, 30);
     RectTransform& root = *canvas.rectTransform();
-    auto& m = *GameObject::Create(kMenuFlowObject)->AddComponent<MenuPanelManager>();
+    GameObject* flowObject = GameObject::Create(kMenuFlowObject);
+    auto& m = *flowObject->AddComponent<MenuPanelManager>();
     m.sceneToLoad = "Game";
-    m.sceneLoader = Ref<AsyncSceneLoader>(loader);
-    // The menu itself is the main panel: the flow's panels hide over it.
-    RectTransform& main = ui::CreateRect("MainMenuPanel", root, {0.5f, 0.5f}, {}, {10.f, 10.f});
-    m.MainMenuPanal = Ref<GameObject>(&main.gameObject());
+    m.sceneLoader = Ref<AsyncSceneLoader>(&loader);
+    auto* click = flowObject->AddComponent<AudioSource>();
+    click->playOnAwake = false;
+    click->SetClip(AudioClips::Load(kMenuClickClip));
+    m.buttonClickClip = Ref<AudioSource>(click);
+    m.MainMenuPanal = Ref<GameObject>(&mainPanel);
+    m.FirstOpen = Ref<Animator>(mainPanel.GetComponent<Animator>());
 
     RectTransform& mode = Panel("ModePanel", root, "Choose a mode");
     RectTransform& sky = Panel("SkyPanel", root, "Choose the sky");
     RectTransform& levels = Panel("LevelPanel", root, "Choose a level");
     RectTransform& shop = Panel("ShopPanel", root, "Robot shop");
-    RectTransform& loading = Panel("FlowLoadingPanel", root, "Loading");
+    shop.GetComponent<Image>()->color.a = 0.45f;  // the garage's turntable shows through
+    RectTransform& loading = Panel("LoadingPanel", root, "Loading", false);
     RectTransform& soon = Panel("ComingSoonPanel", root, "Coming soon");
+    Slider& progress = ui::CreateSlider("Progress", loading, {0.5f, 0.5f}, {0.f, -40.f}, {1200.f, 50.f});
+    loader.m_Panel = Ref<GameObject>(&loading.gameObject());
+    loader.m_Slider = Ref<Slider>(&progress);
     m.ModeSelectionPanal = Ref<GameObject>(&mode.gameObject());
     m.SkySelectionPanal = Ref<GameObject>(&sky.gameObject());
     m.LevelSelectionPanal = Ref<GameObject>(&levels.gameObject());
@@ -157,7 +182,7 @@ void BuildMenuFlowPanels(AsyncSceneLoader* loader) {
     for (int32_t i = 0; i < 3; ++i)
         Choice(mode, modes[i], {0.f, 140.f - 150.f * static_cast<float>(i)}, modes[i])
             .onClick.calls.Add(&m, "SelectMode", i);
-    Back(mode, m, "SwitchPanal", &main.gameObject());
+    Back(mode, m, "SwitchPanal", &mainPanel);
     const char* skies[] = {"Day", "Snow", "Mountain", "Night"};
     for (int32_t i = 0; i < 4; ++i)
         Choice(sky, skies[i], {(static_cast<float>(i) - 1.5f) * 380.f, 0.f}, skies[i])
@@ -167,6 +192,12 @@ void BuildMenuFlowPanels(AsyncSceneLoader* loader) {
     close.onClick.calls.Add(&soon.gameObject(), "SetActive", false);
     BuildLevels(levels, m);
     BuildShop(shop, m);
+
+    // The game asks for the level list through the menu state.
+    auto* preset = flowObject->AddComponent<MenuPreSetter>();
+    preset->menuPanelManager = Ref<MenuPanelManager>(&m);
+    preset->LevelsPanel = Ref<Animator>(levels.GetComponent<Animator>());
+    return m;
 }
 
 }  // namespace content

@@ -1,7 +1,11 @@
-// The menu scene: the Play button loads "Game" in the background behind a
-// progress bar; the Modes button opens the way through mode and sky to the
-// city, the level list or the robot shop (MenuFlowPanels.h). The sky is day
-// or night at random. In a window the demo world is the backdrop.
+// The menu scene, one screen: the main panel with the title, the money and
+// gems with their free offers (watch an ad), Play (the way through mode and
+// sky into a game, MenuFlowPanels.h), New game, the rewarded packs on the
+// left, the sound and graphics settings on the right with the links to the
+// other games, and rating, privacy, quitting and the credits along the
+// bottom. Behind it stands the menu hero on its plinth (MenuBackdrop.h).
+// A yes/no dialog asks before a new game or quitting. The sky is day or
+// night at random.
 #pragma once
 
 namespace engine {
@@ -10,16 +14,27 @@ class Scene;
 
 namespace content {
 
-inline constexpr const char* kMenuPlayButton = "MenuCanvas/Play";
-inline constexpr const char* kMenuLoadingPanel = "MenuCanvas/Loading";
-inline constexpr const char* kMenuProgress = "MenuCanvas/Loading/Progress";
+inline constexpr const char* kMenuMainPanel = "MenuCanvas/Main";
+inline constexpr const char* kMenuPlayButton = "MenuCanvas/Main/Play";
+inline constexpr const char* kMenuNewGameButton = "MenuCanvas/Main/NewGame";
+inline constexpr const char* kMenuExitButton = "MenuCanvas/Main/Exit";
+inline constexpr const char* kMenuFreeCashButton = "MenuCanvas/Main/FreeCash";
+inline constexpr const char* kMenuFreeGemsButton = "MenuCanvas/Main/FreeGems";
+inline constexpr const char* kMenuMoneyText = "MenuCanvas/Main/Money";
+inline constexpr const char* kMenuGemsText = "MenuCanvas/Main/Gems";
+inline constexpr const char* kMenuLoadingPanel = "MenuFlowCanvas/LoadingPanel";
+inline constexpr const char* kMenuProgress = "MenuFlowCanvas/LoadingPanel/Progress";
+inline constexpr const char* kMenuDialog = "MenuDialogCanvas/YesNo";
+inline constexpr const char* kMenuDialogYes = "MenuDialogCanvas/YesNo/Yes";
+inline constexpr const char* kMenuDialogNo = "MenuDialogCanvas/YesNo/No";
 inline constexpr const char* kMenuSceneLoaderObject = "SceneLoader";
 inline constexpr const char* kMenuSkyObject = "MenuSky";
+inline constexpr const char* kMenuClickClip = "Audio/menu_click";
 
-struct MenuSceneOptions {
-    bool demo = false;  // the demo world behind the menu (windowed runs)
-};
-
-void BuildMenuScene(engine::Scene& scene, const MenuSceneOptions& options = {});
+void BuildMenuScene(engine::Scene& scene);
+// Once the sound and graphics settings are built: the sound panel goes to
+// the top right, both show only with the main panel, and the main panel
+// waits, hidden, for the panel switcher to open it.
+void PlaceMenuSettings();
 
 }  // namespace content

@@ -5,11 +5,15 @@
 #include "engine/render/drawables/Light.h"
 #include "engine/render/RenderSettings.h"
 #include "game/character/info/PlayerInfoManager.h"
+#include "game/foundation/world/DayNightManager.h"
 #include "game/missions/GameEventManager.h"
 #include "game/services/ads/Data_Darnwick.h"
 
 namespace {
 constexpr int32_t kLastSkyWithFlare = 2;  // the night sky (3) has no sun to flare
+constexpr int32_t kNightSky = 3;
+// Just past dusk: the sun's turn starts with most of a night ahead.
+constexpr float kNightStartAngle = 190.f;  // degrees
 }
 
 LevelManager* LevelManager::Instance() { return engine::Instance<LevelManager>::TryGet(); }
@@ -31,6 +35,9 @@ void LevelManager::ApplySky() {
         return;
     }
     engine::RenderSettings::SetSkybox(Sky[static_cast<size_t>(index)]);
+    if (index == kNightSky) {
+        if (auto* cycle = Game::GlobalComponent::DayNightManager::Instance()) cycle->startAngle = kNightStartAngle;
+    }
     if (engine::GameObject* light = DirectionalLight.get()) {
         if (auto* flare = light->GetComponent<engine::LensFlare>()) flare->SetEnabled(index <= kLastSkyWithFlare);
     }

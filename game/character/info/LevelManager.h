@@ -2,7 +2,9 @@
 // level's experience grown n times by PercenOfExpForNextLevel (truncated at
 // every step: 1100, 1210, 1331, 1464 ...). Experience counts from 0 inside a
 // level, and each level-up grants one upgrade point, also at the top level.
-// When it wakes it also puts up the sky chosen in the menu.
+// When it wakes it also puts up the sky chosen in the menu; with the night
+// sky the scene's day-and-night turn starts just past dusk, so the city is
+// lit as at night too.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 #include "game/foundation/world/DayNightManager.h"
 
+#include <cmath>
+
 #include "engine/core/objects/GameObject.h"
 #include "engine/core/objects/Instance.h"
 #include "engine/core/Log.h"
@@ -37,8 +39,15 @@ LightingModes DayNightManager::PhaseOf(float a) {
 void DayNightManager::Start() {
     m_MaterialModifier = GetComponent<MaterialModifier>();
     m_LightMapsManager = GetComponent<LightMapsManager>();
-    SunAngle = kStartAngle;
-    SunAngle1 = kStartAngle;
+    const float start = std::fmod(std::fmod(startAngle, kFullTurn) + kFullTurn, kFullTurn);
+    SunAngle = start;
+    SunAngle1 = std::fmod(start, kHalfTurn);
+    m_Daystatus = start >= kHalfTurn ? DayStatus::Night : DayStatus::Day;
+    if (engine::Light* sun = DirLight.get(); sun && start != kStartAngle) {
+        const engine::Transform* pivot = RefPoint.get();
+        engine::Transform& s = sun->transform();
+        s.RotateAround(pivot ? pivot->position() : s.position(), engine::Vec3::right(), start - kStartAngle);
+    }
     PassStatus();
     CheckPhase();
 }

@@ -12,7 +12,11 @@
 //
 // A second counter flips the material set (Day, Night) every half turn: the
 // material switcher on the same object gets Toggle(true) for the night (the
-// lit windows) and Toggle(false) for the day. Both counters start at 50.
+// lit windows) and Toggle(false) for the day. Both counters start at
+// `startAngle` (50 by default; the scene sets it before the manager starts,
+// e.g. to start the night): the sun is turned there from its placed pose at
+// 50 degrees, the half-turn counter takes the angle's part past the last half
+// turn and the material set is the night's from 180 degrees on.
 // A secondsInDay of 0 or less would turn the sun infinitely fast: the sun
 // then stands still, logged once.
 #pragma once
@@ -43,6 +47,7 @@ public:
     engine::Ref<engine::Light> DirLight;
     engine::Ref<engine::Transform> RefPoint;
     float t = 0.f;  // degrees turned this frame
+    float startAngle = kStartAngle;  // degrees, where Start puts the sun
     float SunAngle = kStartAngle;
     float SunAngle1 = kStartAngle;
     float Daycount = 0.f;

@@ -5,6 +5,7 @@
 #include "engine/core/objects/Receivers.h"
 #include "engine/storage/StoredSettings.h"
 #include "engine/time/Time.h"
+#include "game/character/info/PlayerInfoManager.h"
 #include "game/foundation/flow/MApplication.h"
 
 void MenuPreSetter::Awake() {
@@ -57,4 +58,19 @@ engine::Routine WaitingPanelController::Wait(std::function<void()> callback) {
 
 void WaitingPanelController::LateUpdate() {
     if (timer != 0.f && static_cast<float>(engine::Time::frameCount()) >= timer) timer = 0.f;
+}
+
+void MenuBalance::Show() {
+    auto write = [](engine::Text* text, int32_t value) {
+        if (!text) return;
+        std::string shown = std::to_string(value);
+        if (text->text != shown) text->text = std::move(shown);
+    };
+    write(MoneyText.get(), PlayerInfoManager::Money());
+    write(GemsText.get(), PlayerInfoManager::Gems());
+}
+
+void ShownWithPanel::Show(bool shown) {
+    for (const auto& companion : companions)
+        if (engine::GameObject* g = companion.get()) g->SetActive(shown);
 }

@@ -13,16 +13,24 @@
 // WaitingPanelController: `StartWaiting(callback)` sets `timer` to the frame
 // number + 10 and, while the panel is active, runs `callback` after two
 // end-of-frame waits; after each frame that reached `timer`, `timer` is 0.
+// ShownWithPanel: on a panel, shows `companions` (objects built elsewhere,
+// such as settings on canvases of their own) whenever the panel is enabled
+// and hides them whenever it is disabled.
+// MenuBalance: the main menu's money and gems, the player info's balances
+// (never the plain mirrors), written into their texts whenever they differ
+// from what is shown.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/anim/animator/Animator.h"
 #include "engine/core/objects/Component.h"
 #include "engine/core/objects/GameObject.h"
 #include "engine/core/objects/Instance.h"
+#include "engine/ui/widgets/Text.h"
 #include "game/ui/menus/MenuPanelManager.h"
 
 class MenuPreSetter : public engine::Behaviour {
@@ -74,4 +82,28 @@ protected:
 
 private:
     engine::Routine Wait(std::function<void()> callback);
+};
+
+class MenuBalance : public engine::Behaviour {
+public:
+    engine::Ref<engine::Text> MoneyText, GemsText;
+
+protected:
+    void OnEnable() override { Show(); }
+    void Update() override { Show(); }
+
+private:
+    void Show();
+};
+
+class ShownWithPanel : public engine::Behaviour {
+public:
+    std::vector<engine::Ref<engine::GameObject>> companions;
+
+protected:
+    void OnEnable() override { Show(true); }
+    void OnDisable() override { Show(false); }
+
+private:
+    void Show(bool shown);
 };

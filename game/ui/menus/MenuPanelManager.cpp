@@ -107,12 +107,25 @@ void MenuPanelManager::Start() {
     }
 }
 
+void MenuPanelManager::ShowPanal(engine::GameObject& panel) {
+    panel.SetActive(true);
+    if (auto* animator = panel.GetComponent<engine::Animator>()) SetOpen(*animator, true);
+}
+
 void MenuPanelManager::SwitchPanal(engine::GameObject* panel) {
     for (engine::GameObject* p : {MainMenuPanal.get(), ModeSelectionPanal.get(), SkySelectionPanal.get(),
                                   LevelSelectionPanal.get(), ShopPanal.get(), LoadingPanal.get()}) {
-        if (p) p->SetActive(false);
+        if (!p) continue;
+        if (auto* animator = p->GetComponent<engine::Animator>()) SetOpen(*animator, false);
+        p->SetActive(false);
     }
-    if (panel) panel->SetActive(true);
+    currentPanelAnimator.reset();
+    if (panel) {
+        ShowPanal(*panel);
+        if (auto* animator = panel->GetComponent<engine::Animator>()) {
+            currentPanelAnimator = engine::Ref<engine::Animator>(animator);
+        }
+    }
     if (engine::AudioSource* click = buttonClickClip.get()) click->Play();
     if (engine::GameObject* anims = MainMenuAnimations.get()) anims->SetActive(panel && panel == MainMenuPanal.get());
     if (engine::GameObject* garage = GarageAnimations.get()) garage->SetActive(panel && panel == ShopPanal.get());
@@ -127,7 +140,7 @@ void MenuPanelManager::SelectMode(int32_t mode) {
             break;
         case 1:
             if (GlobalConstant::CareerModeOff != 0) {
-                if (engine::GameObject* soon = ComingSoonModeSelectionPanal.get()) soon->SetActive(true);
+                if (engine::GameObject* soon = ComingSoonModeSelectionPanal.get()) ShowPanal(*soon);
             } else {
                 SwitchPanal(SkySelectionPanal.get());
             }

@@ -15,7 +15,9 @@
 // OpenPanel/SwitchPanel is the manager's own sound source (when it has an
 // active, enabled one); SwitchPanal plays `buttonClickClip`. Analytics events
 // go out only when the analytics adapter exists and ads only when the ad
-// manager does; no panel switch depends on either. Every page the menu opens
+// manager does; no panel switch depends on either. `SwitchPanal` keeps the
+// open panel in step with what it shows (the shown object's animator, none
+// for a plain object), so a later OpenPanel of a panel it hid opens it. Every page the menu opens
 // is a "links" setting (MenuLinks.h); the four store links are
 // "links.menuStores.game1" .. "game4". A sky choice without the rewarded-ad
 // data object is logged and kept nowhere else.
@@ -58,7 +60,9 @@ public:
     engine::Animator* GetCurrentPanel() const { return currentPanelAnimator.get(); }
 
     // Hides the six menu panels and shows `panel`; the menu animations show
-    // exactly with the main panel, the garage exactly with the shop.
+    // exactly with the main panel, the garage exactly with the shop. A
+    // panel object with an animator fades: "Open" false as it hides, true as
+    // it shows, and the shown panel's animator becomes the open panel.
     void SwitchPanal(engine::GameObject* panel);
     // 0 open world, 1 career, 2 mission world (stored whatever the value).
     void SelectMode(int32_t mode);
@@ -84,6 +88,7 @@ protected:
 
 private:
     void CloseCurrent();
+    void ShowPanal(engine::GameObject& panel);
     void PlayClick();
     static void SetOpen(engine::Animator& panel, bool open);
 };

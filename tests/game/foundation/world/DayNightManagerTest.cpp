@@ -116,6 +116,24 @@ TEST_F(DayNightManagerTest, StartsByDayAtFiftyDegrees) {
     EXPECT_EQ(DayNightManager::Instance(), &m);
 }
 
+TEST_F(DayNightManagerTest, AStartAngleInTheNightStartsTheNightWithItsSunAndMaterials) {
+    DayNightManager& m = Build(60.f);
+    m.startAngle = 190.f;  // set by the scene before the manager starts
+    Step();
+    EXPECT_EQ(DayNightManager::PhaseOf(m.SunAngle), LightingModes::Night);
+    EXPECT_EQ(m.m_Daystatus, DayStatus::Night);
+    EXPECT_EQ(windows->GetColor("_EmissionColor"), Color(1, 0.8f, 0.3f));
+    EXPECT_EQ(sun->color, kNight);
+    EXPECT_TRUE(stars->isPlaying());
+    // Turned from its placed pose at 50 degrees to 190 (and the first step).
+    EXPECT_NEAR(Quat::Angle(sun->transform().rotation(), Quat::AngleAxis(140.3f, Vec3::right())), 0.f, 0.05f);
+    // The next flip is at the half turn: 170 degrees on, when the day comes.
+    StepSeconds(170.0 / 6.0 - 0.5);
+    EXPECT_EQ(m.m_Daystatus, DayStatus::Night);
+    StepSeconds(1.0);
+    EXPECT_EQ(m.m_Daystatus, DayStatus::Day);
+}
+
 TEST_F(DayNightManagerTest, TurnsSixDegreesASecondAndFlipsTheMaterialsEveryHalfTurn) {
     DayNightManager& m = Build(60.f);
     const Vec3 start = sun->transform().position();

@@ -1,7 +1,7 @@
 // The menu's flow through the panel manager: the mode and sky choices with
 // their events and where they lead, the way back from the shop, the rewarded
 // requests and the configured pages; the new game, the return to the level
-// list and the restore button.
+// list and the restore button; the main menu's wake and start, and quitting.
 #include <nlohmann/json.hpp>
 
 #include "engine/core/objects/GameObject.h"
@@ -10,7 +10,11 @@
 #include "engine/sdk/PrivacyGate.h"
 #include "engine/sdk/SdkModule.h"
 #include "engine/storage/StoredSettings.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
 #include "game/foundation/flow/AsyncSceneLoader.h"
+#include "game/foundation/sound/BackgroundMusic.h"
+#include "game/missions/AchievmentsViewController.h"
 #include "game/foundation/profile/Preferences.h"
 #include "game/services/ads/AdsManager.h"
 #include "game/services/ads/Data_Darnwick.h"
@@ -202,6 +206,47 @@ TEST_F(MenuFlowTest, MenuHeroShowsOnlyWithTheMainPanelAndTheGarageOnlyWithTheSho
     EXPECT_FALSE(m->GarageAnimations->activeSelf());
 }
 
+TEST_F(MenuFlowTest, SwitchingKeepsTheOpenPanelInStepWithWhatIsShown) {
+    Animator* mode = m->ModeSelectionPanal->AddComponent<Animator>();
+    m->SwitchPanal(m->ModeSelectionPanal.get());
+    EXPECT_EQ(m->GetCurrentPanel(), mode);
+    m->SwitchPanal(m->SkySelectionPanal.get());  // a plain object: no animated panel open
+    EXPECT_EQ(m->GetCurrentPanel(), nullptr);
+    m->OpenPanel(mode);  // hidden by the switch, so it opens again
+    EXPECT_TRUE(m->ModeSelectionPanal->activeSelf());
+    EXPECT_EQ(m->GetCurrentPanel(), mode);
+}
+
+TEST_F(MenuFlowTest, TheMainMenuHidesTheRectangleAndBuildsTheAchievementsThenStartsTheMusicAndTheBanner) {
+    GameObject* musicObject = GameObject::Create("Music");
+    musicObject->AddComponent<Game::GlobalComponent::BackgroundMusic>();
+    auto* music = musicObject->AddComponent<AudioSource>();
+    auto* view = GameObject::Create("Achievements")->AddComponent<AchievmentsViewController>();
+    Step();
+    music->SetEnabled(false);
+    AdsManager::mrecBannerShowing = true;
+    const int32_t banners = ads->bannerRequests;
+    GameObject* g = GameObject::Create("UIMenu");
+    g->SetActive(false);
+    auto* menu = g->AddComponent<Game::UI::UIMenu>();
+    menu->achievmentsView = Ref<AchievmentsViewController>(view);
+    g->SetActive(true);  // wakes
+    EXPECT_FALSE(AdsManager::mrecBannerShowing);
+    EXPECT_EQ(view->initializeCalls, 1);
+    EXPECT_FALSE(music->enabled()) << "the music waits for the start";
+    EXPECT_EQ(ads->bannerRequests, banners);
+    Step();  // starts
+    EXPECT_TRUE(music->enabled());
+    EXPECT_EQ(ads->bannerRequests, banners + 1);
+}
+
+TEST_F(MenuFlowTest, QuittingWithoutAQuestionPanelIsLoggedAndKeepsTheGameRunning) {
+    auto* menu = GameObject::Create("UIMenu")->AddComponent<Game::UI::UIMenu>();
+    menu->CloseApplication();
+    EXPECT_EQ(Log::CountContaining("no yes/no panel to ask about quitting"), 1);
+    EXPECT_FALSE(engine().quitRequested());
+}
+
 TEST_F(MenuFlowTest, FreeCashAndGemsAskForTheirRewardedAds) {
     m->FreeCashWatchVedio();
     EXPECT_EQ(Data_Darnwick::currentAdId, 1);
@@ -285,6 +330,18 @@ TEST_F(NewGameTest, DeclinedChangesNothing) {
     EXPECT_EQ(settings().GetInt("Money"), 9000);
     EXPECT_EQ(settings().GetInt("CharacterSelected"), 2);
     EXPECT_EQ(m->GetCurrentPanel(), nullptr);
+}
+
+TEST_F(NewGameTest, QuittingAsksFirstAndOnlyYesQuits) {
+    menu->CloseApplication();
+    ASSERT_TRUE(Question().open());
+    Question().NoClick();
+    Step();
+    EXPECT_FALSE(engine().quitRequested());
+    menu->CloseApplication();
+    ASSERT_TRUE(Question().open());
+    Question().YesClick();
+    EXPECT_TRUE(engine().quitRequested());
 }
 
 TEST_F(MenuFlowTest, AReturnForTheLevelListOpensItFirstOnce) {
