@@ -167,6 +167,7 @@ void PhysicsWorld::RemoveCollider(Collider& c, bool deliverExits) {
 }
 
 void PhysicsWorld::IndexCollider(const Collider& c, int slot, bool add) {
+    ++membersStamp_;
     if (add) {
         members_[&c.gameObject()].colliders.emplace_back(&c, slot);
         return;
@@ -178,6 +179,7 @@ void PhysicsWorld::IndexCollider(const Collider& c, int slot, bool add) {
 }
 
 void PhysicsWorld::IndexBody(const Rigidbody& rb, int slot, bool add) {
+    ++membersStamp_;
     if (add) {
         ObjectMembers& members = members_[&rb.gameObject()];
         members.body = &rb;
@@ -362,6 +364,9 @@ void PhysicsWorld::UpdateColliderPose(int slot, Collider& c) {
                 break;
             }
         }
+        // The body's box grows or shrinks with its part: queries before the
+        // next step look there.
+        if (b.body->getBroadphaseHandle()) world_->updateSingleAabb(b.body.get());
         b.massDirty = true;
         dirty_ = true;
         return;
@@ -434,25 +439,7 @@ void PhysicsWorld::Sync(SyncFor purpose) {
         syncedLayers_ = LayerNumber::changeStamp();
         dirty_ = false;
     } else {
-        // Only what moved, with everything under it: the registered colliders and body of
-        // each object, in the order of its components.
-        for (Transform* t : moved_) {
-            t->gameObject().ForEachInTree([&](GameObject& g) {
-                auto it = members_.find(&g);
-                if (it == members_.end()) return;
-                const ObjectMembers& members = it->second;
-                for (const auto& comp : g.components()) {
-                    const Component* c = comp.get();
-                    if (c == members.body) {
-                        SyncBodyPose(bodies_[members.bodySlot], *static_cast<Rigidbody*>(comp.get()));
-                        continue;
-                    }
-                    for (const auto& [member, slot] : members.colliders) {
-                        if (member == c) SyncCollider(slot, *static_cast<Collider*>(comp.get()));
-                    }
-                }
-            });
-        }
+        SyncMoved();
     }
     moved_.clear();
     syncing_ = false;
@@ -472,8 +459,13 @@ void PhysicsWorld::Sync(SyncFor purpose) {
 void PhysicsWorld::SyncBodyPose(BodyEntry& b, Rigidbody& rb) {
     uint64_t v = rb.transform().version();
     if (v == b.version) return;
-    TeleportBody(b, rb);
     b.version = v;
+    // A write of the pose the body has (an animator setting its root to
+    // where it stands) is no move: placing the body there again would keep
+    // it where it was at its last write-back, its speed gathering but never
+    // carrying it anywhere, and keep it from sleeping.
+    if (SamePose(ObjectPose(rb.transform()) * b.comFrame, b.body->getWorldTransform())) return;
+    TeleportBody(b, rb);
 }
 
 void PhysicsWorld::ForgetOwnWrites() {

@@ -315,6 +315,9 @@ private:
     void ApplyBodySettings(BodyEntry& b, Rigidbody& rb);
     void TeleportBody(BodyEntry& b, Rigidbody& rb);
     void SyncBodyPose(BodyEntry& b, Rigidbody& rb);
+    // The moved path of Sync (see SyncMoved.cpp): each moved tree once.
+    void SyncMoved();
+    void SyncTree(GameObject& root);
     void OrderParentsFirst(std::vector<int>& bodySlots) const;
     // Drops the moved list's entries made by the world's own pose writes.
     void ForgetOwnWrites();
@@ -378,6 +381,22 @@ private:
     std::unordered_map<const GameObject*, ObjectMembers> members_;
     std::vector<BodyEntry> bodies_;
     std::vector<int> freeBodies_;
+    uint64_t membersStamp_ = 0;  // rises with every change of the index above
+    // The registered members in a moved tree, in the order a walk of it
+    // meets them (object by object, each in the order of its components),
+    // kept while no object anywhere was created, reparented or destroyed,
+    // no component attached, and the index unchanged.
+    struct TreeMember {
+        Component* component = nullptr;
+        int slot = -1;
+        bool body = false;
+    };
+    struct TreeMembers {
+        uint64_t structure = 0, members = 0;
+        std::vector<TreeMember> list;
+    };
+    std::unordered_map<const GameObject*, TreeMembers> trees_;
+    std::unordered_set<const Transform*> movedSet_;  // for one sync
 
     std::vector<JointEntry> joints_;
     std::vector<int> freeJoints_;
