@@ -341,6 +341,11 @@ void PhysicsWorld::DetachCollider(int slot) {
 
 void PhysicsWorld::UpdateColliderPose(int slot, Collider& c) {
     ColliderEntry& e = colliders_[slot];
+    if (deferTriggers_ && e.trigger && e.object) {
+        if (!e.posePending) pendingTriggers_.push_back(slot);
+        e.posePending = true;
+        return;
+    }
     btTransform world = ShapeWorldPose(c, e.built.offset);
     if (e.body < 0) {
         if (!e.object || SamePose(e.object->getWorldTransform(), world)) return;
@@ -421,6 +426,7 @@ void PhysicsWorld::Sync(SyncFor purpose) {
     bool complete = true;
     Transform::TakeMoved(moved_, complete);
     syncing_ = true;
+    deferTriggers_ = purpose == SyncFor::SolidQuery;
     if (dirty_ || layersChanged || !complete) {
         // Registrations, settings or layers changed: visit everything.
         dirty_ = false;
@@ -442,12 +448,22 @@ void PhysicsWorld::Sync(SyncFor purpose) {
         SyncMoved();
     }
     moved_.clear();
+    if (!deferTriggers_) {
+        for (int slot : pendingTriggers_) {
+            ColliderEntry& e = colliders_[slot];
+            if (!e.live || !e.posePending) continue;
+            e.posePending = false;
+            if (Collider* c = e.ref.get(); c && e.attached) UpdateColliderPose(slot, *c);
+        }
+        pendingTriggers_.clear();
+    }
+    deferTriggers_ = false;
     syncing_ = false;
     // The step re-bounds what moved itself; a query before it needs them now.
     // Only the dynamic bodies it integrated moved (the rest of what moved
     // had its box refreshed when it was placed); Bullet's own refresh would
     // visit every object in the world.
-    if (purpose == SyncFor::Query && boundsStale_) {
+    if ((purpose == SyncFor::Query || purpose == SyncFor::SolidQuery) && boundsStale_) {
         for (int slot : integrated_) {
             btRigidBody* body = bodies_[slot].live ? bodies_[slot].body.get() : nullptr;
             if (body && body->isActive() && body->getBroadphaseHandle()) world_->updateSingleAabb(body);

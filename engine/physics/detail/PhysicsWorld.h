@@ -76,6 +76,7 @@ struct ColliderEntry {
     bool controller = false;  // a character controller: pairs with triggers like a body
     bool shapeDirty = true;   // settings changed: rebuild the shape
     bool recheck = true;      // its body may have changed
+    bool posePending = false;  // a trigger object whose move waits (see SyncFor::SolidQuery)
     PhysicMaterial material;
     // The behaviours that hear its contacts (see PhysicsWorld::ReceiversOf),
     // gathered under this structure stamp for this body.
@@ -210,8 +211,14 @@ public:
     // step moved are refreshed by the first query after it (the next step
     // does its own).
     // Writes: the world is about to write poses itself (no bounds refresh).
-    enum class SyncFor { Query, Step, Writes };
+    // SolidQuery: a query that never reports triggers. The moves of
+    // triggers that are objects of their own (static ones and those that
+    // follow a body) wait, listed, until the next sync of any other kind:
+    // a character's sensors then cost nothing at the solid queries it
+    // makes between its own moves.
+    enum class SyncFor { Query, SolidQuery, Step, Writes };
     void Sync(SyncFor purpose = SyncFor::Query);
+    void SyncForQuery(const QueryFilter& f) { Sync(f.hitTriggers ? SyncFor::Query : SyncFor::SolidQuery); }
     void Step(double dt);
     void DeliverCallbacks();
     // Interpolated bodies show the pose `fraction` of the way through their last step.
@@ -417,6 +424,8 @@ private:
     std::unordered_set<uint64_t> ignoredPairs_;  // instance id pairs
     int64_t steps_ = 0;
     bool syncing_ = false;
+    bool deferTriggers_ = false;         // during a SolidQuery sync
+    std::vector<int> pendingTriggers_;   // trigger objects whose moves wait (ColliderEntry::posePending)
     bool dirty_ = true;           // registrations or settings changed since the last sync
     std::vector<Transform*> moved_;  // taken from Transform's moved list, for one sync
     uint64_t syncedLayers_ = 0;   // LayerNumber::changeStamp() at the last sync

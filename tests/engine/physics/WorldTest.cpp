@@ -138,7 +138,7 @@ TEST_F(WorldTest, QueriesBetweenMovesOfAModelSeeEachMove) {
     GameObject* root = Object("Model", {0, 0, 0});
     Body(*root->AddComponent<BoxCollider>())->SetIsKinematic(true);
     BoxCollider* chest = Box("Chest", {0, 2, 0}, {1, 1, 1}, false, &root->transform());
-    Box("Sensor", {0, 0, 3}, {1, 1, 1}, true, &root->transform());
+    BoxCollider* sensor = Box("Sensor", {0, 0, 3}, {1, 1, 1}, true, &root->transform());
     GameObject* arm = Object("Arm", {0, 4, 0}, &root->transform());
     GameObject* hand = Object("Hand", {0, 0, 0}, &arm->transform());
     BoxCollider* fist = Box("Fist", {0, 0, 0}, {0.5f, 0.5f, 0.5f}, false, &hand->transform());
@@ -182,6 +182,18 @@ TEST_F(WorldTest, QueriesBetweenMovesOfAModelSeeEachMove) {
     root->transform().SetPosition({0, 0, 40});
     EXPECT_FALSE(Physics::Raycast({-10, 2, 40}, Vec3::right(), 50.f));
     EXPECT_TRUE(hitAt({-10, 7, 40}, Vec3::right(), fist));
+    // Queries that leave triggers out come first; then one that asks for
+    // them, and the step, find the sensor where its model went.
+    root->transform().SetPosition({0, 0, 50});
+    EXPECT_FALSE(Physics::Raycast({-10, 0, 53}, Vec3::right(), 50.f, kAllLayers, QueryTriggers::Ignore));
+    EXPECT_TRUE(hitAt({-10, 7, 50}, Vec3::right(), fist));
+    EXPECT_TRUE(hitAt({-10, 0, 53}, Vec3::right(), sensor));
+    auto* heard = sensor->gameObject().AddComponent<Recorder>();
+    Box("Post", {0, 0, 63}, {1, 1, 1});
+    root->transform().SetPosition({0, 0, 60});
+    EXPECT_FALSE(Physics::Raycast({-10, 0, 63}, Vec3::right(), 5.f, kAllLayers, QueryTriggers::Ignore));
+    Step(1);
+    EXPECT_EQ(heard->Count("TriggerEnter", "Post"), 1);
 }
 
 TEST_F(WorldTest, AWriteOfTheSamePoseLeavesABodyAlone) {
