@@ -476,12 +476,21 @@ void PhysicsWorld::SyncBodyPose(BodyEntry& b, Rigidbody& rb) {
     uint64_t v = rb.transform().version();
     if (v == b.version) return;
     b.version = v;
-    // A write of the pose the body has (an animator setting its root to
-    // where it stands) is no move: placing the body there again would keep
-    // it where it was at its last write-back, its speed gathering but never
-    // carrying it anywhere, and keep it from sleeping.
-    if (SamePose(ObjectPose(rb.transform()) * b.comFrame, b.body->getWorldTransform())) return;
+    // A write of the very values the transform already showed (an animator
+    // setting its root to where it stands) is no move: placing the body
+    // again would wake it and restart its interpolation. Any other write,
+    // however small, places it.
+    const Transform& t = rb.transform();
+    const Vec3 p = t.position();
+    const Quat q = t.rotation();
+    const bool same = b.shown && p.x == b.shownPosition.x && p.y == b.shownPosition.y && p.z == b.shownPosition.z &&
+                      q.x == b.shownRotation.x && q.y == b.shownRotation.y && q.z == b.shownRotation.z &&
+                      q.w == b.shownRotation.w;
+    if (same) return;
     TeleportBody(b, rb);
+    b.shown = true;
+    b.shownPosition = p;
+    b.shownRotation = q;
 }
 
 void PhysicsWorld::ForgetOwnWrites() {
@@ -701,6 +710,9 @@ void PhysicsWorld::ShowPose(BodyEntry& b, Rigidbody& rb, const btTransform& obje
     Transform& t = rb.transform();
     t.SetPositionAndRotation(FromBt(objectPose.getOrigin()), FromBt(objectPose.getRotation()).normalized());
     b.version = t.version();
+    b.shown = true;
+    b.shownPosition = t.position();
+    b.shownRotation = t.rotation();
     for (int s : b.colliders) {
         ColliderEntry& e = colliders_[s];
         if (Collider* c = e.ref.get()) e.version = c->transform().version();

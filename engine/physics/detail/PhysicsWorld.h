@@ -115,6 +115,10 @@ struct BodyEntry {
     btVector3 stepVelocity{0, 0, 0};  // velocity before the step
     bool interpolate = false;
     bool showsInterpolated = false;  // its transform shows an in-between pose
+    // The world pose its transform showed after the last placing or write-back.
+    bool shown = false;
+    Vec3 shownPosition;
+    Quat shownRotation;
 };
 
 struct JointEntry {
