@@ -1,8 +1,8 @@
 // Pedestrians in a real window: the "Game" scene runs until the pavements
-// fill, then three pictures of one pedestrian: walking its pavement, lying
-// as a ragdoll after a heavy body drove into it from behind, and getting up.
-// Set HEROCITY_SHOTS to a folder to keep them (walkers.png, ragdoll.png,
-// getup.png).
+// fill, then pictures of one pedestrian: walking its pavement, beside a
+// skateboarder and a small-bicycle rider, lying as a ragdoll after a heavy
+// body drove into it from behind, and getting up. Set HEROCITY_SHOTS to a
+// folder to keep them (walkers.png, riders.png, ragdoll.png, getup.png).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "content/city/CityGlide.h"
+#include "content/templates/npcs/Riders.h"
 #include "engine/core/loop/Engine.h"
 #include "engine/core/objects/GameObject.h"
 #include "engine/core/objects/Transform.h"
@@ -22,6 +23,7 @@
 #include "game/combat/enemy/HumanoidNPC.h"
 #include "game/combat/enemy/HumanoidStatusNPC.h"
 #include "game/combat/enemy/ragdoll/RagdollWakeUper.h"
+#include "game/foundation/pools/PoolManager.h"
 #include "game/vehicles/traffic/TrafficManager.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
@@ -36,7 +38,7 @@ constexpr int kNoDisplay = windowtest::kNoDisplay;
 constexpr int kWidth = 640, kHeight = 360;
 constexpr auto kTimeout = std::chrono::seconds(400);
 constexpr double kStep = 1.0 / 60.0;
-constexpr int kNoPedestrian = 6, kNotDown = 7, kNotUp = 8;
+constexpr int kNoPedestrian = 6, kNotDown = 7, kNotUp = 8, kNoRider = 9;
 constexpr int kBigDynamic = 14;
 
 int RenderPedestrians(const std::filesystem::path& folder) {
@@ -73,6 +75,17 @@ int RenderPedestrians(const std::filesystem::path& folder) {
     };
     look(npc->transform().position());
     if (!shot("walkers.png")) return 5;
+    // Two riders handed out beside it: a skateboarder and a small-bicycle rider.
+    auto& pools = Game::GlobalComponent::PoolManager::Instance();
+    const Vec3 side = npc->transform().right();
+    GameObject* riders[] = {
+        pools.GetFromPool(content::kRiderTemplates[0], npc->transform().position() + side * 1.2f, npc->transform().rotation()),
+        pools.GetFromPool(content::kRiderTemplates[3], npc->transform().position() - side * 1.2f, npc->transform().rotation())};
+    if (!riders[0] || !riders[1]) return kNoRider;
+    engine.RunFrames(20, kStep);
+    look((riders[0]->transform().position() + riders[1]->transform().position()) * 0.5f);
+    if (!shot("riders.png")) return 5;
+    for (GameObject* r : riders) pools.ReturnToPool(r);
 
     auto* status = dynamic_cast<Game::Enemy::HumanoidStatusNPC*>(npc->StatusNpc.get());
     const Vec3 at = npc->transform().position();
@@ -115,8 +128,9 @@ TEST(NpcRagdollWindow, AWalkerKnockedDownLiesAsARagdollAndGetsUp) {
     ASSERT_NE(r.exitCode, kNoPedestrian) << "no pedestrian in 15 s";
     ASSERT_NE(r.exitCode, kNotDown) << "the ram did not knock the pedestrian down";
     ASSERT_NE(r.exitCode, kNotUp) << "the pedestrian never got up";
+    ASSERT_NE(r.exitCode, kNoRider) << "no rider from the pools";
     ASSERT_EQ(r.exitCode, 0);
-    for (const char* file : {"walkers.png", "ragdoll.png", "getup.png"}) {
+    for (const char* file : {"walkers.png", "riders.png", "ragdoll.png", "getup.png"}) {
         windowtest::RgbImage picture;
         ASSERT_TRUE(picture.Load(folder / file)) << file;
         ASSERT_EQ(picture.w, kWidth);

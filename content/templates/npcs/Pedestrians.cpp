@@ -6,6 +6,7 @@
 #include "content/anim/AnimationContent.h"
 #include "content/Layers.h"
 #include "content/templates/heroes/BoneShapes.h"
+#include "content/templates/npcs/NpcVoice.h"
 #include "content/templates/npcs/SmartNpcs.h"
 #include "engine/anim/animator/Animator.h"
 #include "engine/anim/animator/AnimatorController.h"
@@ -49,20 +50,6 @@ BodyLook Look(engine::Color colour) {
     return BodyLook{paint, paint, skin, shoes};
 }
 
-void BuildPedestrianController(GameObject& root) {
-    auto* c = root.AddComponent<Game::Enemy::PedestrianHumanoidController>();
-    c->speed = kWalkSpeed;
-    c->StoppingDistance = kStoppingDistance;
-    c->RotateSpeed = 4.f;
-    // The obstacle sensor: a trigger a step ahead at chest height.
-    GameObject* sensor = GameObject::Create("ObstacleSensor", &root.transform());
-    sensor->layer = Layer::kCollisionSensor;
-    sensor->transform().SetLocalPosition({0.f, 1.f, 0.7f});
-    auto* box = sensor->AddComponent<engine::BoxCollider>();
-    box->SetSize({0.5f, 0.8f, 0.4f});
-    box->SetIsTrigger(true);
-    c->ObstacleSensor = Ref<Game::Enemy::DummyNPCSensor>(sensor->AddComponent<Game::Enemy::DummyNPCSensor>());
-}
 
 void BuildWakeUp(GameObject& root) {
     auto* w = root.AddComponent<Game::Combat::RagdollWakeUper>();
@@ -88,6 +75,21 @@ void BuildRagdoll(GameObject& root, engine::Color colour) {
 }
 
 }  // namespace
+
+void BuildPedestrianController(GameObject& root) {
+    auto* c = root.AddComponent<Game::Enemy::PedestrianHumanoidController>();
+    c->speed = kWalkSpeed;
+    c->StoppingDistance = kStoppingDistance;
+    c->RotateSpeed = 4.f;
+    // The obstacle sensor: a trigger a step ahead at chest height.
+    GameObject* sensor = GameObject::Create("ObstacleSensor", &root.transform());
+    sensor->layer = Layer::kCollisionSensor;
+    sensor->transform().SetLocalPosition({0.f, 1.f, 0.7f});
+    auto* box = sensor->AddComponent<engine::BoxCollider>();
+    box->SetSize({0.5f, 0.8f, 0.4f});
+    box->SetIsTrigger(true);
+    c->ObstacleSensor = Ref<Game::Enemy::DummyNPCSensor>(sensor->AddComponent<Game::Enemy::DummyNPCSensor>());
+}
 
 void BuildPedestrian(GameObject& root, engine::Color colour, const char* ragdollTemplate) {
     RegisterAnimationContent();
@@ -118,7 +120,9 @@ void BuildPedestrian(GameObject& root, engine::Color colour, const char* ragdoll
     npc->QuietControllerType = Game::Enemy::NPCControllerType::Pedestrian;
     npc->Controllers = {{Game::Enemy::NPCControllerType::Pedestrian, Ref<GameObject>(Templates::Prototype(kPedestrianController))},
                         {Game::Enemy::NPCControllerType::Smart, Ref<GameObject>(Templates::Prototype(kSmartController))}};
-    npc->NPCPhrases = Ref<Game::Combat::TalkingObject>(root.AddComponent<Game::Combat::TalkingObject>());
+    auto* voice = root.AddComponent<Game::Combat::TalkingObject>();
+    AddNpcVoice(root, *voice);
+    npc->NPCPhrases = Ref<Game::Combat::TalkingObject>(voice);
 }
 
 void RegisterNpcShared() {

@@ -23,6 +23,8 @@ inline constexpr const char* kNpcChestSensorTemplate = "NpcChestSensor";
 inline constexpr float kNpcFindHeroRadius = 4.f;   // m
 inline constexpr float kNpcRagdollDestroyTime = 10.f;  // s a dead pedestrian lies
 
+// Builds the walking pedestrian controller (with its obstacle sensor) on `root`.
+void BuildPedestrianController(engine::GameObject& root);
 // Builds a civilian pedestrian painted `colour` on `root`; its ragdoll is the
 // template `ragdollTemplate` (registered by RegisterPedestrian).
 void BuildPedestrian(engine::GameObject& root, engine::Color colour, const char* ragdollTemplate);

@@ -167,6 +167,7 @@ void PhysicsWorld::RemoveCollider(Collider& c, bool deliverExits) {
 }
 
 void PhysicsWorld::IndexCollider(const Collider& c, int slot, bool add) {
+    ++membersStamp_;
     if (add) {
         members_[&c.gameObject()].colliders.emplace_back(&c, slot);
         return;
@@ -178,6 +179,7 @@ void PhysicsWorld::IndexCollider(const Collider& c, int slot, bool add) {
 }
 
 void PhysicsWorld::IndexBody(const Rigidbody& rb, int slot, bool add) {
+    ++membersStamp_;
     if (add) {
         ObjectMembers& members = members_[&rb.gameObject()];
         members.body = &rb;
@@ -339,6 +341,11 @@ void PhysicsWorld::DetachCollider(int slot) {
 
 void PhysicsWorld::UpdateColliderPose(int slot, Collider& c) {
     ColliderEntry& e = colliders_[slot];
+    if (deferTriggers_ && e.trigger && e.object) {
+        if (!e.posePending) pendingTriggers_.push_back(slot);
+        e.posePending = true;
+        return;
+    }
     btTransform world = ShapeWorldPose(c, e.built.offset);
     if (e.body < 0) {
         if (!e.object || SamePose(e.object->getWorldTransform(), world)) return;
@@ -362,6 +369,9 @@ void PhysicsWorld::UpdateColliderPose(int slot, Collider& c) {
                 break;
             }
         }
+        // The body's box grows or shrinks with its part: queries before the
+        // next step look there.
+        if (b.body->getBroadphaseHandle()) world_->updateSingleAabb(b.body.get());
         b.massDirty = true;
         dirty_ = true;
         return;
@@ -416,6 +426,7 @@ void PhysicsWorld::Sync(SyncFor purpose) {
     bool complete = true;
     Transform::TakeMoved(moved_, complete);
     syncing_ = true;
+    deferTriggers_ = purpose == SyncFor::SolidQuery;
     if (dirty_ || layersChanged || !complete) {
         // Registrations, settings or layers changed: visit everything.
         dirty_ = false;
@@ -434,33 +445,25 @@ void PhysicsWorld::Sync(SyncFor purpose) {
         syncedLayers_ = LayerNumber::changeStamp();
         dirty_ = false;
     } else {
-        // Only what moved, with everything under it: the registered colliders and body of
-        // each object, in the order of its components.
-        for (Transform* t : moved_) {
-            t->gameObject().ForEachInTree([&](GameObject& g) {
-                auto it = members_.find(&g);
-                if (it == members_.end()) return;
-                const ObjectMembers& members = it->second;
-                for (const auto& comp : g.components()) {
-                    const Component* c = comp.get();
-                    if (c == members.body) {
-                        SyncBodyPose(bodies_[members.bodySlot], *static_cast<Rigidbody*>(comp.get()));
-                        continue;
-                    }
-                    for (const auto& [member, slot] : members.colliders) {
-                        if (member == c) SyncCollider(slot, *static_cast<Collider*>(comp.get()));
-                    }
-                }
-            });
-        }
+        SyncMoved();
     }
     moved_.clear();
+    if (!deferTriggers_) {
+        for (int slot : pendingTriggers_) {
+            ColliderEntry& e = colliders_[slot];
+            if (!e.live || !e.posePending) continue;
+            e.posePending = false;
+            if (Collider* c = e.ref.get(); c && e.attached) UpdateColliderPose(slot, *c);
+        }
+        pendingTriggers_.clear();
+    }
+    deferTriggers_ = false;
     syncing_ = false;
     // The step re-bounds what moved itself; a query before it needs them now.
     // Only the dynamic bodies it integrated moved (the rest of what moved
     // had its box refreshed when it was placed); Bullet's own refresh would
     // visit every object in the world.
-    if (purpose == SyncFor::Query && boundsStale_) {
+    if ((purpose == SyncFor::Query || purpose == SyncFor::SolidQuery) && boundsStale_) {
         for (int slot : integrated_) {
             btRigidBody* body = bodies_[slot].live ? bodies_[slot].body.get() : nullptr;
             if (body && body->isActive() && body->getBroadphaseHandle()) world_->updateSingleAabb(body);
@@ -472,8 +475,22 @@ void PhysicsWorld::Sync(SyncFor purpose) {
 void PhysicsWorld::SyncBodyPose(BodyEntry& b, Rigidbody& rb) {
     uint64_t v = rb.transform().version();
     if (v == b.version) return;
-    TeleportBody(b, rb);
     b.version = v;
+    // A write of the very values the transform already showed (an animator
+    // setting its root to where it stands) is no move: placing the body
+    // again would wake it and restart its interpolation. Any other write,
+    // however small, places it.
+    const Transform& t = rb.transform();
+    const Vec3 p = t.position();
+    const Quat q = t.rotation();
+    const bool same = b.shown && p.x == b.shownPosition.x && p.y == b.shownPosition.y && p.z == b.shownPosition.z &&
+                      q.x == b.shownRotation.x && q.y == b.shownRotation.y && q.z == b.shownRotation.z &&
+                      q.w == b.shownRotation.w;
+    if (same) return;
+    TeleportBody(b, rb);
+    b.shown = true;
+    b.shownPosition = p;
+    b.shownRotation = q;
 }
 
 void PhysicsWorld::ForgetOwnWrites() {
@@ -693,6 +710,9 @@ void PhysicsWorld::ShowPose(BodyEntry& b, Rigidbody& rb, const btTransform& obje
     Transform& t = rb.transform();
     t.SetPositionAndRotation(FromBt(objectPose.getOrigin()), FromBt(objectPose.getRotation()).normalized());
     b.version = t.version();
+    b.shown = true;
+    b.shownPosition = t.position();
+    b.shownRotation = t.rotation();
     for (int s : b.colliders) {
         ColliderEntry& e = colliders_[s];
         if (Collider* c = e.ref.get()) e.version = c->transform().version();

@@ -76,6 +76,7 @@ struct ColliderEntry {
     bool controller = false;  // a character controller: pairs with triggers like a body
     bool shapeDirty = true;   // settings changed: rebuild the shape
     bool recheck = true;      // its body may have changed
+    bool posePending = false;  // a trigger object whose move waits (see SyncFor::SolidQuery)
     PhysicMaterial material;
     // The behaviours that hear its contacts (see PhysicsWorld::ReceiversOf),
     // gathered under this structure stamp for this body.
@@ -114,6 +115,10 @@ struct BodyEntry {
     btVector3 stepVelocity{0, 0, 0};  // velocity before the step
     bool interpolate = false;
     bool showsInterpolated = false;  // its transform shows an in-between pose
+    // The world pose its transform showed after the last placing or write-back.
+    bool shown = false;
+    Vec3 shownPosition;
+    Quat shownRotation;
 };
 
 struct JointEntry {
@@ -210,8 +215,14 @@ public:
     // step moved are refreshed by the first query after it (the next step
     // does its own).
     // Writes: the world is about to write poses itself (no bounds refresh).
-    enum class SyncFor { Query, Step, Writes };
+    // SolidQuery: a query that never reports triggers. The moves of
+    // triggers that are objects of their own (static ones and those that
+    // follow a body) wait, listed, until the next sync of any other kind:
+    // a character's sensors then cost nothing at the solid queries it
+    // makes between its own moves.
+    enum class SyncFor { Query, SolidQuery, Step, Writes };
     void Sync(SyncFor purpose = SyncFor::Query);
+    void SyncForQuery(const QueryFilter& f) { Sync(f.hitTriggers ? SyncFor::Query : SyncFor::SolidQuery); }
     void Step(double dt);
     void DeliverCallbacks();
     // Interpolated bodies show the pose `fraction` of the way through their last step.
@@ -315,6 +326,9 @@ private:
     void ApplyBodySettings(BodyEntry& b, Rigidbody& rb);
     void TeleportBody(BodyEntry& b, Rigidbody& rb);
     void SyncBodyPose(BodyEntry& b, Rigidbody& rb);
+    // The moved path of Sync (see SyncMoved.cpp): each moved tree once.
+    void SyncMoved();
+    void SyncTree(GameObject& root);
     void OrderParentsFirst(std::vector<int>& bodySlots) const;
     // Drops the moved list's entries made by the world's own pose writes.
     void ForgetOwnWrites();
@@ -378,6 +392,22 @@ private:
     std::unordered_map<const GameObject*, ObjectMembers> members_;
     std::vector<BodyEntry> bodies_;
     std::vector<int> freeBodies_;
+    uint64_t membersStamp_ = 0;  // rises with every change of the index above
+    // The registered members in a moved tree, in the order a walk of it
+    // meets them (object by object, each in the order of its components),
+    // kept while no object anywhere was created, reparented or destroyed,
+    // no component attached, and the index unchanged.
+    struct TreeMember {
+        Component* component = nullptr;
+        int slot = -1;
+        bool body = false;
+    };
+    struct TreeMembers {
+        uint64_t structure = 0, members = 0;
+        std::vector<TreeMember> list;
+    };
+    std::unordered_map<const GameObject*, TreeMembers> trees_;
+    std::unordered_set<const Transform*> movedSet_;  // for one sync
 
     std::vector<JointEntry> joints_;
     std::vector<int> freeJoints_;
@@ -398,6 +428,8 @@ private:
     std::unordered_set<uint64_t> ignoredPairs_;  // instance id pairs
     int64_t steps_ = 0;
     bool syncing_ = false;
+    bool deferTriggers_ = false;         // during a SolidQuery sync
+    std::vector<int> pendingTriggers_;   // trigger objects whose moves wait (ColliderEntry::posePending)
     bool dirty_ = true;           // registrations or settings changed since the last sync
     std::vector<Transform*> moved_;  // taken from Transform's moved list, for one sync
     uint64_t syncedLayers_ = 0;   // LayerNumber::changeStamp() at the last sync

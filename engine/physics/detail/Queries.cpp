@@ -377,7 +377,7 @@ void WalkAmong(std::span<const btBroadphaseProxy* const> near, const btVector3& 
 bool PhysicsWorld::RaycastClosest(Vec3 origin, Vec3 dir, float maxDistance, const QueryFilter& f, RaycastHit* hit) {
     return ClosestRayHit(*this, origin, dir, maxDistance, f, hit,
                          [&](const btVector3& from, const btVector3& to, RayWalker& walker) {
-                             Sync();
+                             SyncForQuery(f);
                              broadphase_->rayTest(from, to, walker);
                          });
 }
@@ -386,7 +386,7 @@ int PhysicsWorld::RaycastMany(Vec3 origin, Vec3 dir, float maxDistance, const Qu
                               std::span<RaycastHit> buffer, std::vector<RaycastHit>* all) {
     return RayHits(*this, origin, dir, maxDistance, f, buffer, all,
                    [&](const btVector3& from, const btVector3& to, RayWalker& walker) {
-                       Sync();
+                       SyncForQuery(f);
                        broadphase_->rayTest(from, to, walker);
                    });
 }
@@ -414,7 +414,7 @@ bool PhysicsWorld::CastClosest(const btConvexShape& shape, Vec3 origin, const Qu
     Vec3 d = dir.normalized();
     float len = ClampLength(maxDistance);
     if (d == Vec3::zero() || len <= 0) return false;
-    Sync();
+    SyncForQuery(f);
     // A single cast skips what it starts in.
     std::vector<Collider*> start;
     Overlap(const_cast<btConvexShape&>(shape), origin, rotation, f, {}, &start, false);
@@ -434,7 +434,7 @@ int PhysicsWorld::CastMany(const btConvexShape& shape, Vec3 origin, const Quat& 
     Vec3 d = dir.normalized();
     float len = ClampLength(maxDistance);
     if (d == Vec3::zero() || len <= 0) return 0;
-    Sync();
+    SyncForQuery(f);
     HitSink sink(buffer, all);
     // What the cast starts in is reported at distance 0, facing back along the cast.
     std::vector<Collider*> start;
@@ -461,7 +461,7 @@ bool PhysicsWorld::SweepCapsule(float radius, float height, Vec3 from, Vec3 delt
                                 RaycastHit* hit) {
     float len = delta.magnitude();
     if (!(len > 0) || !(radius > 0)) return false;
-    Sync();
+    Sync(SyncFor::SolidQuery);
     btCapsuleShape capsule(radius, std::max(0.f, height - 2 * radius));
     QueryFilter f;
     f.mask = mask;
@@ -514,7 +514,7 @@ bool PhysicsWorld::SweepBody(const BodyEntry& b, Vec3 dir, float maxDistance, Qu
 int PhysicsWorld::Overlap(btCollisionShape& shape, Vec3 position, const Quat& rotation, const QueryFilter& f,
                           std::span<Collider*> buffer, std::vector<Collider*>* all, bool first) {
     if (all) all->clear();
-    Sync();
+    SyncForQuery(f);
     btCollisionObject probe;
     probe.setCollisionShape(&shape);
     probe.setWorldTransform(btTransform(ToBt(rotation), ToBt(position)));

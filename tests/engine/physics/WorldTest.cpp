@@ -1,5 +1,6 @@
 // The step: free fall and rest, time scale 0, determinism, transform pushes.
 #include <cmath>
+#include <functional>
 
 #include "tests/engine/physics/PhysicsFixture.h"
 
@@ -128,6 +129,90 @@ TEST_F(WorldTest, DynamicBodyWritesItsPoseAndTeleportsOnWrites) {
     Step(1);
     EXPECT_NEAR(rb->position().x, 5.f, 1e-4f);
     EXPECT_GT(rb->position().y, 9.f);
+}
+
+TEST_F(WorldTest, QueriesBetweenMovesOfAModelSeeEachMove) {
+    // A character-like tree: a kinematic body on the root, a solid box and a
+    // trigger on children, a chain of bones with a box at its end. Queries
+    // back to back, each after a move of some part of it, see that move.
+    GameObject* root = Object("Model", {0, 0, 0});
+    Body(*root->AddComponent<BoxCollider>())->SetIsKinematic(true);
+    BoxCollider* chest = Box("Chest", {0, 2, 0}, {1, 1, 1}, false, &root->transform());
+    BoxCollider* sensor = Box("Sensor", {0, 0, 3}, {1, 1, 1}, true, &root->transform());
+    GameObject* arm = Object("Arm", {0, 4, 0}, &root->transform());
+    GameObject* hand = Object("Hand", {0, 0, 0}, &arm->transform());
+    BoxCollider* fist = Box("Fist", {0, 0, 0}, {0.5f, 0.5f, 0.5f}, false, &hand->transform());
+    const auto hitAt = [](Vec3 from, Vec3 dir, const Collider* want) {
+        RaycastHit hit;
+        return Physics::Raycast(from, dir, hit, 50.f, kAllLayers, QueryTriggers::Collide) && hit.collider.get() == want;
+    };
+    ASSERT_TRUE(hitAt({-10, 2, 0}, Vec3::right(), chest));
+    ASSERT_TRUE(hitAt({-10, 4, 0}, Vec3::right(), fist));
+    struct Move {
+        const char* what;
+        std::function<void()> move;
+        Vec3 from;
+        const Collider* seen;
+    };
+    const Move moves[] = {
+        {"the root", [&] { root->transform().SetPosition({0, 0, 10}); }, {-10, 2, 10}, chest},
+        {"the root again", [&] { root->transform().SetPosition({0, 0, 20}); }, {-10, 2, 20}, chest},
+        {"a child, then its parent", [&] {
+             hand->transform().SetLocalPosition({0, 1, 0});
+             arm->transform().SetLocalPosition({0, 5, 0});
+         }, {-10, 6, 20}, fist},
+        {"a bone alone", [&] { hand->transform().SetLocalPosition({0, 2, 0}); }, {-10, 7, 20}, fist},
+        {"a new collider under the moved root", [&] {
+             Box("Knee", {0, 9, 0}, {1, 1, 1}, false, &root->transform());
+             root->transform().SetPosition({0, 0, 30});
+         }, {-10, 2, 30}, chest},
+    };
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.what);
+        m.move();
+        EXPECT_TRUE(hitAt(m.from, Vec3::right(), m.seen));
+        EXPECT_TRUE(hitAt(m.from, Vec3::right(), m.seen)) << "a second query right after";
+    }
+    RaycastHit knee;
+    ASSERT_TRUE(Physics::Raycast({-10, 9, 30}, Vec3::right(), knee, 50.f));
+    EXPECT_EQ(knee.collider->gameObject().name, "Knee");
+    EXPECT_FALSE(Physics::Raycast({-10, 2, 20}, Vec3::right(), 50.f)) << "nothing left where it was";
+    // A collider switched off under the moved tree leaves the queries.
+    chest->SetEnabled(false);
+    root->transform().SetPosition({0, 0, 40});
+    EXPECT_FALSE(Physics::Raycast({-10, 2, 40}, Vec3::right(), 50.f));
+    EXPECT_TRUE(hitAt({-10, 7, 40}, Vec3::right(), fist));
+    // Queries that leave triggers out come first; then one that asks for
+    // them, and the step, find the sensor where its model went.
+    root->transform().SetPosition({0, 0, 50});
+    EXPECT_FALSE(Physics::Raycast({-10, 0, 53}, Vec3::right(), 50.f, kAllLayers, QueryTriggers::Ignore));
+    EXPECT_TRUE(hitAt({-10, 7, 50}, Vec3::right(), fist));
+    EXPECT_TRUE(hitAt({-10, 0, 53}, Vec3::right(), sensor));
+    auto* heard = sensor->gameObject().AddComponent<Recorder>();
+    Box("Post", {0, 0, 63}, {1, 1, 1});
+    root->transform().SetPosition({0, 0, 60});
+    EXPECT_FALSE(Physics::Raycast({-10, 0, 63}, Vec3::right(), 5.f, kAllLayers, QueryTriggers::Ignore));
+    Step(1);
+    EXPECT_EQ(heard->Count("TriggerEnter", "Post"), 1);
+}
+
+TEST_F(WorldTest, AWriteOfTheSamePoseLeavesABodyAlone) {
+    Floor();
+    Rigidbody* rb = Body(*Box("Crate", {0, 0.5f, 0}, {1, 1, 1}));
+    for (int i = 0; i < 400 && !rb->IsSleeping(); ++i) Step(1);
+    ASSERT_TRUE(rb->IsSleeping());
+    // An animator setting the pose the body already has, every frame.
+    for (int i = 0; i < 300; ++i) {
+        rb->transform().SetPositionAndRotation(rb->transform().position(), rb->transform().rotation());
+        Step(1);
+    }
+    EXPECT_TRUE(rb->IsSleeping()) << "no teleport, no wake-up";
+    // A real write still places it, and it falls from there.
+    rb->transform().SetPosition({0, 5, 0});
+    Step(10);
+    EXPECT_LT(rb->position().y, 5.f);
+    EXPECT_GT(rb->position().y, 4.f);
+    EXPECT_LT(rb->velocity().y, -0.5f);
 }
 
 TEST_F(WorldTest, PersistentObjectsShareTheWorldWithTheActiveScene) {

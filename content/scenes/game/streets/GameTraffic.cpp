@@ -4,6 +4,7 @@
 
 #include "content/Layers.h"
 #include "content/templates/npcs/Pedestrians.h"
+#include "content/templates/npcs/Riders.h"
 #include "content/templates/vehicles/CarTemplates.h"
 #include "engine/core/objects/GameObject.h"
 #include "engine/core/objects/Templates.h"
@@ -33,6 +34,8 @@ using engine::Templates;
 
 GameObject* Prototype(const char* name) { return Templates::Prototype(name); }
 
+constexpr float kRiderWeight = 4.f;  // each rider's share beside the walkers' 100
+
 void RegisterTrafficTemplates() {
     RegisterCarDriverTemplates();
     if (Templates::Exists(kTransformerAutopilotTemplate)) return;
@@ -43,6 +46,7 @@ void RegisterTrafficTemplates() {
         RegisterPedestrian(kPedestrianTemplates[i], colours[i],
                            i == 1 ? Game::Enemy::ActionType::Neutral : Game::Enemy::ActionType::Coward);
     RegisterArmedNpcs();
+    RegisterRiders();
 }
 
 std::shared_ptr<CarList> Cars() {
@@ -114,6 +118,8 @@ void AddGameTraffic(Game::Traffic::TrafficManager& traffic, const city::CityLayo
         auto* weight = marker->AddComponent<Game::Traffic::CivilianWeightObject>();
         for (int i = 0; i < 3; ++i)
             weight->Distribution.Chances.push_back({Ref<GameObject>(Prototype(kPedestrianTemplates[i])), m.weights[i]});
+        for (const char* rider : kRiderTemplates)  // a rider now and then among the walkers
+            weight->Distribution.Chances.push_back({Ref<GameObject>(Prototype(rider)), kRiderWeight});
     }
     AddDensitySlider(traffic);
 }

@@ -230,8 +230,11 @@ void SmartHumanoidAnimationController::GroundCheck() {
     if (velocity.y >= kRisingSpeed) return;  // rising: the flag stays
     onGround = false;
     const Vec3 origin = body->position() + Vec3::up() * kGroundRayLift;
+    // Triggers never count as ground: the ray leaves them out, so sensors
+    // crossing it can't fill the buffer ahead of the ground, and the query
+    // needn't wait for the world to place the triggers that moved.
     groundHitCount = engine::Physics::RaycastNonAlloc(origin, Vec3::down(), groundHits, kGroundRayLength,
-                                                      GroundMask(), engine::QueryTriggers::Collide);
+                                                      GroundMask(), engine::QueryTriggers::Ignore);
     for (int i = 0; i < groundHitCount; ++i) {
         const engine::RaycastHit& hit = groundHits[size_t(i)];
         const engine::Collider* c = hit.collider.get();
