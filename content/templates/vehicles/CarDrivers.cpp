@@ -140,7 +140,7 @@ void RegisterCarDriverTemplates() {
         root.AddComponent<Game::Combat::DriverStatus>();
     });
     RegisterSmartControllers();
-    engine::Templates::Register(kDriverSmartControllerTemplate, [](GameObject& root) { BuildSmartController(root, false); });
+    engine::Templates::Register(kDriverSmartControllerTemplate, [](GameObject& root) { BuildSmartController(root); });
     engine::Templates::Register(kDriverPedestrianControllerTemplate, [](GameObject& root) {
         root.AddComponent<Game::Enemy::PedestrianHumanoidController>();
     });
