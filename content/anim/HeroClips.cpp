@@ -4,6 +4,7 @@
 
 #include "content/anim/AnimationContent.h"
 #include "content/anim/MeleeClips.h"
+#include "content/anim/WeaponClips.h"
 #include "engine/anim/clips/AnimationClip.h"
 #include "engine/anim/animator/AnimatorController.h"
 #include "engine/anim/skeleton/Skeleton.h"
@@ -104,7 +105,8 @@ std::shared_ptr<const AnimatorController> BuildHeroController() {
     base.transitions.insert(base.transitions.begin(), in);  // "Any" ones first
     base.transitions.push_back(out);
     AddHeroMeleeStates(*c);
-    c->Finish(std::string(kHeroAnimator) + " (smash, melee)");
+    AddHeroWeaponStates(*c);
+    c->Finish(std::string(kHeroAnimator) + " (smash, melee, weapons)");
     return c;
 }
 

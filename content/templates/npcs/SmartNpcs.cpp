@@ -14,6 +14,7 @@
 #include "game/combat/effects/Explosion.h"
 #include "game/combat/enemy/HumanoidNPC.h"
 #include "game/combat/enemy/HumanoidStatusNPC.h"
+#include "game/combat/enemy/smart/NPCWeaponAssistants.h"
 #include "game/combat/enemy/smart/SmartHumanoidController.h"
 
 namespace content {
@@ -101,6 +102,7 @@ void BuildSmartController(GameObject& root) {
 
 void RegisterSmartControllers() {
     Game::Enemy::ForceGetOutReset::Register();
+    Game::Enemy::RegisterNPCWeaponAssistants();
     if (Templates::Exists(kSmartControllerArmed)) return;
     Templates::Register(kNpcSmashWave, [](GameObject& root) {
         auto* e = root.AddComponent<Game::Weapons::Explosion>();

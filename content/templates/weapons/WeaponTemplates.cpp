@@ -201,7 +201,7 @@ void BuildKnife(GameObject& root) {
 void BuildBlades(GameObject& root) {
     using S = Game::Character::MeleeAttackState;
     BuildBlade(root, WeaponNameList::PlasmaBlades, "Blades", MeleeWeapon::MeleeWeaponType::DoubleHand, kBladesDamage,
-               kBladesReach, kBladesDelay, kBladesSwing, {S::DoubleArmHit1, S::DoubleArmHit2}, "BladesSteel");
+               kBladesReach, kBladesDelay, kBladesSwing, {S::DoubleArmHit2}, "BladesSteel");
     root.GetComponent<MeleeWeapon>()->image = Icon("Blades", kBladesShape, kSteel);
 }
 
