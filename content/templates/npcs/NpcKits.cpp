@@ -36,6 +36,7 @@ void BuildKit(GameObject& root, std::initializer_list<const char*> weapons) {
 }  // namespace
 
 void RegisterNpcKits() {
+    RegisterWeaponTemplates();
     if (engine::Templates::Exists(kFistsKit)) return;
     struct Kit {
         const char* name;
