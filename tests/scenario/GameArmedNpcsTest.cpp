@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "content/templates/npcs/SmartNpcs.h"
@@ -129,6 +130,7 @@ TEST_F(GameArmedNpcsTest, AGangsterShootsTheHeroAtThePistolsPaceWithTheFlashAndN
     }
     EXPECT_TRUE(shotState);
     const std::vector<Hit> got = HitsBy(gang);
+    std::printf("the gang member hit the hero %zu times, %d muzzle flashes\n", got.size(), flash->emitCount - flashesBefore);
     ASSERT_GE(got.size(), 3u) << "the hero at " << hero->transform().position().x;
     const float d = hero->Defence.GetValue(Game::Character::DamageType::Bullet);
     const float protection = std::max(0.f, d - gun->DefenceIgnorence);
@@ -157,6 +159,7 @@ TEST_F(GameArmedNpcsTest, AThugClosesInAndEachSwingOfItsBatHitsTheHeroOnce) {
     for (int i = 0; i < 60 * 10 && HitsBy(thug).size() < 3; ++i) Step();
     StepSeconds(1.0);  // the last swing's trigger closes
     const std::vector<Hit> got = HitsBy(thug);
+    std::printf("the thug swung %zu times and hit the hero %zu times\n", swings.size(), got.size());
     ASSERT_GE(got.size(), 2u) << swings.size() << " swings";
     // Each hit falls in its own swing: from its start to the swing's length.
     size_t s = 0;
