@@ -131,7 +131,11 @@ TEST_F(NpcWeaponsTest, AnEmptyPistolLeavesTheKnifeInHandAndASingleWeaponNeverSwi
 
 TEST_F(NpcWeaponsTest, AReusedKitStartsWithTheFirstUsesReservesAndComesHomeInBetween) {
     const int32_t reserve = Pistol(24, 12)->AmmoOutOfCartridgeCount;
-    Knife();
+    MeleeWeapon* source = Knife();
+    GameObject* swing = GameObject::Create("Swing", &source->transform());
+    swing->AddComponent<engine::BoxCollider>()->SetIsTrigger(true);
+    source->MeleeAnimations.push_back(
+        {MeleeAttackState::StabRight1, engine::Ref<Game::Weapons::MeleeDamageTrigger>(swing->AddComponent<Game::Weapons::MeleeDamageTrigger>()), 0.5f});
     Step();
     controller->Init(npc);
     WeaponForSmartHumanoidNPC* copy = controller->currentInitedWeapons.get();
@@ -146,6 +150,16 @@ TEST_F(NpcWeaponsTest, AReusedKitStartsWithTheFirstUsesReservesAndComesHomeInBet
     EXPECT_EQ(copy->weaponsStartAmmo[0], reserve);
     EXPECT_EQ(copy->weaponsStartAmmo[1], 0) << "the knife has no reserve";
     gun->AmmoOutOfCartridgeCount = 3;  // the first NPC spent most of it
+    MeleeWeapon* knife = nullptr;
+    for (const auto& w : controller->Weapons)
+        if (auto* m = dynamic_cast<MeleeWeapon*>(w.get())) knife = m;
+    ASSERT_NE(knife, nullptr);
+    controller->ChangeWeapon(knife);  // and swung its knife too
+    Step();
+    ASSERT_FALSE(knife->MeleeAnimations.empty());
+    Game::Weapons::MeleeDamageTrigger* trigger = knife->MeleeAnimations.front().DamageTrigger.get();
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_EQ(trigger->owner.get(), npc->gameObject().GetComponent<HitEntity>());
 
     controller->DeInit();
     EXPECT_TRUE(controller->Weapons.empty());
@@ -165,6 +179,10 @@ TEST_F(NpcWeaponsTest, AReusedKitStartsWithTheFirstUsesReservesAndComesHomeInBet
     // back to the first use's; drawing the gun loads from it.
     EXPECT_EQ(gun->AmmoCount(), reserve) << "the first use's reserve, not what was left";
     EXPECT_EQ(copy->RightHandWeaponPlaceholder->parent(), second->SpecificNpcLinks.RightHand.get());
+
+    // Its knife's swing now belongs to the second NPC: the first is a victim like any other.
+    other->ChangeWeapon(knife);
+    EXPECT_EQ(trigger->owner.get(), second->gameObject().GetComponent<HitEntity>());
 }
 
 TEST_F(NpcWeaponsTest, NoKitOrNoHandsMeansNoWeaponAndAttacksDoNothing) {
