@@ -5,6 +5,7 @@
 #include "content/anim/AnimationContent.h"
 #include "content/anim/MeleeClips.h"
 #include "content/anim/SkillClips.h"
+#include "content/anim/WeaponClips.h"
 #include "engine/anim/clips/AnimationClip.h"
 #include "engine/anim/animator/AnimatorController.h"
 #include "engine/anim/skeleton/Skeleton.h"
@@ -106,7 +107,8 @@ std::shared_ptr<const AnimatorController> BuildHeroController() {
     base.transitions.push_back(out);
     AddHeroMeleeStates(*c);
     AddHeroSkillStates(*c);
-    c->Finish(std::string(kHeroAnimator) + " (smash, melee, skills)");
+    AddHeroWeaponStates(*c);
+    c->Finish(std::string(kHeroAnimator) + " (smash, melee, skills, weapons)");
     return c;
 }
 

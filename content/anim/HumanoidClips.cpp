@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/anim/AnimationContent.h"
+#include "content/anim/WeaponClips.h"
 #include "engine/anim/clips/AnimationClip.h"
 #include "engine/anim/skeleton/Skeleton.h"
 
@@ -180,6 +181,7 @@ void RegisterAnimationContent() {
     RegisterNpcClips();
     RegisterClimbFlightClips();
     RegisterPanelClips();
+    RegisterWeaponClips();
 }
 
 }  // namespace content

@@ -104,8 +104,7 @@ TEST_F(GameSmartNpcTest, AGangMemberSquaresUpACowardRunsAndBothCalmDownAfterTheH
     ASSERT_NE(gang, nullptr);
     ASSERT_NE(civilian, nullptr);
     ASSERT_EQ(civilian->SpecificNpcLinks.SmartActionType, ActionType::Coward);
-    // Its pistol is empty (the NPCs' guns fire with their shooting states,
-    // which are still to come): it draws its fist and closes in.
+    // Its pistol is emptied: it draws the knife of its kit and closes in.
     StepSeconds(0.5);
     HitByHero(gang);
     HitByHero(civilian);

@@ -1,6 +1,6 @@
 // Smart NPCs in a real window: the "Game" scene with a gang member and a
 // cowardly civilian near the hero, both hit by him; two pictures: the gang
-// member squaring up to the hero with his fist, and the civilian running
+// member squaring up to the hero with his knife, and the civilian running
 // off. Set HEROCITY_SHOTS to a folder to keep them (squareup.png, runoff.png).
 #include <gtest/gtest.h>
 
@@ -87,7 +87,7 @@ int RenderSmartNpcs(const std::filesystem::path& folder) {
     for (auto* npc : {gang, civilian})
         npc->StatusNpc->OnHit(Game::Character::DamageType::MeleeHit, hero, 1.f, npc->transform().position(),
                               Vec3::forward(), 0.f);
-    // The gang member's pistol is empty: he draws his fist.
+    // The gang member's pistol is emptied: he draws his knife.
     for (auto* gun : gang->gameObject().GetComponentsInChildren<Game::Weapons::RangedWeapon>(true)) {
         gun->SetAmmoInCartridgeCount(0);
         gun->AmmoOutOfCartridgeCount = 0;

@@ -5,6 +5,7 @@
 
 #include "content/anim/AnimationContent.h"
 #include "content/Layers.h"
+#include "content/templates/npcs/NpcKits.h"
 #include "content/templates/heroes/BoneShapes.h"
 #include "content/templates/npcs/NpcVoice.h"
 #include "content/templates/npcs/SmartNpcs.h"
@@ -93,6 +94,7 @@ void BuildPedestrianController(GameObject& root) {
 
 void BuildPedestrian(GameObject& root, engine::Color colour, const char* ragdollTemplate) {
     RegisterAnimationContent();
+    RegisterNpcKits();
     root.layer = Layer::kCharacter;
     auto* body = root.AddComponent<engine::Rigidbody>();
     body->SetIsKinematic(true);
@@ -100,7 +102,8 @@ void BuildPedestrian(GameObject& root, engine::Color colour, const char* ragdoll
     capsule->SetRadius(kCapsuleRadius);
     capsule->SetHeight(kCapsuleHeight);
     capsule->SetCenter({0.f, kCapsuleHeight * 0.5f, 0.f});
-    AddBoneShapes(engine::Skeleton::BuildHumanoid(root.transform()), Look(colour));
+    engine::Skeleton& skeleton = engine::Skeleton::BuildHumanoid(root.transform());
+    AddBoneShapes(skeleton, Look(colour));
     auto* anim = root.AddComponent<engine::Animator>();
     anim->SetController(engine::AnimatorController::Load(kNpcAnimator));
 
@@ -117,6 +120,12 @@ void BuildPedestrian(GameObject& root, engine::Color colour, const char* ragdoll
     npc->NPCAnimator = Ref<engine::Animator>(anim);
     npc->RootModel = Ref<GameObject>(&root);
     npc->findHeroRadius = kNpcFindHeroRadius;
+    Game::Enemy::SpecificNPCLinks& links = npc->SpecificNpcLinks;
+    links.Hips = Ref<engine::Transform>(skeleton.Bone(engine::HumanBone::Hips));
+    links.Head = Ref<engine::Transform>(skeleton.Bone(engine::HumanBone::Head));
+    links.RightHand = Ref<engine::Transform>(skeleton.Bone(engine::HumanBone::RightHand));
+    links.LeftHand = Ref<engine::Transform>(skeleton.Bone(engine::HumanBone::LeftHand));
+    links.UsingWeapons = Ref<GameObject>(Templates::Prototype(kFistsKit));  // civilians fight with their fists
     npc->QuietControllerType = Game::Enemy::NPCControllerType::Pedestrian;
     npc->Controllers = {{Game::Enemy::NPCControllerType::Pedestrian, Ref<GameObject>(Templates::Prototype(kPedestrianController))},
                         {Game::Enemy::NPCControllerType::Smart, Ref<GameObject>(Templates::Prototype(kSmartController))}};
@@ -126,6 +135,7 @@ void BuildPedestrian(GameObject& root, engine::Color colour, const char* ragdoll
 }
 
 void RegisterNpcShared() {
+    RegisterNpcKits();
     RegisterSmartControllers();
     if (!Templates::Exists(kPedestrianController)) {
         Templates::Register(kPedestrianController, BuildPedestrianController);

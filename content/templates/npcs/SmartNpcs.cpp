@@ -4,8 +4,8 @@
 
 #include "content/Layers.h"
 #include "content/templates/heroes/Humanoid.h"
+#include "content/templates/npcs/NpcKits.h"
 #include "content/templates/npcs/Pedestrians.h"
-#include "content/templates/weapons/WeaponTemplates.h"
 #include "engine/core/objects/GameObject.h"
 #include "engine/core/objects/Templates.h"
 #include "engine/core/objects/Transform.h"
@@ -14,6 +14,7 @@
 #include "game/combat/effects/Explosion.h"
 #include "game/combat/enemy/HumanoidNPC.h"
 #include "game/combat/enemy/HumanoidStatusNPC.h"
+#include "game/combat/enemy/smart/NPCWeaponAssistants.h"
 #include "game/combat/enemy/smart/SmartHumanoidController.h"
 
 namespace content {
@@ -43,17 +44,14 @@ void Obstacle(GameObject& root, const char* name, Vec3 at, Game::Enemy::Humanoid
     trigger->HumanoidController = Ref<Game::Enemy::SmartHumanoidController>(smart);
 }
 
-void Arm(GameObject& root, const char* weaponTemplate) {
-    if (GameObject* w = engine::Instantiate(weaponTemplate, {0.f, 1.1f, 0.35f}, engine::Quat::identity(), &root.transform()))
-        w->SetActive(false);
-}
-
-// Gang members and police: the pedestrian body, their faction, an
-// aggressive temper and the armed smart controller; they do not cheer.
-void BuildArmed(GameObject& root, engine::Color colour, const char* ragdoll, ::Faction faction) {
+// Gang members, police and thugs: the pedestrian body, their faction, an
+// aggressive temper, the armed smart controller and their kit; they do not
+// cheer.
+void BuildArmed(GameObject& root, engine::Color colour, const char* ragdoll, ::Faction faction, const char* kit) {
     BuildPedestrian(root, colour, ragdoll);
     root.GetComponent<Game::Enemy::HumanoidStatusNPC>()->Faction = faction;
     auto* npc = root.GetComponent<Game::Enemy::HumanoidNPC>();
+    npc->SpecificNpcLinks.UsingWeapons = Ref<GameObject>(Templates::Prototype(kit));
     npc->findHeroRadius = 0.f;
     npc->SpecificNpcLinks.SmartActionType = Game::Enemy::ActionType::Agressive;
     npc->SpecificNpcLinks.SmartSprintTime = kArmedSprintTime;
@@ -64,8 +62,8 @@ void BuildArmed(GameObject& root, engine::Color colour, const char* ragdoll, ::F
 
 }  // namespace
 
-void BuildSmartController(GameObject& root, bool pistol) {
-    RegisterWeaponTemplates();
+void BuildSmartController(GameObject& root) {
+    RegisterNpcKits();
     auto* agent = root.AddComponent<engine::NavMeshAgent>();
     agent->radius = kAgentRadius;
     agent->height = kAgentHeight;
@@ -100,21 +98,19 @@ void BuildSmartController(GameObject& root, bool pistol) {
     capsule->SetCenter({0.f, 1.f, 0.f});
     capsule->SetIsTrigger(true);
     smart->AutoAimTrigger = Ref<engine::Collider>(capsule);
-
-    Arm(root, kFistsTemplate);
-    if (pistol) Arm(root, kPistolTemplate);
 }
 
 void RegisterSmartControllers() {
     Game::Enemy::ForceGetOutReset::Register();
+    Game::Enemy::RegisterNPCWeaponAssistants();
     if (Templates::Exists(kSmartControllerArmed)) return;
     Templates::Register(kNpcSmashWave, [](GameObject& root) {
         auto* e = root.AddComponent<Game::Weapons::Explosion>();
         e->MaxDamage = kSmashDamage;
         e->ExplosionRange = kSmashRange;
     });
-    Templates::Register(kSmartController, [](GameObject& root) { BuildSmartController(root, false); });
-    Templates::Register(kSmartControllerArmed, [](GameObject& root) { BuildSmartController(root, true); });
+    Templates::Register(kSmartController, [](GameObject& root) { BuildSmartController(root); });
+    Templates::Register(kSmartControllerArmed, [](GameObject& root) { BuildSmartController(root); });
 }
 
 void RegisterArmedNpcs() {
@@ -124,13 +120,16 @@ void RegisterArmedNpcs() {
         const char* name;
         engine::Color colour;
         ::Faction faction;
+        const char* kit;
     };
-    for (const Kind& k : {Kind{kGangMember, {0.55f, 0.1f, 0.6f, 1.f}, ::Faction::Gang},
-                          Kind{kPoliceman, {0.1f, 0.15f, 0.45f, 1.f}, ::Faction::Police}}) {
+    for (const Kind& k : {Kind{kGangMember, {0.55f, 0.1f, 0.6f, 1.f}, ::Faction::Gang, kGangKit},
+                          Kind{kPoliceman, {0.1f, 0.15f, 0.45f, 1.f}, ::Faction::Police, kPoliceKit},
+                          Kind{kThugWithBat, {0.35f, 0.3f, 0.25f, 1.f}, ::Faction::Gang, kThugBatKit},
+                          Kind{kThugWithBlades, {0.6f, 0.25f, 0.15f, 1.f}, ::Faction::Gang, kThugBladesKit}}) {
         const std::string ragdoll = std::string(k.name) + "Ragdoll";
         RegisterRagdoll(ragdoll.c_str(), k.colour);
         Templates::Register(k.name, [k, ragdoll](GameObject& root) {
-            BuildArmed(root, k.colour, ragdoll.c_str(), k.faction);
+            BuildArmed(root, k.colour, ragdoll.c_str(), k.faction, k.kit);
         });
     }
 }

@@ -18,6 +18,7 @@
 #include "game/combat/enemy/DriverStatus.h"
 #include "game/combat/enemy/HumanoidStatusNPC.h"
 #include "game/combat/enemy/PedestrianHumanoidController.h"
+#include "content/templates/npcs/NpcKits.h"
 #include "content/templates/npcs/SmartNpcs.h"
 #include "game/vehicles/car/Autopilot.h"
 #include "game/vehicles/car/DummyDriver.h"
@@ -110,6 +111,12 @@ void BuildNpc(GameObject& root, const Outfit& o) {
     GameObject* model = GameObject::Create("Model", &root.transform());
     Body(*model, o);
     npc->RootModel = Ref<GameObject>(model);
+    // Pulled out and turned smart, a driver fights with its kind's kit.
+    const engine::Skeleton* skeleton = model->GetComponent<engine::Skeleton>();
+    npc->SpecificNpcLinks.RightHand = Ref<engine::Transform>(skeleton->Bone(HumanBone::RightHand));
+    npc->SpecificNpcLinks.LeftHand = Ref<engine::Transform>(skeleton->Bone(HumanBone::LeftHand));
+    npc->SpecificNpcLinks.UsingWeapons =
+        Ref<GameObject>(engine::Templates::Prototype(o.faction == ::Faction::Gang ? kGangKit : kFistsKit));
     GameObject* water = GameObject::Create("WaterSensor", &root.transform());
     water->layer = Layer::kCharacter;
     auto* sphere = water->AddComponent<engine::SphereCollider>();
@@ -140,7 +147,8 @@ void RegisterCarDriverTemplates() {
         root.AddComponent<Game::Combat::DriverStatus>();
     });
     RegisterSmartControllers();
-    engine::Templates::Register(kDriverSmartControllerTemplate, [](GameObject& root) { BuildSmartController(root, false); });
+    RegisterNpcKits();
+    engine::Templates::Register(kDriverSmartControllerTemplate, [](GameObject& root) { BuildSmartController(root); });
     engine::Templates::Register(kDriverPedestrianControllerTemplate, [](GameObject& root) {
         root.AddComponent<Game::Enemy::PedestrianHumanoidController>();
     });

@@ -2,6 +2,7 @@
 #include "content/templates/weapons/WeaponCombos.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,9 @@ constexpr int kIconSide = 64;  // pixels of a HUD weapon picture
 // Our tuning.
 constexpr float kFistsDamage = 10.f, kFistsReach = 1.f, kFistsDelay = 0.4f;                   // hp, m, s
 constexpr float kBatDamage = 25.f, kBatReach = 1.3f, kBatDelay = 0.7f, kBatPierce = 0.1f;     // hp, m, s
+constexpr float kKnifeDamage = 18.f, kKnifeReach = 0.8f, kKnifeDelay = 0.5f;                   // hp, m, s
+constexpr float kAxeDamage = 35.f, kAxeReach = 1.2f, kAxeDelay = 1.f, kAxePierce = 0.2f;
+constexpr float kBladesDamage = 14.f, kBladesReach = 0.9f, kBladesDelay = 0.55f;
 constexpr float kPistolDamage = 20.f, kPistolRange = 60.f, kPistolDelay = 0.25f;              // hp, m, s
 constexpr float kPistolKick = 2.f;                                                             // degrees
 constexpr int kPistolCartridge = 12, kPistolReserve = 48;                                      // rounds
@@ -58,6 +62,7 @@ constexpr float kLaserSegment = 4.f, kLaserJitter = 0.12f, kLaserLife = 0.35f, k
 
 const Color kSkin{0.93f, 0.72f, 0.55f, 1.f};
 const Color kWood{0.55f, 0.35f, 0.17f, 1.f};
+const Color kSteel{0.72f, 0.74f, 0.78f, 1.f};
 const Color kGunMetal{0.16f, 0.17f, 0.19f, 1.f};
 const Color kShotgunWood{0.45f, 0.28f, 0.14f, 1.f};
 const Color kRifleGreen{0.25f, 0.3f, 0.2f, 1.f};
@@ -100,6 +105,12 @@ constexpr const char* kFistsShape[8] = {"........", ".##..##.", "####.###", "###
                                         "####.###", ".##..##.", "........", "........"};
 constexpr const char* kBatShape[8] = {"......##", ".....###", "....###.", "...###..",
                                       "..###...", ".##.....", "##......", "#......."};
+constexpr const char* kKnifeShape[8] = {"........", "......#.", ".....##.", "....##..",
+                                        "...##...", "..#.....", ".#......", "........"};
+constexpr const char* kAxeShape[8] = {"...###..", "..####..", "..####..", "...##...",
+                                      "...#....", "...#....", "...#....", "...#...."};
+constexpr const char* kBladesShape[8] = {"#......#", ".#....#.", "..#..#..", "...##...",
+                                         "...##...", "..#..#..", ".#....#.", "#......#"};
 constexpr const char* kPistolShape[8] = {"........", "########", "########", "###.....",
                                          "###.....", "###.....", "###.....", "........"};
 constexpr const char* kShotgunShape[8] = {"........", "........", "########", "########",
@@ -143,7 +154,9 @@ void BuildFists(GameObject& root) {
          kFistsDamage, kFistsDelay, Game::Character::DamageType::MeleeHit);
     fists->MeleeType = MeleeWeapon::MeleeWeaponType::Hand;
     fists->image = Icon("Fists", kFistsShape, kSkin);
-    AddSwing(*fists, Game::Character::MeleeAttackState::PunchRight1, kFistsDelay, kFistsReach);
+    fists->SoundAttack = engine::AudioClips::Load("Audio/melee_whoosh");
+    AddSwing(*fists, Game::Character::MeleeAttackState::PunchRight1, kFistsSwing, kFistsReach);
+    AddSwing(*fists, Game::Character::MeleeAttackState::PunchLeft1, kFistsSwing, kFistsReach);
     Piece(*fists, engine::PrimitiveType::Sphere, {0.f, 0.f, 0.f}, {0.11f, 0.11f, 0.11f}, kSkin, "FistsSkin");
 }
 
@@ -154,12 +167,59 @@ void BuildBat(GameObject& root) {
     bat->DefenceIgnorence = kBatPierce;
     bat->MeleeType = MeleeWeapon::MeleeWeaponType::DoubleHand;
     bat->image = Icon("Bat", kBatShape, kWood);
-    AddSwing(*bat, Game::Character::MeleeAttackState::PunchRight1, kBatDelay, kBatReach);
+    bat->SoundAttack = engine::AudioClips::Load("Audio/melee_whoosh");
+    AddSwing(*bat, Game::Character::MeleeAttackState::DoubleArmHit1, kBatSwing, kBatReach);
+    AddSwing(*bat, Game::Character::MeleeAttackState::DoubleArmHit3, kBatSwing, kBatReach);
     AddWeaponCombos(*bat);
     // Held by the grip, the barrel up and forward.
     GameObject& barrel = Piece(*bat, engine::PrimitiveType::Cylinder, {0.f, 0.3f, 0.12f}, {0.07f, 0.36f, 0.07f},
                                kWood, "BatWood");
     barrel.transform().SetLocalRotation(engine::Quat::Euler(20.f, 0.f, 0.f));
+}
+
+// A blade weapon: `swings` states of one length, a handle and a blade.
+void BuildBlade(GameObject& root, WeaponNameList name, const char* shown, MeleeWeapon::MeleeWeaponType kind,
+                float damage, float reach, float delay, float length,
+                std::initializer_list<Game::Character::MeleeAttackState> swings, const char* paint) {
+    auto* w = root.AddComponent<MeleeWeapon>();
+    Tune(*w, WeaponArchetype::Melee, WeaponTypes::Melee, name, shown, reach, damage, delay,
+         Game::Character::DamageType::MeleeHit);
+    w->MeleeType = kind;
+    w->SoundAttack = engine::AudioClips::Load("Audio/melee_whoosh");
+    w->SoundHit = engine::AudioClips::Load("Audio/blade_hit");
+    for (auto state : swings) AddSwing(*w, state, length, reach);
+    Piece(*w, engine::PrimitiveType::Cube, {0.f, 0.f, 0.f}, {0.035f, 0.035f, 0.12f}, kWood, "BladeHandle");
+    Piece(*w, engine::PrimitiveType::Cube, {0.f, 0.f, 0.06f + reach * 0.2f}, {0.015f, 0.05f, reach * 0.4f}, kSteel,
+          paint);
+}
+
+void BuildKnife(GameObject& root) {
+    using S = Game::Character::MeleeAttackState;
+    BuildBlade(root, WeaponNameList::Knife, "Knife", MeleeWeapon::MeleeWeaponType::Knife, kKnifeDamage, kKnifeReach,
+               kKnifeDelay, kKnifeSwing, {S::StabRight1, S::StabRight2}, "KnifeBlade");
+    root.GetComponent<MeleeWeapon>()->image = Icon("Knife", kKnifeShape, kSteel);
+}
+
+void BuildBlades(GameObject& root) {
+    using S = Game::Character::MeleeAttackState;
+    BuildBlade(root, WeaponNameList::PlasmaBlades, "Blades", MeleeWeapon::MeleeWeaponType::DoubleHand, kBladesDamage,
+               kBladesReach, kBladesDelay, kBladesSwing, {S::DoubleArmHit2}, "BladesSteel");
+    root.GetComponent<MeleeWeapon>()->image = Icon("Blades", kBladesShape, kSteel);
+}
+
+void BuildAxe(GameObject& root) {
+    auto* axe = root.AddComponent<MeleeWeapon>();
+    Tune(*axe, WeaponArchetype::Melee, WeaponTypes::Melee, WeaponNameList::Axe, "Axe", kAxeReach, kAxeDamage,
+         kAxeDelay, Game::Character::DamageType::MeleeHit);
+    axe->DefenceIgnorence = kAxePierce;
+    axe->MeleeType = MeleeWeapon::MeleeWeaponType::BattleAxe;
+    axe->SoundAttack = engine::AudioClips::Load("Audio/melee_whoosh");
+    axe->SoundHit = engine::AudioClips::Load("Audio/blade_hit");
+    axe->image = Icon("Axe", kAxeShape, kSteel);
+    AddSwing(*axe, Game::Character::MeleeAttackState::BattleAxeHit1, kAxeSwing, kAxeReach);
+    AddSwing(*axe, Game::Character::MeleeAttackState::BattleAxeHit2, kAxeSwing, kAxeReach);
+    Piece(*axe, engine::PrimitiveType::Cylinder, {0.f, 0.3f, 0.f}, {0.04f, 0.35f, 0.04f}, kWood, "AxeHaft");
+    Piece(*axe, engine::PrimitiveType::Cube, {0.f, 0.6f, 0.09f}, {0.03f, 0.16f, 0.18f}, kSteel, "AxeHead");
 }
 
 void BuildPistol(GameObject& root) {
@@ -300,6 +360,9 @@ void RegisterWeaponTemplates() {
     if (engine::Templates::Exists(kFistsTemplate)) return;
     engine::Templates::Register(kFistsTemplate, BuildFists);
     engine::Templates::Register(kBatTemplate, BuildBat);
+    engine::Templates::Register(kKnifeTemplate, BuildKnife);
+    engine::Templates::Register(kAxeTemplate, BuildAxe);
+    engine::Templates::Register(kBladesTemplate, BuildBlades);
     engine::Templates::Register(kPistolTemplate, BuildPistol);
     engine::Templates::Register(kShotgunTemplate, BuildShotgun);
     engine::Templates::Register(kAssaultRifleTemplate, BuildAssaultRifle);

@@ -1,7 +1,9 @@
 // The per-step attack request of a humanoid: what its melee and ranged
 // attacks are doing, carried to the body controller each step. One per
 // Human, created with it; its idle values are the defaults below. The
-// weapon kinds join it with the weapon model.
+// weapon kinds carry the weapon model's values (Game::Weapons'
+// RangedWeaponType and MeleeWeapon::MeleeWeaponType), which the animators'
+// ints "RangedWeaponType" and "MeleeWeaponType" read.
 #pragma once
 
 #include <memory>
@@ -37,10 +39,21 @@ enum class MeleeAttackState {
 
 enum class RangedAttackState { None = -1, Idle = 0, Shoot = 1, Recharge = 2, ShootInFriendly = 3 };
 
-// The kinds of weapon in hand, by their animator values (the weapon model
-// names the rest of its kinds).
-enum class RangedWeaponType { None = -1 };
-enum class MeleeWeaponType { Hand = 0 };
+// The kinds of weapon in hand, by their animator values.
+enum class RangedWeaponType {
+    None = -1,
+    Pistol = 0,
+    Revolver = 1,
+    Shotgun = 2,
+    SemiRiffle = 3,
+    AssaultRifle = 4,
+    Launcher = 5,
+    Lasergun = 6,
+    RocketLauncher = 7,
+    Minigun = 8,
+    FireEyes = 9,
+};
+enum class MeleeWeaponType { Hand = 0, Knife = 1, DoubleHand = 2, BattleAxe = 3 };
 
 class AttackState {
 public:

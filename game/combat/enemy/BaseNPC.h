@@ -62,7 +62,9 @@ enum class ActionType : int32_t { Coward = 0, Neutral = 1, Agressive = 2 };
 struct SpecificNPCLinks {
     engine::Ref<engine::Transform> Hips, Head, LeftHand, RightHand;
     std::vector<engine::Ref<engine::Collider>> ModelColliders;
-    std::vector<engine::Ref<engine::GameObject>> UsingWeapons;  // weapon templates the smart logic may draw
+    // The weapon kit template (its root carries WeaponForSmartHumanoidNPC)
+    // the smart weapon controller takes from the pool; none: no weapons.
+    engine::Ref<engine::GameObject> UsingWeapons;
     ActionType SmartActionType = ActionType::Neutral;
     float SmartSprintTime = 3.f;  // s
 };

@@ -134,6 +134,9 @@ Character::MeleeAttackState MeleeWeapon::GetMeleeAttackState() {
 
 void MeleeWeapon::Init() {
     Weapon::Init();
+    // A pooled kit changes hands: the triggers learn their current owner.
+    for (MeleeAnim& swing : MeleeAnimations)
+        if (MeleeDamageTrigger* t = swing.DamageTrigger.get()) t->Init(this);
     DamageTriggerActivator(true);
 }
 

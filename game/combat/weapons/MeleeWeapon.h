@@ -131,7 +131,11 @@ private:
 };
 
 // Beside a MeleeDamageTrigger: the trigger also wears down robots, once per
-// robot per swing, by the trigger's Damage truncated.
+// robot per swing, by the trigger's Damage truncated. The robot is the
+// HealthController on the entering collider's own object, else on the
+// object of the body that collider is attached to (a robot's colliders sit
+// on child pieces of its one body); the trigger's list of robots hit this
+// swing is emptied when the trigger opens.
 class MeleeDamageRobot : public engine::Behaviour {
 protected:
     void OnTriggerEnter(engine::Collider& other) override;

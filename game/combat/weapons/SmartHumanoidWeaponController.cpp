@@ -1,24 +1,66 @@
 #include "game/combat/weapons/SmartHumanoidWeaponController.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
 #include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Instance.h"
+#include "engine/core/objects/Transform.h"
 #include "game/character/body/HitEntity.h"
 #include "game/combat/enemy/BaseNPC.h"
+#include "game/combat/enemy/smart/WeaponForSmartHumanoidNPC.h"
 #include "game/combat/weapons/MeleeWeapon.h"
 #include "game/combat/weapons/RangedWeapon.h"
 #include "game/combat/weapons/WeaponManager.h"
+#include "game/foundation/pools/PoolManager.h"
 
 namespace Game::Weapons {
 
+static_assert(int(Character::RangedWeaponType::FireEyes) == int(RangedWeaponType::FireEyes));
+static_assert(int(Character::MeleeWeaponType::BattleAxe) == int(MeleeWeapon::MeleeWeaponType::BattleAxe));
+
+void SmartHumanoidWeaponController::TakeKit(Enemy::BaseNPC* npc) {
+    usingWeapons = npc ? npc->SpecificNpcLinks.UsingWeapons : engine::Ref<engine::GameObject>();
+    engine::GameObject* prefab = usingWeapons.get();
+    const std::string kind = npc ? npc->gameObject().name : std::string("(no NPC)");
+    if (!prefab || !prefab->GetComponent<Enemy::WeaponForSmartHumanoidNPC>()) {
+        engine::Log::Once("SmartHumanoidWeaponController.NoKit." + kind,
+                          "NPC '{}' names no weapon kit; it holds no weapon", kind);
+        return;
+    }
+    auto* pools = engine::Instance<GlobalComponent::PoolManager>::Find();
+    if (!pools) {
+        engine::Log::Once("SmartHumanoidWeaponController.NoPools", "No pool manager: NPCs get no weapon kits");
+        return;
+    }
+    engine::GameObject* copy = pools->GetFromPool(prefab);
+    auto* kit = copy ? copy->GetComponent<Enemy::WeaponForSmartHumanoidNPC>() : nullptr;
+    if (!kit) return;
+    copy->transform().SetParent(&transform(), false);
+    copy->transform().SetLocalPosition(engine::Vec3::zero());
+    copy->transform().SetLocalRotation(engine::Quat::identity());
+    currentInitedWeapons = engine::Ref<Enemy::WeaponForSmartHumanoidNPC>(kit);
+    kit->Init(npc, this);
+}
+
+void SmartHumanoidWeaponController::ReturnKit() {
+    Enemy::WeaponForSmartHumanoidNPC* kit = currentInitedWeapons.get();
+    currentInitedWeapons.reset();
+    Weapons.clear();
+    if (!kit) return;
+    kit->DeInit();
+    auto* pools = engine::Instance<GlobalComponent::PoolManager>::Find();
+    if (!pools || !pools->ReturnToPool(&kit->gameObject())) kit->gameObject().SetActive(false);
+}
+
 void SmartHumanoidWeaponController::Init(Enemy::BaseNPC* npc) {
     controllerOwner = engine::Ref<Character::HitEntity>(npc ? npc->StatusNpc.get() : nullptr);
-    Weapons.clear();
-    for (Weapon* w : gameObject().GetComponentsInChildren<Weapon>(true)) {
-        if (&w->gameObject() == &gameObject()) continue;  // weapons sit on children
-        Weapons.emplace_back(w);
-        w->gameObject().SetActive(false);
+    if (currentInitedWeapons) {  // initialised twice: the old kit goes back first
+        DeInitWeapon();
+        ReturnKit();
     }
+    Weapons.clear();
     weaponHidden = false;
+    TakeKit(npc);
     if (Weapons.size() == 1) {
         ChangeWeapon(Weapons.front().get());
     } else if (!ActivateWeaponByType(WeaponArchetype::Ranged)) {
@@ -29,7 +71,7 @@ void SmartHumanoidWeaponController::Init(Enemy::BaseNPC* npc) {
 void SmartHumanoidWeaponController::DeInit() {
     controllerOwner.reset();
     DeInitWeapon();
-    Weapons.clear();
+    ReturnKit();
     attackTargetParameters = {};
     attackState.ResetToIdle();
     weaponHidden = false;

@@ -2,14 +2,18 @@
 // the NPC's smart controller. The smart logic drives it: the `Weapons`
 // list, the weapon in hand, the attack state asked for each step, the
 // choice by archetype and the attack request; the NPC's animator states
-// fire the weapon through InvokedAttack and MeleeWeaponAttack. The pooled
-// kit with its hand placeholders comes with the NPC kits' own work.
+// fire the weapon through InvokedAttack and MeleeWeaponAttack.
 //
 // Rules:
-// - Init lists every Weapon under the controller object (the smart
-//   controller templates carry a fist, and armed kinds a pistol, as
-//   children), all hidden; with exactly one weapon that one is taken (and a
-//   single weapon is never switched), else a loaded gun, else a melee weapon.
+// - Init takes a copy of the kit the NPC's links name (UsingWeapons, a
+//   template whose root carries WeaponForSmartHumanoidNPC) from the pool,
+//   parents it under this object at zero local pose and lets it fill
+//   `Weapons` (see WeaponForSmartHumanoidNPC); with exactly one weapon that
+//   one is taken (and a single weapon is never switched), else a loaded
+//   gun, else a melee weapon.
+// - An NPC whose links name no kit, a kit template without the kit
+//   component, or no pool manager: no kit and no weapon, logged once per
+//   NPC kind; the NPC fights with nothing and its attacks do nothing.
 // - The weapon in hand reports to this controller: its attack plays the
 //   attack sound on WeaponAudio and, for a gun, the muzzle flash through
 //   WeaponManager (never a camera kick); its hits go straight to the victim
@@ -20,8 +24,8 @@
 //   a melee weapon answers Idle on cool-down, else a random swing (CanAttack
 //   unless Idle or None).
 // - Enabling the controller refills a gun in hand whose cartridge is empty.
-// - DeInit puts the weapon away and empties the list; a reused controller
-//   lists its children again.
+// - DeInit puts the weapon away, de-initialises the kit (which empties the
+//   list and brings its placeholders home) and hands it back to the pool.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +41,7 @@ class AudioSource;
 }
 namespace Game::Enemy {
 class BaseNPC;
+class WeaponForSmartHumanoidNPC;
 }
 namespace Game::Character {
 class HitEntity;
@@ -51,6 +56,8 @@ public:
     engine::Ref<engine::AudioSource> WeaponAudio;
     std::vector<engine::Ref<Weapon>> Weapons;
     engine::Ref<Character::HitEntity> controllerOwner;
+    engine::Ref<engine::GameObject> usingWeapons;                     // the NPC's kit template
+    engine::Ref<Enemy::WeaponForSmartHumanoidNPC> currentInitedWeapons;  // the pooled kit in use
     engine::Ref<Weapon> currentWeapon;
     AttackTargetParameters attackTargetParameters;
     Character::AttackState attackState;
@@ -85,6 +92,8 @@ private:
     void OnRechargeStarted(Weapon* weapon);
     void InitWeapon(Weapon* w);
     void DeInitWeapon();
+    void TakeKit(Enemy::BaseNPC* npc);
+    void ReturnKit();
 };
 
 }  // namespace Game::Weapons

@@ -67,7 +67,7 @@ inline void BuildNpc(GameObject& root, bool smart) {
     capsule->SetHeight(1.8f);
     capsule->SetRadius(0.3f);
     GameObject* model = GameObject::Create("Model", &root.transform());
-    engine::Skeleton::BuildHumanoid(model->transform());
+    engine::Skeleton& skeleton = engine::Skeleton::BuildHumanoid(model->transform());
     auto* anim = root.AddComponent<engine::Animator>();
     anim->SetController(NpcFlags());
     auto* status = root.AddComponent<HumanoidStatusNPC>();
@@ -78,6 +78,8 @@ inline void BuildNpc(GameObject& root, bool smart) {
     npc->NPCRigidbody = Ref<engine::Rigidbody>(body);
     npc->NPCAnimator = Ref<engine::Animator>(anim);
     npc->RootModel = Ref<GameObject>(model);
+    npc->SpecificNpcLinks.RightHand = Ref<engine::Transform>(skeleton.Bone(engine::HumanBone::RightHand));
+    npc->SpecificNpcLinks.LeftHand = Ref<engine::Transform>(skeleton.Bone(engine::HumanBone::LeftHand));
     npc->QuietControllerType = NPCControllerType::Simple;
     npc->Controllers.push_back({NPCControllerType::Simple, Ref<GameObject>(engine::Templates::Prototype(kSimple))});
     if (smart)

@@ -17,7 +17,7 @@ void RegisterSensing() {
     RegisterSmartTemplates();
     if (engine::Templates::Exists(kSensingNpc)) return;
     engine::Templates::Register(kSensingController, [](GameObject& r) {
-        BuildController(r, false);
+        BuildController(r);
         GameObject* sphere = GameObject::Create("Sensor", &r.transform());
         auto* s = sphere->AddComponent<engine::SphereCollider>();
         s->SetRadius(6.f);
@@ -32,6 +32,7 @@ void RegisterSensing() {
     });
     engine::Templates::Register(kSensingNpc, [](GameObject& r) {
         npctest::BuildNpc(r, true);
+        r.GetComponent<HumanoidNPC>()->SpecificNpcLinks.UsingWeapons = Ref<GameObject>(engine::Templates::Prototype(kFistKit));
         for (auto& link : r.GetComponent<HumanoidNPC>()->Controllers)
             if (link.ControllerType == NPCControllerType::Smart)
                 link.Controller = Ref<GameObject>(engine::Templates::Prototype(kSensingController));

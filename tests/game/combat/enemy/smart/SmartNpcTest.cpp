@@ -339,11 +339,15 @@ TEST_P(GunRangeTest, TheGunsFireDistanceIsTheRangedAttackDistance) {
     ASSERT_NE(smart, nullptr);
     npc->ChangeController(NPCControllerType::Simple);  // back in the pool, to be refitted
 
-    std::vector<Game::Weapons::RangedWeapon*> guns =
-        smart->gameObject().GetComponentsInChildren<Game::Weapons::RangedWeapon>(true);
+    // A kit of its own in the scene, copied by the pool when the NPC draws it.
+    GameObject* kit = GameObject::Create("RefitKit");
+    kit->SetActive(false);
+    BuildKit(*kit, true);
+    npc->SpecificNpcLinks.UsingWeapons = Ref<GameObject>(kit);
+    std::vector<Game::Weapons::RangedWeapon*> guns = kit->GetComponentsInChildren<Game::Weapons::RangedWeapon>(true);
     ASSERT_EQ(guns.size(), 1u);
     while (guns.size() < p.guns.size()) {
-        GameObject* g = GameObject::Create("ExtraGun", &smart->transform());
+        GameObject* g = GameObject::Create("ExtraGun", &kit->transform());
         auto* gun = g->AddComponent<Game::Weapons::RangedWeapon>();
         gun->Archetype = Game::Weapons::WeaponArchetype::Ranged;
         gun->AmmoOutOfCartridgeCount = 24;
