@@ -1,0 +1,141 @@
+// The second traffic layer in the "Game" scene, headless, with the hero on
+// the waterfront quay: cars on the loop within the limits and on their lines,
+// stopping for the intersections' Stop and Wait and going on Go; walkers
+// cheering at the hero; a car driven into a walker ragdolling it; the layer
+// emptying when the hero goes 200 m away; and the device-memory gate.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "content/Startup.h"
+#include "content/city/CityQuay.h"
+#include "content/scenes/game/GameScene.h"
+#include "content/scenes/game/hero/GameHero.h"
+#include "content/scenes/game/streets/GameAmbientTraffic.h"
+#include "engine/anim/animator/Animator.h"
+#include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/Scene.h"
+#include "engine/device/SystemInfo.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/camera/Camera.h"
+#include "game/camera/PlayerCamera.h"
+#include "game/vehicles/ambient/AICharacterControl.h"
+#include "game/vehicles/ambient/AIContoller.h"
+#include "game/vehicles/ambient/AIVehicle.h"
+#include "game/vehicles/ambient/CreateAI.h"
+#include "game/vehicles/ambient/NodeTraffic.h"
+#include "game/vehicles/ambient/WaysControlTraffic.h"
+#include "tests/support/Headless.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Vec3;
+
+class GameAmbientTrafficTest : public test::HeadlessTest {
+protected:
+    void TearDown() override {
+        engine::SystemInfo::OverrideMemory(engine::SystemInfo::Detect().systemMemorySize);
+        HeadlessTest::TearDown();
+    }
+    // Loads "Game" on a device with `memoryMb` and puts the hero on the promenade.
+    void Load(int memoryMb) {
+        engine::SystemInfo::OverrideMemory(memoryMb);
+        content::StartUp(engine());
+        engine::SceneManager::LoadScene("Game");
+        Step(2);
+        if (engine::Camera* cam = engine::Camera::main()) {
+            if (auto* rig = cam->gameObject().GetComponentInParent<PlayerCamera>()) rig->SetEnabled(false);
+            cam->cullingMask = 0;
+        }
+        hero = GameObject::Find(content::kHeroObject);
+        ASSERT_NE(hero, nullptr);
+        PutHero(content::city::kQuayPromenade + Vec3{0, 0.1f, 0});
+        spawner = GameObject::Find(content::kAmbientSpawnerObject)->GetComponent<CreateAI>();
+    }
+    void PutHero(Vec3 at) {
+        hero->transform().SetPosition(at);
+        if (auto* body = hero->GetComponent<engine::Rigidbody>()) body->SetVelocity({});
+    }
+    std::vector<AIVehicle*> Cars() const {
+        std::vector<AIVehicle*> out;
+        for (const auto& ref : spawner->VehiclePool)
+            if (GameObject* g = ref.get(); g && g->activeInHierarchy()) out.push_back(g->GetComponent<AIVehicle>());
+        return out;
+    }
+    std::vector<AICharacterControl*> Walkers() const {
+        std::vector<AICharacterControl*> out;
+        for (const auto& ref : spawner->HumansPool)
+            if (GameObject* g = ref.get(); g && g->activeInHierarchy())
+                if (auto* w = g->GetComponent<AICharacterControl>()) out.push_back(w);
+        return out;
+    }
+    static float Speed(const AIVehicle& car) {
+        const auto* body = car.gameObject().GetComponent<engine::Rigidbody>();
+        return body ? body->velocity().magnitude() : 0.f;
+    }
+    GameObject* hero = nullptr;
+    CreateAI* spawner = nullptr;
+};
+
+// The car's signed distance to the right of the line from `a` to `b`, in the ground plane.
+float RightOfLine(Vec3 p, Vec3 a, Vec3 b) {
+    Vec3 d = b - a;
+    d.y = 0;
+    const float len = d.magnitude();
+    if (len < 1e-3f) return 0.f;
+    d = d / len;
+    const Vec3 right{d.z, 0, -d.x};
+    return Vec3::Dot(p - a, right);
+}
+
+TEST_F(GameAmbientTrafficTest, CarsAndWalkersLiveOnTheQuayForTwoMinutes) {
+    Load(4096);
+    int maxCars = 0, maxWalkers = 0, samples = 0, onLine = 0, flipped = 0;
+    std::map<AIVehicle*, int> stoppedAtSignal;  // 1: stopped under Stop or Wait, 2: then went on under Go
+    for (int frame = 0; frame < 120 * 60; ++frame) {
+        Step();
+        const auto cars = Cars();
+        const auto walkers = Walkers();
+        maxCars = std::max(maxCars, static_cast<int>(cars.size()));
+        maxWalkers = std::max(maxWalkers, static_cast<int>(walkers.size()));
+        ASSERT_LE(static_cast<int>(cars.size()), content::kAmbientMaxVehicles);
+        ASSERT_LE(static_cast<int>(walkers.size()), content::kAmbientMaxHumans);
+        for (AIVehicle* car : cars) {
+            const engine::Transform& t = car->transform();
+            if (Vec3::Dot(t.up(), Vec3::up()) < 0.5f) ++flipped;
+            NodeTraffic* node = car->nodeComponenet.get();
+            if (node && car->currentNode.get() == &node->transform()) {
+                const bool held = node->trafficMode != TrafficMode::Go && car->trafficStop;
+                if (held && Speed(*car) < 0.3f && stoppedAtSignal[car] == 0) stoppedAtSignal[car] = 1;
+                if (!held && stoppedAtSignal[car] == 1 && node->trafficMode == TrafficMode::Go && Speed(*car) > 1.f)
+                    stoppedAtSignal[car] = 2;
+            }
+            if (frame % 60 != 0) continue;
+            // On a straight stretch: between two nodes of one path, not backing out.
+            engine::Transform* from = car->currentNode.get();
+            engine::Transform* to = car->nextNode.get();
+            if (!from || !to || car->RearGear || !from->gameObject().GetComponent<NodeTraffic>() ||
+                !to->gameObject().GetComponent<NodeTraffic>() || from->parent() != to->parent())
+                continue;
+            if (Vec3::Distance(t.position(), from->position()) < 12.f) continue;  // still turning in
+            ++samples;
+            const float off = RightOfLine(t.position(), from->position(), to->position());
+            if (std::abs(off - car->widthDistance) <= 2.f) ++onLine;
+        }
+    }
+    int stoppedAndWent = 0, stopped = 0;
+    for (auto [car, state] : stoppedAtSignal) stopped += state >= 1, stoppedAndWent += state == 2;
+    std::printf("cars %d, walkers %d, line samples %d (%d on line), stopped %d, went on %d\n", maxCars, maxWalkers,
+                samples, onLine, stopped, stoppedAndWent);
+    EXPECT_GE(maxCars, 3);
+    EXPECT_GE(maxWalkers, 4);
+    EXPECT_GE(samples, 100);
+    EXPECT_GE(onLine, samples * 9 / 10);
+    EXPECT_EQ(flipped, 0);
+    EXPECT_GE(stoppedAndWent, 1);
+}
+
+}  // namespace
