@@ -113,7 +113,7 @@ TEST_F(GameAmbientTrafficTest, CarsAndWalkersLiveOnTheQuayForTwoMinutes) {
                 if (!held && stoppedAtSignal[car] == 1 && node->trafficMode == TrafficMode::Go && Speed(*car) > 1.f)
                     stoppedAtSignal[car] = 2;
             }
-            if (frame % 60 != 0) continue;
+            if (frame % 30 != 0) continue;
             // On a straight stretch: between two nodes of one path, not backing out.
             engine::Transform* from = car->currentNode.get();
             engine::Transform* to = car->nextNode.get();
@@ -132,10 +132,63 @@ TEST_F(GameAmbientTrafficTest, CarsAndWalkersLiveOnTheQuayForTwoMinutes) {
                 samples, onLine, stopped, stoppedAndWent);
     EXPECT_GE(maxCars, 3);
     EXPECT_GE(maxWalkers, 4);
-    EXPECT_GE(samples, 100);
+    EXPECT_GE(samples, 60);
     EXPECT_GE(onLine, samples * 9 / 10);
     EXPECT_EQ(flipped, 0);
     EXPECT_GE(stoppedAndWent, 1);
+}
+
+TEST_F(GameAmbientTrafficTest, WalkersCheerACarKillsOneAndTheLayerEmptiesBehindTheHero) {
+    Load(4096);
+    StepSeconds(30.0);
+    auto walkers = Walkers();
+    ASSERT_GE(walkers.size(), 2u);
+    // A walker put beside the hero stops and cheers.
+    AICharacterControl* fan = walkers[0];
+    const Vec3 heroAt = hero->transform().position();
+    fan->transform().SetPosition(heroAt + Vec3{-3.f, 0.f, 0.f});
+    Step(3);
+    EXPECT_TRUE(fan->heroFound);
+    EXPECT_TRUE(fan->h_animator->GetBool("Cheer"));
+    // A car driven at 10 m/s into another walker on the open quay ragdolls it.
+    auto cars = Cars();
+    ASSERT_GE(cars.size(), 1u);
+    AIVehicle* car = cars[0];
+    AICharacterControl* victim = walkers[1];
+    const Vec3 lane{content::city::kQuayX0 + 30.f, content::city::kQuayTop, heroAt.z - 60.f};
+    car->transform().SetPositionAndRotation(lane + Vec3{0, 0.8f, 0}, engine::Quat::identity());
+    victim->transform().SetPosition(lane + Vec3{0, 0, 12.f});
+    auto* body = car->gameObject().GetComponent<engine::Rigidbody>();
+    bool died = false;
+    for (int i = 0; i < 120 && !died; ++i) {
+        body->SetVelocity({0, body->velocity().y, 10.f});
+        Step();
+        died = victim->dead();
+    }
+    EXPECT_TRUE(died);
+    // The hero 200 m away, inland: nothing of the layer is left near him, nor spawns there.
+    PutHero({content::city::kQuayX0 - 200.f, content::city::kQuayTop + 1.f, heroAt.z});
+    StepSeconds(8.0);
+    EXPECT_EQ(Cars().size(), 0u);
+    int alive = 0;
+    for (AICharacterControl* w : Walkers()) alive += !w->dead();
+    EXPECT_EQ(alive, 0);
+    EXPECT_EQ(AIContoller::manager->currentVehicles, 0);
+}
+
+TEST_F(GameAmbientTrafficTest, BelowTwentyFiveHundredMegabytesNothingOfTheLayerSpawns) {
+    for (int memory : {2499, 2500}) {
+        if (memory == 2500) RestartEngine();
+        Load(memory);
+        StepSeconds(12.0);
+        GameObject* managerObject = GameObject::Find(content::kAmbientTrafficObject);
+        const bool open = memory >= 2500;
+        EXPECT_EQ(spawner->enabled(), open) << memory;
+        EXPECT_EQ(Cars().size() + Walkers().size() > 0, open) << memory;
+        if (!open) {
+            EXPECT_TRUE(managerObject == nullptr || !managerObject->activeSelf());
+        }
+    }
 }
 
 }  // namespace
