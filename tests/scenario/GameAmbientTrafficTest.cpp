@@ -18,6 +18,7 @@
 #include "engine/core/objects/GameObject.h"
 #include "engine/core/objects/Scene.h"
 #include "engine/device/SystemInfo.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/camera/Camera.h"
 #include "game/camera/PlayerCamera.h"
@@ -154,21 +155,31 @@ TEST_F(GameAmbientTrafficTest, WalkersCheerACarKillsOneAndTheLayerEmptiesBehindT
     auto cars = Cars();
     ASSERT_GE(cars.size(), 1u);
     AIVehicle* car = cars[0];
+    car->vehicleStatus = VehicleStatusTraffic::EmptyOn;  // the test drives it: no brake of its own
     AICharacterControl* victim = walkers[1];
-    const Vec3 lane{content::city::kQuayX0 + 30.f, content::city::kQuayTop, heroAt.z - 60.f};
+    const Vec3 lane{content::city::kQuayX1 - 6.f, content::city::kQuayTop, heroAt.z - 60.f};  // the promenade
     car->transform().SetPositionAndRotation(lane + Vec3{0, 0.8f, 0}, engine::Quat::identity());
     victim->transform().SetPosition(lane + Vec3{0, 0, 12.f});
     auto* body = car->gameObject().GetComponent<engine::Rigidbody>();
+    const engine::Ref<AICharacterControl> brain(victim);  // a dead walker's brain is destroyed
     bool died = false;
     for (int i = 0; i < 120 && !died; ++i) {
         body->SetVelocity({0, body->velocity().y, 10.f});
         Step();
-        died = victim->dead();
+        died = !brain.get() || brain->dead();
     }
     EXPECT_TRUE(died);
-    // The hero 200 m away, inland: nothing of the layer is left near him, nor spawns there.
-    PutHero({content::city::kQuayX0 - 200.f, content::city::kQuayTop + 1.f, heroAt.z});
+    // The hero 200 m inland from the quay's edge (on whatever stands there): nothing of
+    // the layer is left near him, nor spawns there.
+    engine::RaycastHit ground;
+    const Vec3 inland{content::city::kQuayX0 - 200.f, 150.f, heroAt.z};
+    engine::Camera::main()->transform().SetPosition(inland + Vec3{0, -120.f, 0});  // the stash wakes the sectors there
+    StepSeconds(3.0);
+    ASSERT_TRUE(engine::Physics::Raycast(inland, Vec3::down(), ground, 200.f, engine::kDefaultRaycastLayers,
+                                         engine::QueryTriggers::Ignore));
+    PutHero(ground.point + Vec3{0, 0.1f, 0});
     StepSeconds(8.0);
+    EXPECT_GT(Vec3::Distance(hero->transform().position(), heroAt), 195.f) << "the hero stayed away";
     EXPECT_EQ(Cars().size(), 0u);
     int alive = 0;
     for (AICharacterControl* w : Walkers()) alive += !w->dead();

@@ -1,7 +1,7 @@
 // The second traffic layer in a real window: "Game" with the hero on the
 // waterfront promenade, the frames only simulating while the layer fills up,
-// then one picture of the quay from above its west side looking east over
-// the loop road, with the layer's cars on it and walkers on the promenade.
+// then one picture of the quay from high above its south-west looking north
+// along the loop road, with the layer's cars on it and walkers on the promenade.
 // Set HEROCITY_SHOTS to a folder to keep it (quay.png).
 #include <gtest/gtest.h>
 
@@ -54,9 +54,9 @@ int RenderQuay(const std::filesystem::path& folder) {
     auto* spawner = spawnerObject->GetComponent<CreateAI>();
     const uint32_t drawn = cam->cullingMask;
     cam->cullingMask = 0;  // simulate only while the layer fills up
-    const Vec3 eye = content::city::kQuayPromenade + Vec3{-48.f, 22.f, -40.f};
-    const Vec3 at = content::city::kQuayPromenade + Vec3{-14.f, 0.f, 10.f};
-    for (int i = 0; i < 40 * 60; ++i) {
+    const Vec3 eye = content::city::kQuayPromenade + Vec3{-34.f, 42.f, -95.f};
+    const Vec3 at = content::city::kQuayPromenade + Vec3{-16.f, 0.f, -10.f};
+    for (int i = 0; i < 60 * 60; ++i) {
         cam->transform().SetPositionAndRotation(eye, Quat::LookRotation(at - eye));
         engine.RunFrames(1, kFrame);
     }

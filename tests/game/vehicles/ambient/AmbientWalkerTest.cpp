@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "content/templates/npcs/AmbientWalkers.h"
+#include "content/templates/vehicles/AmbientCars.h"
+#include "game/vehicles/ambient/AIVehicle.h"
 #include "engine/anim/animator/Animator.h"
 #include "engine/core/objects/Templates.h"
 #include "engine/nav/NavMesh.h"
@@ -107,6 +109,40 @@ TEST_F(AmbientWalkerTest, DeadPushesTheBoneRagdollsAndEndsAfterTenSeconds) {
         EXPECT_NE(walker.get(), nullptr);
         StepSeconds(0.6);
         EXPECT_EQ(walker.get(), nullptr);
+    }
+}
+
+TEST_F(AmbientWalkerTest, ACarHittingAWalkerFastEnoughKillsIt) {
+    content::RegisterAmbientCarTemplates();
+    struct Case {
+        float speed;  // m/s
+        bool dies;
+    };
+    for (const Case c : {Case{10.f, true}, Case{3.f, false}}) {
+        AICharacterControl* w = Walker({0, 0, 0}, AICharacterControl::CharacterAction::PoliceManStatic);
+        Step(30);
+        w->gameObject().SetActive(false);  // as the pool hands it out again
+        Step();
+        w->gameObject().SetActive(true);
+        Step(30);
+        w->transform().SetPosition({0, 0, 0});
+        GameObject* car = engine::Instantiate(content::kAmbientCarTemplates[0], {});
+        car->SetActive(false);
+        car->transform().SetPosition({0, 0.8f, -10.f});
+        car->GetComponent<AIVehicle>()->vehicleStatus = VehicleStatusTraffic::EmptyOn;
+        car->SetActive(true);
+        auto* body = car->GetComponent<engine::Rigidbody>();
+        const engine::Ref<AICharacterControl> brain(w);  // a dead walker's brain is destroyed
+        GameObject& walker = w->gameObject();
+        bool died = false;
+        for (int i = 0; i < 300 && !died && car->transform().position().z < 3.f; ++i) {
+            body->SetVelocity({0, body->velocity().y, c.speed});
+            Step();
+            died = !brain.get() || brain->dead();
+        }
+        EXPECT_EQ(died, c.dies) << c.speed << " m/s";
+        engine::Object::DestroyImmediate(car);
+        engine::Object::DestroyImmediate(&walker);
     }
 }
 
