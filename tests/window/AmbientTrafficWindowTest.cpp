@@ -1,7 +1,7 @@
 // The second traffic layer in a real window: "Game" with the hero on the
 // waterfront promenade, the frames only simulating while the layer fills up,
-// then one picture of the quay from high above its south-west looking north
-// along the loop road, with the layer's cars on it and walkers on the promenade.
+// then one picture from above and behind the layer's car nearest the hero,
+// looking north-east over the loop road and the promenade with its walkers.
 // Set HEROCITY_SHOTS to a folder to keep it (quay.png).
 #include <gtest/gtest.h>
 
@@ -60,6 +60,17 @@ int RenderQuay(const std::filesystem::path& folder) {
         cam->transform().SetPositionAndRotation(eye, Quat::LookRotation(at - eye));
         engine.RunFrames(1, kFrame);
     }
+    // The picture: from above and behind the car nearest the hero, over the loop and the promenade.
+    Vec3 target = at;
+    float best = 1e9f;
+    for (const auto& r : spawner->VehiclePool) {
+        GameObject* car = r.get();
+        if (!car || !car->activeInHierarchy()) continue;
+        const float d = Vec3::Distance(car->transform().position(), hero->transform().position());
+        if (d < best) best = d, target = car->transform().position();
+    }
+    const Vec3 shotEye = target + Vec3{-22.f, 16.f, -24.f};
+    cam->transform().SetPositionAndRotation(shotEye, Quat::LookRotation(target + Vec3{8.f, 0.f, 8.f} - shotEye));
     cam->cullingMask = drawn;
     engine.RunFrames(3, kFrame);
     std::ofstream(folder / "quay.txt") << Active(spawner->VehiclePool) << ' ' << Active(spawner->HumansPool) << '\n';
