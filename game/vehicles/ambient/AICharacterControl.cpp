@@ -2,10 +2,10 @@
 
 #include "engine/core/objects/Receivers.h"
 #include "engine/core/objects/Transform.h"
-#include "engine/math/Random.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "game/vehicles/ambient/AmbientTypes.h"
 #include "game/vehicles/ambient/ThirdPersonCharacter.h"
 
 void AICharacterControl::DeclareReceivers(engine::ReceiverTable& t) {
@@ -68,7 +68,7 @@ void AICharacterControl::Step() {
 }
 
 engine::Vec3 AICharacterControl::RandomNavmeshLocation(float radius) const {
-    const engine::Vec3 probe = transform().position() + engine::Random::insideUnitSphere() * radius;
+    const engine::Vec3 probe = transform().position() + AmbientRandom().insideUnitSphere() * radius;
     engine::NavMeshHit hit;
     if (engine::NavMesh::SamplePosition(probe, radius, kWalkableArea, hit)) return hit.position;
     return engine::Vec3::zero();
@@ -100,7 +100,7 @@ void AICharacterControl::PlayDeathClip() {
     engine::AudioSource* source = deathSource.get();
     if (!source) return;
     const auto& clip =
-        deathSoundClips[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(deathSoundClips.size())))];
+        deathSoundClips[static_cast<size_t>(AmbientRandom().Range(0, static_cast<int>(deathSoundClips.size())))];
     if (clip) source->PlayOneShot(clip);
 }
 

@@ -3,8 +3,12 @@
 #include "engine/core/objects/GameObject.h"
 #include "engine/core/objects/Scene.h"
 #include "engine/input/Input.h"
+#include "game/vehicles/ambient/AmbientTypes.h"
 
-void AIContoller::Awake() { manager = engine::Ref<AIContoller>(this); }
+void AIContoller::Awake() {
+    manager = engine::Ref<AIContoller>(this);
+    AmbientRandom().InitState(kRandomSeed);  // each layer starts its stream over: its runs repeat
+}
 
 void AIContoller::OnDestroy() {
     if (manager.get() == this) manager.reset();

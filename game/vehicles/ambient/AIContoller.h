@@ -20,6 +20,7 @@
 class AIContoller : public engine::Behaviour {
 public:
     static constexpr int kMinMemoryMb = 2500;  // the layer runs on devices with this much memory or more
+    static constexpr int kRandomSeed = 90;     // the layer's own stream restarts here when a manager wakes
 
     static inline engine::Ref<AIContoller> manager;
 

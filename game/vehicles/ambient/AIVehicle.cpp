@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/math/Mathf.h"
-#include "engine/math/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -117,7 +116,7 @@ void AIVehicle::Drive(float dt) {
 
 void AIVehicle::Blocked() {
     if (waitingTime == 0.f && !RearGear) {
-        waitingTime = engine::Random::Range(0.5f, 1.f);
+        waitingTime = AmbientRandom().Range(0.5f, 1.f);
         ++hornsPlayed;
         if (engine::AudioSource* h = horn.get()) h->Play();
     }
@@ -216,13 +215,13 @@ void AIVehicle::widthDistanceRefrash(NodeTraffic* node) {
     if (oneWay) {
         if (maxWidthDistance != w) {
             maxWidthDistance = w;
-            widthDistance = engine::Random::Range(-w, w);
+            widthDistance = AmbientRandom().Range(-w, w);
         }
     } else {
         minWidthDistance = kMinTwoWayOffset;
         if (maxWidthDistance != w) {
             maxWidthDistance = engine::Mathf::Clamp(w, kMinTwoWayOffset, kMaxTwoWayOffset);
-            widthDistance = engine::Random::Range(kMinTwoWayOffset, maxWidthDistance);
+            widthDistance = AmbientRandom().Range(kMinTwoWayOffset, maxWidthDistance);
         }
     }
 }
@@ -239,7 +238,7 @@ engine::Transform* AIVehicle::RandomWay(engine::Transform* node, int maxWays) {
             if (w && w != lastNode.get()) candidates.push_back(r);
         }
         if (!candidates.empty()) {
-            const int r = candidates[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
+            const int r = candidates[static_cast<size_t>(AmbientRandom().Range(0, static_cast<int>(candidates.size())))];
             randomWays = r;
             engine::Transform* w = cross->Way(r);
             oneWay = cross->WayMode(r) == 0;

@@ -8,10 +8,17 @@
 //   (a node's default) and "OnWay" (what an intersection writes for a one-way
 //   road) are two values, and only "OnWay" makes a car one-way.
 // - Speeds of the layer's cars are the body's speed in m/s x kCarSpeedUnit.
+// - The layer draws its random numbers from a stream of its own
+//   (AmbientRandom): its spawn attempts run every 2 s wherever the hero is,
+//   and drawing them from the process-wide generator shifted every other
+//   system's seeded draws (the bot, the traffic) in every scene that carries
+//   the layer.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
+
+#include "engine/math/Random.h"
 
 enum class VehicleStatusTraffic : int32_t { EmptyOff = 0, EmptyOn = 1, AI = 2, Player = 3, ChasePlayer = 4 };
 enum class TrafficMode : int32_t { Go = 1, Wait = 2, Stop = 3 };
@@ -34,3 +41,6 @@ inline bool Opposite(std::string_view a, std::string_view b) {
 inline constexpr float kCarSpeedUnit = 2.7f;  // the layer's car speed per m/s
 
 const char* TrafficModeName(TrafficMode mode);
+
+// The layer's own random stream (main thread); seeded 0 until InitState.
+engine::Rng& AmbientRandom();

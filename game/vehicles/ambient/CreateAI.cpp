@@ -6,7 +6,6 @@
 #include "engine/core/objects/Templates.h"
 #include "engine/core/objects/Transform.h"
 #include "engine/math/Mathf.h"
-#include "engine/math/Random.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -125,9 +124,9 @@ bool CreateAI::InstantiateVehicle(NodeTraffic& node) {
         t.SetRotation(LevelFacing(pos, node.nextNode.get()));
         driver->currentNode = engine::Ref<engine::Transform>(&node.transform());
         driver->nextNode = engine::Ref<engine::Transform>(&transform());
-        t.SetPosition(pos + t.right() * engine::Random::Range(-w / 2.f, w / 2.f));
+        t.SetPosition(pos + t.right() * AmbientRandom().Range(-w / 2.f, w / 2.f));
     } else if (node.mode == AmbientWords::kTwoWay) {
-        if (engine::Random::Range(1, 3) == 1) {
+        if (AmbientRandom().Range(1, 3) == 1) {
             driver->wayMove = WayMove::Left;
             driver->myStatue = std::string(AmbientWords::kNextPoint);
             t.SetRotation(LevelFacing(pos, node.previousNode.get()));
@@ -142,7 +141,7 @@ bool CreateAI::InstantiateVehicle(NodeTraffic& node) {
         driver->myStatue = std::string(AmbientWords::kPreviousPoint);
         t.SetRotation(LevelFacing(pos, node.nextNode.get()));
         driver->nextNode = node.nextNode;
-        t.SetPosition(pos + t.right() * engine::Random::Range(-w / 2.f, w / 2.f));
+        t.SetPosition(pos + t.right() * AmbientRandom().Range(-w / 2.f, w / 2.f));
     }
     driver->currentNode = engine::Ref<engine::Transform>(&node.transform());
     return true;
@@ -151,7 +150,7 @@ bool CreateAI::InstantiateVehicle(NodeTraffic& node) {
 bool CreateAI::CeateAIHuman() {
     AIContoller* m = AIContoller::manager.get();
     if (!m) return false;
-    const engine::Vec3 probe = transform().position() + engine::Random::insideUnitSphere() * humanInstantiateRaduis;
+    const engine::Vec3 probe = transform().position() + AmbientRandom().insideUnitSphere() * humanInstantiateRaduis;
     engine::NavMeshHit hit;
     if (!engine::NavMesh::SamplePosition(probe, kNavSearch, kWalkableArea, hit)) return false;
     if (m->currentHumans >= m->maxHumans || hit.position.y >= kMaxHumanHeight) return false;

@@ -3,6 +3,11 @@
 #include "engine/core/objects/GameObject.h"
 #include "game/vehicles/ambient/WaysControlTraffic.h"
 
+engine::Rng& AmbientRandom() {
+    static engine::Rng stream(0);
+    return stream;
+}
+
 const char* TrafficModeName(TrafficMode mode) {
     switch (mode) {
         case TrafficMode::Go: return "Go";

@@ -154,7 +154,7 @@ TEST_F(AmbientWayTest, TheWayNameSetsTheDirection) {
 }
 
 TEST_F(AmbientDriverTest, ABlockedNoseHonksOncePausesBrakesThenBacksOutUntilClear) {
-    engine::Random::InitState(7);
+    AmbientRandom().InitState(7);
     AIVehicle* d = Driver();
     d->forwardSpeed = 1.f;
     GameObject* wall = Wall({0, 0, 2.4f}, {4, 2, 0.2f});  // 0.2 m ahead of the nose
