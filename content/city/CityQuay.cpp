@@ -36,6 +36,9 @@ constexpr float kNodeLift = 1.f;     // m above the ground
 constexpr float kNodeRadius = 0.5f;  // m
 constexpr float kRailHeight = 0.9f;  // m
 constexpr float kPromenadeX0 = 740.f;
+constexpr float kKerbHeight = 0.6f;  // m: above a car's floor, so a car veering west stays on the quay
+constexpr float kKerbGapZ[] = {200.f, 325.f, 450.f};  // the walkers' and the hero's ways up the ramp
+constexpr float kKerbGap = 4.f;  // m
 
 const Color kQuayStone{0.52f, 0.5f, 0.46f, 1};
 const Color kQuayRoad{0.27f, 0.27f, 0.29f, 1};
@@ -83,6 +86,16 @@ void Ground(GameObject& quay) {
         {kQuayX1 - kPromenadeX0, 0.006f, depth}, Quat::identity(), kPromenade, Layer::kTerrain, false);
     Box(quay, "QuayRail", {kQuayX1 - 0.15f, kQuayTop + kRailHeight / 2, midZ}, {0.3f, kRailHeight, depth},
         Quat::identity(), kRail, Layer::kTerrain, true);
+    // A kerb along the ramp's foot, with gaps to walk through.
+    float from = kQuayZ0;
+    for (float gap : kKerbGapZ) {
+        const float to = gap - kKerbGap / 2;
+        Box(quay, "QuayKerb", {kRampX1 + 0.15f, kQuayTop + kKerbHeight / 2, (from + to) / 2}, {0.3f, kKerbHeight, to - from},
+            Quat::identity(), kRail, Layer::kTerrain, true);
+        from = gap + kKerbGap / 2;
+    }
+    Box(quay, "QuayKerb", {kRampX1 + 0.15f, kQuayTop + kKerbHeight / 2, (from + kQuayZ1) / 2},
+        {0.3f, kKerbHeight, kQuayZ1 - from}, Quat::identity(), kRail, Layer::kTerrain, true);
     for (float z : {kQuayZ0 + 0.15f, kQuayZ1 - 0.15f})
         Box(quay, "QuayRail", {(kRampX1 + kQuayX1) / 2, kQuayTop + kRailHeight / 2, z},
             {kQuayX1 - kRampX1, kRailHeight, 0.3f}, Quat::identity(), kRail, Layer::kTerrain, true);

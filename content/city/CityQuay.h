@@ -1,7 +1,8 @@
 // The waterfront quay: the second traffic layer's own district on the sea
 // between the two piers, its ground at kQuayTop (above the sea, below the
 // city's 2 m, so the layer's walker points pass its height rule), reached by
-// a ramp from the shore. On it a loop road of node paths joined at two
+// a ramp from the shore; a kerb along the ramp's foot, with three gaps to
+// walk through, keeps the cars on the quay. On it a loop road of node paths joined at two
 // intersections (two-way "Path-1" and "Path-2", the one-way spur "Path-3"
 // from the north intersection down the middle) and a promenade for walkers
 // on its east side.

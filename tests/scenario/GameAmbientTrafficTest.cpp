@@ -50,6 +50,8 @@ protected:
         if (engine::Camera* cam = engine::Camera::main()) {
             if (auto* rig = cam->gameObject().GetComponentInParent<PlayerCamera>()) rig->SetEnabled(false);
             cam->cullingMask = 0;
+            // Where the rig would be, over the hero: the stash keeps the shore's sectors awake.
+            cam->transform().SetPosition(content::city::kQuayPromenade + Vec3{-10.f, 8.f, -12.f});
         }
         hero = GameObject::Find(content::kHeroObject);
         ASSERT_NE(hero, nullptr);
