@@ -20,6 +20,8 @@
 //   "AmbiantSound"   its zones start on the entry of any collider, so only the
 //                    hero reaches them.
 //   "MiniMap"        drawing only: meets nothing.
+//   "TrafficNodes"   the second traffic layer's path nodes: small triggers the
+//                    spawner finds by query; they meet nothing.
 //   "TrafficPseudoObstacles"  the traffic lights' stop boxes are seen by traffic
 //                    alone (cars and their sensors, and the default layer their
 //                    drivers' triggers may sit on); nothing else meets them.
@@ -50,6 +52,7 @@ constexpr int kPlayer = 15;
 constexpr int kAmbiantSound = 16;
 constexpr int kCollisionSensor = 17;
 constexpr int kMiniMap = 21;
+constexpr int kTrafficNodes = 22;
 }  // namespace Layer
 
 struct LayerName {
@@ -58,7 +61,7 @@ struct LayerName {
 };
 
 // The layers the game names (the engine's fixed ones are not repeated).
-inline constexpr std::array<LayerName, 11> kLayerNames = {{
+inline constexpr std::array<LayerName, 12> kLayerNames = {{
     {Layer::kTerrain, "Terrain"},
     {Layer::kSimpleStaticObject, "SimpleStaticObject"},
     {Layer::kComplexStaticObject, "ComplexStaticObject"},
@@ -70,6 +73,7 @@ inline constexpr std::array<LayerName, 11> kLayerNames = {{
     {Layer::kAmbiantSound, "AmbiantSound"},
     {Layer::kCollisionSensor, "CollisionSensor"},
     {Layer::kMiniMap, "MiniMap"},
+    {Layer::kTrafficNodes, "TrafficNodes"},
 }};
 
 constexpr uint32_t LayerBit(int layer) { return 1u << layer; }
@@ -81,9 +85,10 @@ struct CollisionRow {
     uint32_t meets;
 };
 
-inline constexpr std::array<CollisionRow, 3> kCollisionRows = {{
+inline constexpr std::array<CollisionRow, 4> kCollisionRows = {{
     {Layer::kAmbiantSound, LayerBit(Layer::kPlayer)},
     {Layer::kMiniMap, 0u},
+    {Layer::kTrafficNodes, 0u},
     {Layer::kTrafficPseudoObstacles,
      LayerBit(Layer::kDefault) | LayerBit(Layer::kBigDynamic) | LayerBit(Layer::kCollisionSensor)},
 }};

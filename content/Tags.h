@@ -9,6 +9,8 @@
 //                        ("TransparentCollisionTag")
 //   "Building"           the generated city's buildings
 //   "RopeTarget"         props the rope can pull
+//   "Vehicle"            the second traffic layer's cars: its spawner places no
+//                        car at a node with one near
 #pragma once
 
 #include <array>
@@ -21,8 +23,9 @@ inline constexpr const char* kPlayer = "Player";
 inline constexpr const char* kCameraTransparent = "CameraTransparent";
 inline constexpr const char* kBuilding = "Building";
 inline constexpr const char* kRopeTarget = "RopeTarget";
+inline constexpr const char* kVehicle = "Vehicle";
 
-inline constexpr std::array<std::string_view, 5> kTable = {kMainCamera, kPlayer, kCameraTransparent, kBuilding,
-                                                           kRopeTarget};
+inline constexpr std::array<std::string_view, 6> kTable = {kMainCamera, kPlayer,     kCameraTransparent,
+                                                           kBuilding,   kRopeTarget, kVehicle};
 
 }  // namespace content::Tags

@@ -7,6 +7,7 @@
 #include "content/city/CityBuilder.h"
 #include "content/scenes/ServicesContent.h"
 #include "content/scenes/game/GameCamera.h"
+#include "content/scenes/game/streets/GameAmbientTraffic.h"
 #include "engine/core/objects/GameObject.h"
 #include "engine/core/objects/Scene.h"
 #include "engine/render/Renderer.h"
@@ -14,6 +15,7 @@
 #include "engine/render/camera/Camera.h"
 #include "engine/time/Time.h"
 #include "game/foundation/quality/QualityManager.h"
+#include "game/vehicles/ambient/CreateAI.h"
 
 namespace content {
 
@@ -68,7 +70,10 @@ void AddGameQuality(engine::Scene&) {
         manager->playerCamera = Ref<Camera>(camera->GetComponent<Camera>());
     }
     manager->gadsme = Ref<GameObject>(GameObject::Find(kGadsmeObject));
-    // The last-hit camera and the second traffic layer join once the scene has them.
+    manager->aiController = Ref<GameObject>(GameObject::Find(kAmbientTrafficObject));
+    if (GameObject* spawner = GameObject::Find(kAmbientSpawnerObject))
+        manager->createAI = Ref<Behaviour>(spawner->GetComponent<CreateAI>());
+    // The last-hit camera joins once the scene has it.
     go->SetActive(true);
 }
 

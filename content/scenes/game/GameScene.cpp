@@ -6,6 +6,7 @@
 #include "content/city/CityLayout.h"
 #include "content/city/CityNav.h"
 #include "content/city/CityParkObstacles.h"
+#include "content/city/CityQuay.h"
 #include "content/city/CityRoads.h"
 #include "content/city/CityTrafficLights.h"
 #include "content/city/StoryPoints.h"
@@ -13,6 +14,7 @@
 #include "content/scenes/game/GameQwests.h"
 #include "content/scenes/game/hero/CombatContent.h"
 #include "content/scenes/game/GameSceneManagers.h"
+#include "content/scenes/game/streets/GameAmbientTraffic.h"
 #include "content/scenes/game/streets/GameTraffic.h"
 #include "content/scenes/game/GameCamera.h"
 #include "content/scenes/game/GameCameraEffects.h"
@@ -143,8 +145,9 @@ void BuildGameScene(engine::Scene& scene) {
                                 engine::Quat::Euler(0, p.yaw, 0), &root->transform());
     AddGameCameraZones(layout, near ? engine::Vec3{near->centre().x, 0.f, near->centre().y} : start);
 
+    city::BuildQuay(*root);  // the second traffic layer's district, walkable: before the bake
     // The navigation mesh, before the stash sends far sectors to sleep.
-    clock.Step("props");
+    clock.Step("props, quay");
     city::PrepareCityNav(*root);
     clock.Step("navigation mesh");
     city::AddParkObstacles(layout, *root);  // after the bake: small enough for agents to steer round
@@ -184,7 +187,9 @@ void BuildGameScene(engine::Scene& scene) {
     if (near) AddGameHero(*near);
     ArmGameHero();
     SetUpGameHeroPowers();
-    clock.Step("hero");
+    engine::GameObject* hero = engine::GameObject::Find(kHeroObject);
+    AddGameAmbientTraffic(hero ? &hero->transform() : nullptr);  // before the quality gate
+    clock.Step("hero, ambient traffic");
     BuildGameHud();
     AddGameMelee();
     AddGameSkills();
