@@ -7,6 +7,7 @@
 #include "content/scenes/BuildList.h"
 #include "engine/input/InputModule.h"
 #include "engine/input/InputScript.h"
+#include "engine/storage/StoredSettings.h"
 #include "engine/time/Time.h"
 #include "tests/support/Headless.h"
 
@@ -16,8 +17,10 @@ class GameSceneTest : public HeadlessTest {
 protected:
     static constexpr int kGameScene = 2;
 
-    // Loads the scene, then runs `frames` frames.
+    // Loads the scene, then runs `frames` frames. Unless a test stored
+    // "CutScene" first, the player is a returning one (no intro, no tutorial).
     void LoadGameScene(int frames) {
+        if (!engine::StoredSettings::Current().HasKey("CutScene")) engine::StoredSettings::Current().SetInt("CutScene", 1);
         script_ = &engine().RequireModule<engine::InputModule>().system().AddSource(
             std::make_unique<engine::InputScript>());
         content::RegisterBuildList(engine());
