@@ -93,7 +93,10 @@ void PlayerManager::Start() {
     SetValues();
     const int32_t selected = SelectedHeroIndex();
     if (!KeepsSceneHero(selected)) SwitchSpawnedPlayers(selected, nullptr);
-    SetupCutScene(Settings().GetInt(kCutSceneKey, 0) == 0);
+    const bool firstRun = Settings().GetInt(kCutSceneKey, 0) == 0;
+    if (firstRun && CutSceneRequiredItems.empty())
+        engine::Log::Info("PlayerManager: the scene has no intro; the first run starts at its end");
+    SetupCutScene(firstRun && !CutSceneRequiredItems.empty());
 }
 
 void PlayerManager::OnDestroy() { engine::Instance<PlayerManager>::Clear(this); }
@@ -309,10 +312,7 @@ void PlayerManager::SetupCutScene(bool status) {
                         body->SetRotation(point->rotation());
                     }
             }
-    if (firstRun) {
-        ReportToAnalytics("Cutscene_End");
-        Tutorial(true);
-    }
+    if (firstRun) ReportToAnalytics("Cutscene_End");
     Settings().SetInt(kCutSceneKey, 1);
     if (engine::GameObject* hero = currPlayerInstance.get()) hero->SetActive(true);
     if (auto* panel = GlobalComponent::Qwest::QwestCompletePanel::Instance()) panel->HandleMissionLevels();

@@ -35,6 +35,12 @@
 //   the bindings the scene made to it); any other row swaps.
 // - The manager takes the scene's hero at its start (not when created): the
 //   scene builds the manager before the hero.
+// - A first run in a scene without intro objects (CutSceneRequiredItems
+//   empty) starts at the intro's end: there is nothing to play, and nothing
+//   would ever end it.
+// - The intro's end enables the HUD's animator, whose opening clip calls the
+//   HUD's ShowTutorial and Snap (the scene's bindings): the tutorial shows on
+//   a first run, whether the intro ended or was skipped.
 #pragma once
 
 #include <cstdint>

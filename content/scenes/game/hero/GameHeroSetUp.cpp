@@ -266,6 +266,12 @@ void AddGameHeroSetUp(const city::Area& pavement) {
     if (GameObject* controls = GameObject::Find(kGameControlsObject))
         players->CutSceneNotRequiredItems.emplace_back(controls);
     AddIntro(*players, players->spawnPoints.front().get()->position());
+    if (hud) {
+        auto* opening = hudObject->AddComponent<engine::Animator>();
+        opening->SetController(engine::AnimatorController::Load("anim/HudStart"));
+        opening->updateMode = engine::AnimatorUpdateMode::UnscaledTime;
+        opening->SetEnabled(false);  // the intro's end enables it
+    }
     AddTutorial(*players, *hudRect);
     if (engine::Transform* pause = hudRect->transform().Find("Pause"))
         players->tutorialDeActiveItems.emplace_back(&pause->gameObject());
