@@ -115,7 +115,7 @@ bool PlayerManager::KeepsSceneHero(int32_t index) const {
     const engine::GameObject* sceneHero = defaultPlayerInstance.get();
     if (!row || !sceneHero || currPlayerInstance.get() != sceneHero) return !row;
     const std::string& made = engine::Templates::TemplateOf(*sceneHero);
-    return !made.empty() && made == engine::Templates::TemplateOf(*row);
+    return !made.empty() && engine::Templates::Exists(made) && engine::Templates::Prototype(made) == row;
 }
 
 void PlayerManager::ResurrectPlayer() {
