@@ -201,6 +201,14 @@ TEST_F(GameHeroSetUpTest, APoliceKillingBlowFadesToBlackAndTheHeroPaysAtThePolic
     ASSERT_NE(onFoot, nullptr);
     EXPECT_TRUE(onFoot->activeInHierarchy()) << "the character controls' first sub-panel";
     EXPECT_TRUE(hero->gameObject().activeSelf());
+    // It stands there: the ground round the place is awake.
+    const Vec3 place = die->PoliceRessurectPoint.get()->position();
+    for (int second = 0; second < 4; ++second) {
+        StepSeconds(1.0);
+        const Vec3 at = hero->transform().position();
+        EXPECT_LT(Distance({at.x, 0.f, at.z}, {place.x, 0.f, place.z}), 3.f) << "after " << second + 1 << " s";
+        EXPECT_NEAR(at.y, place.y, 1.f) << "after " << second + 1 << " s";
+    }
     EXPECT_EQ(Log::CountContaining("Exception", LogLevel::Error), 0);
 }
 

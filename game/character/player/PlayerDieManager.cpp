@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/objects/Receivers.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/storage/StoredSettings.h"
 #include "engine/time/Time.h"
@@ -204,6 +205,8 @@ void PlayerDieManager::RessurectPlayer() {
             body->SetPosition(place->position());
             body->SetRotation(place->rotation());
         }
+        if (hold_.id) StopRoutine(hold_);
+        hold_ = StartRoutine(HoldUntilGround(place->position(), place->rotation()));
     } else {
         engine::Log::Warning("PlayerDieManager: no respawn point; the hero stands where it fell");
     }
@@ -216,6 +219,36 @@ void PlayerDieManager::RessurectPlayer() {
         engine::StoredSettings::Current().SetInt(PlayerInfoManager::kMoneyMirror, PlayerInfoManager::Money());
     }
     PlayerResurrectEvent.Invoke(engine::Time::time());
+}
+
+engine::Routine PlayerDieManager::HoldUntilGround(engine::Vec3 at, engine::Quat facing) {
+    const double until = engine::Time::realtimeAsDouble() + kGroundWait;
+    Player* hero = player();
+    engine::Rigidbody* body = hero ? hero->rigidbody.get() : nullptr;
+    if (!body) co_return;
+    const engine::Ref<engine::Rigidbody> held(body);
+    const uint32_t mask = (hero->BlockedLayerMask ? hero->BlockedLayerMask : ~0u) & ~(1u << hero->gameObject().layer);
+    const engine::Vec3 from = at + engine::Vec3::up() * kGroundProbeUp;
+    const auto grounded = [&] {
+        return engine::Physics::Raycast(from, engine::Vec3::down(), kGroundProbeUp + kGroundProbeDown, mask,
+                                        engine::QueryTriggers::Ignore);
+    };
+    bool waited = false;
+    while (!grounded() && engine::Time::realtimeAsDouble() < until) {
+        engine::Rigidbody* b = held.get();
+        if (!b) co_return;
+        waited = true;
+        b->SetIsKinematic(true);
+        b->SetPosition(at);
+        b->SetRotation(facing);
+        co_await engine::NextFrame();
+    }
+    if (engine::Rigidbody* b = held.get(); b && waited) {
+        if (!grounded()) engine::Log::Warning("PlayerDieManager: no ground under the respawn point; the hero let go");
+        b->SetIsKinematic(false);
+        b->SetPosition(at);
+        b->SetVelocity(engine::Vec3::zero());
+    }
 }
 
 void PlayerDieManager::LevelFail() {

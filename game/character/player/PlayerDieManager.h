@@ -25,6 +25,10 @@
 //   comes back for free, without a message. The balance is PlayerInfoManager's,
 //   which writes the "Money" mirror with the new balance.
 // - LostWeaponAfterDead has no effect on the respawn.
+// - A respawn place far from the camera may lie in a sleeping sector, whose
+//   ground streams in after the hero got there: the hero is held in place
+//   (kinematic) until a ray finds the ground below it, at most 10 real
+//   seconds, and let go with a log line when none came.
 #pragma once
 
 #include <string>
@@ -66,6 +70,9 @@ public:
     static constexpr float ClearAroundRadius = 160.f;  // m
     static constexpr float kDefaultFadeSpeed = 0.1f;
     static constexpr int kMissionMode = 2;
+    static constexpr float kGroundWait = 10.f;       // real s a respawned hero waits for the ground
+    static constexpr float kGroundProbeUp = 1.f;     // m above the place the ground ray starts
+    static constexpr float kGroundProbeDown = 3.f;   // m below the place it reaches
 
     UILinks Links;
     float BlackScreenLevel = 1.f;  // the opacity the fade-in stops at
@@ -114,7 +121,10 @@ private:
     void SetBlack(float alpha);
     float Black() const;
     engine::Routine DeathRoutine();
-    engine::RoutineHandle routine_;
+    // Holds the hero (kinematic, at the place) until a ray finds the ground
+    // below it, at most kGroundWait real seconds.
+    engine::Routine HoldUntilGround(engine::Vec3 at, engine::Quat facing);
+    engine::RoutineHandle routine_, hold_;
 };
 
 }  // namespace Game::Character

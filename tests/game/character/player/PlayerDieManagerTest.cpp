@@ -43,6 +43,7 @@ protected:
         GameObject::Create("PlayerInfo")->AddComponent<PlayerInfoManager>();
         log = GameObject::Create("Log")->AddComponent<Game::GlobalComponent::InGameLogManager>();
         hero = &MakeBody<Player>({0.f, 0.f, 0.f});
+        hero->rigidbody = Ref<engine::Rigidbody>(hero->GetComponent<engine::Rigidbody>());
         players().Player = Ref<Player>(hero);
         hero->dontGoThroughThings = Ref<Game::Character::DontGoThroughThings>(
             hero->gameObject().AddComponent<Game::Character::DontGoThroughThings>());
@@ -231,6 +232,22 @@ TEST_F(PlayerDieManagerTest, ADeathFadesTypesErasesAndForgivesThePolice) {
     EXPECT_FLOAT_EQ(black->color.a, 0.f);
     EXPECT_EQ(events.back(), "resurrected");
     EXPECT_EQ(PlayerInfoManager::Money(), 0) << "the hospital's 500";
+}
+
+TEST_F(PlayerDieManagerTest, ARespawnedHeroWaitsForTheGroundUnderThePlaceToStreamIn) {
+    hero->Dead = true;
+    die->RessurectPlayer();  // the hospital at (100, 0, 0): nothing under it yet
+    Step(30);
+    ASSERT_NE(hero->rigidbody.get(), nullptr);
+    EXPECT_TRUE(hero->rigidbody.get()->isKinematic()) << "held while its sector sleeps";
+    EXPECT_LT((hero->transform().position() - Vec3{100.f, 0.f, 0.f}).magnitude(), 0.01f);
+    GameObject* ground = GameObject::Create("Ground");
+    ground->layer = 8;  // not the hero's own layer
+    ground->transform().SetPosition({100.f, -0.5f, 0.f});
+    ground->AddComponent<engine::BoxCollider>()->SetSize({10.f, 1.f, 10.f});
+    Step(3);
+    EXPECT_FALSE(hero->rigidbody.get()->isKinematic()) << "let go once the ground is there";
+    EXPECT_LT((hero->transform().position() - Vec3{100.f, 0.f, 0.f}).magnitude(), 0.05f);
 }
 
 TEST_F(PlayerDieManagerTest, TheMessageTypesOnRealTimeWhileTheGameIsPaused) {
