@@ -9,6 +9,7 @@
 #include "engine/core/objects/GameObject.h"
 #include "engine/core/objects/Scene.h"
 #include "engine/render/camera/Camera.h"
+#include "engine/storage/StoredSettings.h"
 #include "tests/support/Headless.h"
 
 namespace test {
@@ -18,6 +19,8 @@ protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         content::StartUp(engine());
+        // A returning player: no intro hides the hero, no tutorial slows the game.
+        if (!engine::StoredSettings::Current().HasKey("CutScene")) engine::StoredSettings::Current().SetInt("CutScene", 1);
         engine::SceneManager::LoadScene("Game");
         Step(2);
         root = engine::GameObject::Find(content::kRootCityObject);
