@@ -293,7 +293,8 @@ void PlayerManager::SetupCutScene(bool status) {
     if (!firstRun) {
         showTutorial = false;
         const bool arena = Settings().GetInt(kFightsKey, 0) > kArenaAfterFights && CheckArenaDate();
-        spawnIndex = ReturningSpawnIndex(arena, [](int32_t lo, int32_t hi) { return engine::Random::Range(lo, hi); });
+        static engine::Rng draws(static_cast<int32_t>(engine::WallClock::UtcNow() / engine::WallClock::kTicksPerSecond));
+        spawnIndex = ReturningSpawnIndex(arena, [](int32_t lo, int32_t hi) { return draws.Range(lo, hi); });
         snap = spawnIndex % 2 == 1;
     } else {
         spawnIndex = kFirstRunPoint;

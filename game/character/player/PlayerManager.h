@@ -33,6 +33,9 @@
 // - At start, a selected row whose template is the one the scene's hero was
 //   made from keeps the scene's hero (a copy of it would change nothing but
 //   the bindings the scene made to it); any other row swaps.
+// - The street point is drawn from a generator of the manager's own, seeded
+//   from the clock once per run: the draw leaves the game's shared random
+//   sequence (which seeded runs and tests replay) as it was.
 // - The manager takes the scene's hero at its start (not when created): the
 //   scene builds the manager before the hero.
 // - A first run in a scene without intro objects (CutSceneRequiredItems
