@@ -9,6 +9,7 @@
 #include "engine/input/InputScript.h"
 #include "engine/storage/StoredSettings.h"
 #include "engine/time/Time.h"
+#include "game/character/player/PlayerManager.h"
 #include "tests/support/Headless.h"
 
 namespace test {
@@ -25,6 +26,8 @@ protected:
             std::make_unique<engine::InputScript>());
         content::RegisterBuildList(engine());
         engine().LoadSceneNow(kGameScene);
+        // The same street point on every load, so runs repeat.
+        if (auto* players = Game::Character::PlayerManager::TryInstance()) players->spawnDrawSeed = 1;
         Step(frames);
     }
     engine::InputScript& script() { return *script_; }

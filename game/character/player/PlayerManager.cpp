@@ -256,7 +256,7 @@ bool PlayerManager::CheckArenaDate() {
     return true;
 }
 
-int32_t PlayerManager::ReturningSpawnIndex(bool arenaAllowed, int32_t (*draw)(int32_t, int32_t)) const {
+int32_t PlayerManager::ReturningSpawnIndex(bool arenaAllowed, const std::function<int32_t(int32_t, int32_t)>& draw) const {
     const auto count = static_cast<int32_t>(spawnPoints.size());
     if (arenaAllowed && count > kArenaPoint) return kArenaPoint;
     if (count <= kFirstStreetPoint) {
@@ -293,8 +293,10 @@ void PlayerManager::SetupCutScene(bool status) {
     if (!firstRun) {
         showTutorial = false;
         const bool arena = Settings().GetInt(kFightsKey, 0) > kArenaAfterFights && CheckArenaDate();
-        static engine::Rng draws(static_cast<int32_t>(engine::WallClock::UtcNow() / engine::WallClock::kTicksPerSecond));
-        spawnIndex = ReturningSpawnIndex(arena, [](int32_t lo, int32_t hi) { return draws.Range(lo, hi); });
+        if (!draws_)
+            draws_.emplace(spawnDrawSeed ? spawnDrawSeed
+                                         : static_cast<int32_t>(engine::WallClock::UtcNow() / engine::WallClock::kTicksPerSecond));
+        spawnIndex = ReturningSpawnIndex(arena, [this](int32_t lo, int32_t hi) { return draws_->Range(lo, hi); });
         snap = spawnIndex % 2 == 1;
     } else {
         spawnIndex = kFirstRunPoint;

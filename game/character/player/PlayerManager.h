@@ -34,8 +34,9 @@
 //   made from keeps the scene's hero (a copy of it would change nothing but
 //   the bindings the scene made to it); any other row swaps.
 // - The street point is drawn from a generator of the manager's own, seeded
-//   from the clock once per run: the draw leaves the game's shared random
-//   sequence (which seeded runs and tests replay) as it was.
+//   from the clock at the first draw (or from spawnDrawSeed): the draw leaves
+//   the game's shared random sequence (which seeded runs and tests replay)
+//   as it was.
 // - The manager takes the scene's hero at its start (not when created): the
 //   scene builds the manager before the hero.
 // - A first run in a scene without intro objects (CutSceneRequiredItems
@@ -47,12 +48,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/objects/Component.h"
 #include "engine/core/objects/Transform.h"
+#include "engine/math/Random.h"
 #include "engine/render/drawables/Material.h"
 #include "engine/ui/widgets/Image.h"
 #include "engine/ui/widgets/Text.h"
@@ -221,7 +225,8 @@ public:
     bool CheckArenaDate();
     // The spawn point of a returning player: the arena point when allowed,
     // else a draw from the street points (`draw(lo, hi)` gives lo..hi-1).
-    int32_t ReturningSpawnIndex(bool arenaAllowed, int32_t (*draw)(int32_t lo, int32_t hi)) const;
+    int32_t ReturningSpawnIndex(bool arenaAllowed, const std::function<int32_t(int32_t lo, int32_t hi)>& draw) const;
+    int32_t spawnDrawSeed = 0;  // the street point draw's seed; 0: the clock at the first draw
     void Tutorial(bool status);
     void ShowSkipButton();
     void PlayerOff();
@@ -252,6 +257,7 @@ private:
     bool KeepsSceneHero(int32_t index) const;
 
     mutable engine::Ref<Game::Character::Player> defaulPlayer_;
+    std::optional<engine::Rng> draws_;
 };
 
 }  // namespace Game::Character
