@@ -222,6 +222,9 @@ void SetUpStorage(const Options& o) {
     if (!o.saveDir.empty()) engine::PersistentData::SetFolder(o.saveDir);
     if (!o.dataDir.empty()) engine::TextAssets::SetFolder(o.dataDir);
     engine::StoredSettings::SetCurrent(engine::StoredSettings::Open(engine::PersistentData::Folder()));
+    // The bot plays as a returning player: no intro, no tutorial.
+    if (o.autoplay && !engine::StoredSettings::Current().HasKey("CutScene"))
+        engine::StoredSettings::Current().SetInt("CutScene", 1);
     engine::Log::SetFile((engine::PersistentData::Folder() / kLogFile).string(), kLogFileMaxBytes);
 }
 

@@ -1,5 +1,5 @@
 // The panels' fades: a closed panel is transparent, an opening one fades in
-// over a quarter second and stays.
+// over a quarter second and stays. The HUD's opening clip.
 #include "content/anim/AnimationContent.h"
 #include "engine/anim/clips/AnimationClip.h"
 
@@ -16,6 +16,14 @@ void RegisterPanelClips() {
     AnimationClips::Register("Panel.Open", [] {
         AnimationClip c("Panel.Open", 0.25f, false);
         c.Property("", "CanvasGroup.alpha", {AnimationCurve::EaseInOut(0.f, 0.f, 0.25f, 1.f)});
+        return c;
+    });
+    // The HUD's opening once the intro is over: the tutorial (shown on a
+    // first run only) and the instant snap (for the odd spawn points).
+    AnimationClips::Register("Hud.Start", [] {
+        AnimationClip c("Hud.Start", 0.5f, false);
+        c.Event(0.05f, "ShowTutorial");
+        c.Event(0.1f, "Snap");
         return c;
     });
 }

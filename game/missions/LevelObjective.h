@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/objects/Component.h"
@@ -56,4 +57,11 @@ public:
         });
     }
     int32_t removedObjectives = 0;  // calls, for the levels' counters
+
+    // What a failed mission shows: its time counter (hidden), its wave
+    // manager (arena levels), its task lines and its name.
+    engine::Ref<engine::GameObject> TimeCounterPanel;
+    engine::Ref<engine::Behaviour> waveManager;
+    std::vector<std::string> levelCompleteTasks;
+    std::string missionName;
 };

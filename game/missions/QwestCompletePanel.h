@@ -38,6 +38,27 @@ public:
     void SetCharacterUnlockArena() { ++characterUnlockArenaCalls; }
     int32_t characterUnlockArenaCalls = 0;
 
+    // What the player's death and the hero set-up call (recorded in `calls`
+    // until the result panels land).
+    engine::Ref<ModesAndLevelsManager> CurrentActiveMission;  // the running world mission's level
+    engine::Ref<ModesAndLevelsManager> CurrentArenaMission;   // the running arena's level
+    int32_t arenaWave = 0;
+    void ShowMissionCompleteArena(engine::Behaviour* waveManager, int32_t kills, bool complete, bool dead) {
+        calls.push_back("ShowMissionCompleteArena " + std::to_string(kills) + (complete ? " complete" : " failed") +
+                        (dead ? " dead" : ""));
+        arenaPanelWaves = engine::Ref<engine::Behaviour>(waveManager);
+    }
+    void ShowMissionFailWorld(const std::vector<std::string>& tasks, const std::string& missionName, bool restart) {
+        calls.push_back("ShowMissionFailWorld " + missionName + (restart ? " restart" : ""));
+        failedTasks = tasks;
+    }
+    void ShowMissionFailNow() { calls.push_back("ShowMissionFailNow"); }
+    void ShowMissionFailArena() { calls.push_back("ShowMissionFailArena"); }
+    void HandleMissionLevels() { calls.push_back("HandleMissionLevels"); }
+    std::vector<std::string> calls;
+    std::vector<std::string> failedTasks;
+    engine::Ref<engine::Behaviour> arenaPanelWaves;
+
 protected:
     void Awake() override { engine::Instance<QwestCompletePanel>::Set(this); }
     void OnDestroy() override { engine::Instance<QwestCompletePanel>::Clear(this); }

@@ -7,7 +7,9 @@
 #include "content/scenes/BuildList.h"
 #include "engine/input/InputModule.h"
 #include "engine/input/InputScript.h"
+#include "engine/storage/StoredSettings.h"
 #include "engine/time/Time.h"
+#include "game/character/player/PlayerManager.h"
 #include "tests/support/Headless.h"
 
 namespace test {
@@ -16,12 +18,16 @@ class GameSceneTest : public HeadlessTest {
 protected:
     static constexpr int kGameScene = 2;
 
-    // Loads the scene, then runs `frames` frames.
+    // Loads the scene, then runs `frames` frames. Unless a test stored
+    // "CutScene" first, the player is a returning one (no intro, no tutorial).
     void LoadGameScene(int frames) {
+        if (!engine::StoredSettings::Current().HasKey("CutScene")) engine::StoredSettings::Current().SetInt("CutScene", 1);
         script_ = &engine().RequireModule<engine::InputModule>().system().AddSource(
             std::make_unique<engine::InputScript>());
         content::RegisterBuildList(engine());
         engine().LoadSceneNow(kGameScene);
+        // The same street point on every load, so runs repeat.
+        if (auto* players = Game::Character::PlayerManager::TryInstance()) players->spawnDrawSeed = 1;
         Step(frames);
     }
     engine::InputScript& script() { return *script_; }

@@ -21,6 +21,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/time/Time.h"
 #include "game/character/player/Player.h"
+#include "game/character/player/PlayerDieManager.h"
 #include "game/character/player/PlayerManager.h"
 #include "game/combat/enemy/HumanoidNPC.h"
 #include "game/combat/enemy/PedestrianHumanoidController.h"
@@ -132,6 +133,9 @@ TEST_F(GameSmartNpcTest, AGangMemberSquaresUpACowardRunsAndBothCalmDownAfterTheH
     ASSERT_NE(Smart(civilian), nullptr);
     EXPECT_EQ(Smart(civilian)->currentActionState, Game::Enemy::ActionState::RunOut);
 
+    // The death sequence clears the street round the hero once the screen is
+    // black: a slow fade keeps the street as it is while the NPCs calm down.
+    if (auto* die = Game::Character::PlayerDieManager::Instance()) die->FadeSpeed = 0.001f;
     hero->Die();
     bool calm = false;
     for (float w = 0.f; w < 5.f && !calm; w += 1.f / 60.f) {

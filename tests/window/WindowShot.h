@@ -18,6 +18,7 @@
 
 #include "content/Startup.h"
 #include "engine/core/loop/Engine.h"
+#include "engine/storage/StoredSettings.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 #include "tests/window/WindowInput.h"
@@ -26,7 +27,8 @@ namespace windowtest {
 
 // Opens a window and starts the game in it as the executable does (the
 // start-up: layers, stored types, build list), then loads "Game" at once.
-// `beforeLoad` runs between the start-up and the load (a drive request, say).
+// `beforeLoad` runs between the start-up and the load (a drive request, say;
+// "CutScene" is stored as 1 before it: a returning player).
 // Null when that cannot happen, with `failure` set to the child's exit code:
 // kNoDisplay without a display, 3 when the renderer cannot take the window.
 inline std::unique_ptr<WindowedEngine> OpenGame(int width, int height, const std::string& title, int& failure,
@@ -41,6 +43,8 @@ inline std::unique_ptr<WindowedEngine> OpenGame(int width, int height, const std
         return nullptr;
     }
     content::StartUp(w->engine());
+    // A returning player (no intro, no tutorial) unless `beforeLoad` says otherwise.
+    engine::StoredSettings::Current().SetInt("CutScene", 1);
     if (beforeLoad) beforeLoad(w->engine());
     w->engine().LoadSceneNow(w->engine().BuildIndexOf("Game"));
     return w;

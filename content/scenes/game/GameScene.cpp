@@ -23,6 +23,7 @@
 #include "content/scenes/game/hero/GameHeroPowers.h"
 #include "content/scenes/game/hero/GameGuns.h"
 #include "content/scenes/game/hero/GameHero.h"
+#include "content/scenes/game/hero/GameHeroSetUp.h"
 #include "content/scenes/game/hero/GameMelee.h"
 #include "content/scenes/game/hud/GameHud.h"
 #include "content/scenes/game/hero/GameRope.h"
@@ -193,7 +194,8 @@ void BuildGameScene(engine::Scene& scene) {
     BuildGameHud();
     AddGameMelee();
     AddGameSkills();
-    clock.Step("HUD, melee ring");
+    if (near) AddGameHeroSetUp(*near);
+    clock.Step("HUD, melee ring, hero set-up");
     AddGameGuns(scene);
     clock.Step("guns");
     AddGameQwests(scene);

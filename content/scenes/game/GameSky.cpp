@@ -96,7 +96,6 @@ std::shared_ptr<engine::Texture2D> WaveTexture() {
     return tex;
 }
 constexpr float kWaveTiles = 80.f;
-constexpr float kWaveScroll = 0.02f;  // tiles per second
 
 void RegisterCloudTemplates() {
     if (engine::Templates::Exists(kCloudLooks[0].name)) return;
@@ -184,7 +183,7 @@ void AnimateSea(GameObject& rootCity) {
         auto mat = r->material();  // its own copy, which the animator scrolls
         mat->SetMainTexture(WaveTexture());
         mat->SetMainTextureScale({kWaveTiles, kWaveTiles});
-        r->gameObject().AddComponent<WaterAnimator>()->scrollSpeed = kWaveScroll;
+        // The player manager scrolls it (its Water) on real time.
     }
 }
 

@@ -69,6 +69,19 @@ BodyLook HeroLook() {
     return look;
 }
 
+// The second hero: the same body in a green suit with gold limbs.
+BodyLook HeroTwoLook() {
+    static const BodyLook look{Look("HeroTwoSuit", {0.1f, 0.62f, 0.3f}), Look("HeroTwoSleeves", {0.95f, 0.72f, 0.1f}),
+                               Look("HeroSkin", {0.93f, 0.76f, 0.62f}), Look("HeroTwoBoots", {0.2f, 0.12f, 0.05f})};
+    return look;
+}
+
+// A body burnt black by a blast.
+BodyLook BurntLook() {
+    static const BodyLook look = UniformLook(Look("HeroBurnt", {0.08f, 0.07f, 0.06f}));
+    return look;
+}
+
 GameObject& WaterEffect(GameObject& root, const char* name, float rate) {
     GameObject* effect = GameObject::Create(name, &root.transform());
     effect->transform().SetLocalPosition({0.f, 1.4f, 0.f});
@@ -82,7 +95,8 @@ GameObject& WaterEffect(GameObject& root, const char* name, float rate) {
     return *effect;
 }
 
-void TunePlayer(Game::Character::Player& p, GameObject& root) {
+void TunePlayer(Game::Character::Player& p, GameObject& root, const char* ragdollTemplate) {
+    p.Ragdoll = engine::Ref<GameObject>(engine::Templates::Prototype(ragdollTemplate));
     p.stats.upgradeValues = GameUpgradeList();  // what the stats and their upgrades give
     p.footsteps = {engine::AudioClips::Load(kFootstepClip)};
     p.NpcShootVectorOffset = {0.f, 1.2f, 0.f};  // NPCs aim at the chest
@@ -104,17 +118,17 @@ void TunePlayer(Game::Character::Player& p, GameObject& root) {
     p.DamagePerDrow = 5.f;
 }
 
-void BuildHero(GameObject& root) {
+void BuildHeroIn(GameObject& root, const BodyLook& look, const char* ragdollTemplate) {
     BuildHumanoidBody(root, {.playerSensor = true, .layer = Layer::kPlayer});
     root.tag = Tags::kPlayer;
     root.GetComponent<engine::Animator>()->SetController(HeroController());
-    AddBoneShapes(engine::Skeleton::BuildHumanoid(root.transform()), HeroLook());
+    AddBoneShapes(engine::Skeleton::BuildHumanoid(root.transform()), look);
 
     auto* player = root.AddComponent<Game::Character::Player>();
-    TunePlayer(*player, root);
+    TunePlayer(*player, root, ragdollTemplate);
     auto* guard = root.AddComponent<Game::Character::DontGoThroughThings>();
     guard->layerMask = kTunnellingMask;
-    root.AddComponent<Game::Character::PlayerInitializer>()->InitializeOnStart = true;
+    root.AddComponent<Game::Character::PlayerInitializer>();  // the player manager runs it
     // Landings never hurt the hero: it lands as a superhero (its jump alone
     // comes down at about 12 m/s, past the plain fall damage's 10).
     auto* body = root.GetComponent<Game::Character::CharacterController::AnimationController>();
@@ -141,9 +155,9 @@ void BuildHero(GameObject& root) {
     AddHeroMelee(root);  // the melee fight's controller and its pieces
 }
 
-void BuildHeroRagdoll(GameObject& root) {
+void BuildRagdollIn(GameObject& root, const BodyLook& look) {
     root.layer = kRagdollLayer;
-    AddBoneShapes(engine::Skeleton::BuildHumanoid(root.transform()), HeroLook());
+    AddBoneShapes(engine::Skeleton::BuildHumanoid(root.transform()), look);
     engine::Ragdoll::Build(root, kRagdollMass, kRagdollLayer);
 }
 
@@ -162,18 +176,23 @@ void BuildBlast(GameObject& root, float damage, float range) {
 
 }  // namespace
 
+void BuildHeroTwo(GameObject& root) { BuildHeroIn(root, HeroTwoLook(), kHeroTwoRagdollTemplate); }
+
 void RegisterHeroTemplates() {
     if (engine::Templates::Exists(kHeroTemplate)) return;
     RegisterHumanoidTemplates();
     engine::Templates::Register(kHeroWakeUpTemplate, [](GameObject& root) {
         root.AddComponent<Game::Combat::RagdollWakeUper>();
     });
-    engine::Templates::Register(kHeroRagdollTemplate, BuildHeroRagdoll);
+    engine::Templates::Register(kHeroRagdollTemplate, [](GameObject& root) { BuildRagdollIn(root, HeroLook()); });
+    engine::Templates::Register(kHeroTwoRagdollTemplate, [](GameObject& root) { BuildRagdollIn(root, HeroTwoLook()); });
+    engine::Templates::Register(kBurntRagdollTemplate, [](GameObject& root) { BuildRagdollIn(root, BurntLook()); });
     engine::Templates::Register(kLandingExplosionTemplate,
                                 [](GameObject& root) { BuildBlast(root, kLandingBlastDamage, kLandingBlastRange); });
     engine::Templates::Register(kSmashExplosionTemplate,
                                 [](GameObject& root) { BuildBlast(root, kSmashBlastDamage, kSmashBlastRange); });
-    engine::Templates::Register(kHeroTemplate, BuildHero);
+    engine::Templates::Register(kHeroTemplate,
+                                [](GameObject& root) { BuildHeroIn(root, HeroLook(), kHeroRagdollTemplate); });
 }
 
 }  // namespace content

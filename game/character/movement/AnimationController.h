@@ -434,6 +434,11 @@ public:
     // its contact normals for the wall's push; the invulnerabilities taken
     // at the start are the ones given back at the stop.
     std::vector<engine::Ref<engine::GameObject>> FlyInputs;  // shown or hidden together
+    // The HUD's rope buttons and sprint button, handed on from hero to hero at a swap.
+    std::vector<engine::Ref<engine::GameObject>> ShootRopeButtons;
+    engine::Ref<engine::GameObject> SprintButton;
+    // The items the hero can carry on its body; the player manager shows its `currentItem`.
+    std::vector<engine::Ref<engine::GameObject>> Items;
     float FlyInputsCD = 1.f;       // s between two switches of the fly buttons
     float FlyInputsCDstart = 0.f;  // game time of the last switch
     float MaxAngleNearTheGround = 5.f;  // degrees of pitch near ground or water

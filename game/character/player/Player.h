@@ -23,8 +23,8 @@
 // it back before the frame is drawn).
 //
 // Decisions:
-// - Until the hero set-up of the player manager lands, the hero's
-//   initializer runs at its start (see PlayerInitializer).
+// - The player manager runs the hero's initializer (at start and after
+//   every hero swap; see PlayerManager).
 // - The stamina bar's blink comes with the HUD's stat bars; the warning
 //   sound plays meanwhile.
 // - The walk to a car door comes with the vehicle transitions: the stick

@@ -9,10 +9,6 @@
 
 namespace Game::Character {
 
-void PlayerInitializer::Start() {
-    if (InitializeOnStart) Initialaize();
-}
-
 void PlayerInitializer::Initialaize() {
     if (!PlayerAm)
         PlayerAm = engine::Ref<CharacterController::AnimationController>(

@@ -1,12 +1,14 @@
 // Initialises a hero's body controller, player and surface sensor in the
 // order they need: the controller finds its parts, the player reads its
 // stats and the controller's references, the sensor takes a first look.
-//
-// Decision: until the player manager's hero set-up lands, an initializer
-// with `InitializeOnStart` (the scene's hero) runs Initialaize at its start.
+// The player manager runs it (at start for the scene's hero, and after every
+// hero swap); a hero never initialises itself.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/objects/Component.h"
+#include "engine/core/objects/GameObject.h"
 #include "engine/core/objects/Instance.h"
 
 namespace Game::Character {
@@ -25,7 +27,8 @@ public:
     engine::Ref<CharacterController::AnimationController> PlayerAm;
     engine::Ref<Game::Character::Player> PlayerStatus;
     engine::Ref<Game::Character::SurfaceSensor> WaterSensor;
-    bool InitializeOnStart = false;
+    std::vector<engine::Ref<engine::GameObject>> bullets;  // the shop's ammunition items, from the player manager
+    engine::Ref<engine::GameObject> currentGun;
 
     void Initialaize();
     // The bullet refill of reward id 9: the current weapon of this
@@ -35,7 +38,6 @@ public:
 
 protected:
     void Awake() override { engine::Instance<PlayerInitializer>::Set(this); }
-    void Start() override;
     void OnDestroy() override { engine::Instance<PlayerInitializer>::Clear(this); }
 };
 

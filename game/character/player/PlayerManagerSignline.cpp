@@ -1,4 +1,6 @@
-// The player's line of sight to an entity, for the registry's alarm.
+// The player's lines of sight: to a place, and to an entity for the
+// registry's alarm. Colliders of the hero's own body (and the target's) never
+// block a line.
 #include <algorithm>
 
 #include "engine/core/objects/GameObject.h"
@@ -7,6 +9,22 @@
 #include "game/character/player/PlayerManager.h"
 
 namespace Game::Character {
+
+bool PlayerManager::OnPlayerSignline(const engine::Transform* target) const {
+    const engine::Transform* from = playerPosition.get();
+    if (!from || !target) return false;
+    const engine::Vec3 line = target->position() - from->position();
+    const float length = line.magnitude();
+    if (length <= 1e-4f) return true;
+    for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(from->position(), line.normalized(), length,
+                                                                     PlayerSignlineMask, engine::QueryTriggers::Ignore)) {
+        const engine::Collider* c = hit.collider.get();
+        if (!c) continue;
+        const engine::Transform& t = c->gameObject().transform();
+        if (!t.IsChildOf(*from) && !t.IsChildOf(*target)) return false;
+    }
+    return true;
+}
 
 bool PlayerManager::OnPlayerSignline(HitEntity* target, float maxDistance) const {
     const Character::Player* hero = Player.get();
@@ -28,19 +46,3 @@ bool PlayerManager::OnPlayerSignline(HitEntity* target, float maxDistance) const
 
 }  // namespace Game::Character
 
-namespace Game::Character {
-
-HitEntity* PlayerManager::PlayerAsTarget() const {
-    Character::Player* hero = Player.get();
-    if (!hero) return nullptr;
-    if (engine::GameObject* ragdoll = hero->CurrentRagdoll(); ragdoll && ragdoll->activeInHierarchy())
-        if (auto* status = ragdoll->GetComponent<HitEntity>()) return status;
-    return hero;
-}
-
-bool PlayerManager::IsGettingInOrOut() const {
-    const auto* body = AnimationController.get();
-    return body && body->CurAnimState() == CharacterController::AnimState::GetInOutVehicle;
-}
-
-}  // namespace Game::Character

@@ -25,6 +25,10 @@ public:
 
     std::vector<std::string> calls;
 
+    // The robot's weapon launchers; each gets the camera's target controller
+    // at a hero set-up (the launchers come with the robot enemies' finders).
+    std::vector<engine::Ref<engine::Behaviour>> weaponLauncher;
+
     // The hero's swing sound, played while a swing flies (optional).
     engine::Ref<engine::AudioSource> Swing;
     // One sound per melee chain entry, played as that entry's hit lands.

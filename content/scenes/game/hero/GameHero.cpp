@@ -37,19 +37,16 @@ void AddGameHero(const city::Area& pavement) {
     GameObject* hero = engine::Instantiate(kHeroTemplate, at, engine::Quat::Euler(0.f, kHeroYaw, 0.f));
     hero->name = kHeroObject;
     hero->AddComponent<CameraTrigger>();  // sets the camera zones off
-    GameObject* ragdoll = engine::Instantiate(kHeroRagdollTemplate, at, engine::Quat::identity());
-    ragdoll->SetActive(false);
 
     players->Player = engine::Ref<Game::Character::Player>(hero->GetComponent<Game::Character::Player>());
     players->AnimationController = engine::Ref<Game::Character::CharacterController::AnimationController>(
         hero->GetComponent<Game::Character::CharacterController::AnimationController>());
     players->playerPosition = engine::Ref<engine::Transform>(&hero->transform());
-    players->playerRagdollInstance = engine::Ref<GameObject>(ragdoll);
 
-    // The reset buttons stand the hero up also while it lies as a ragdoll,
-    // when its own step (which reads the reset input) does not run.
+    // The reset buttons stand the current hero up also while it lies as a
+    // ragdoll, when its own step (which reads the reset input) does not run.
     for (ButtonHandler* button : engine::FindObjectsOfType<ButtonHandler>(true))
-        if (button->Name == kResetButton) button->onDown.calls.Add(players->Player.get(), "Resurrect");
+        if (button->Name == kResetButton) button->onDown.calls.Add(players, "ResurrectPlayer");
 
     if (GameObject* rig = GameObject::Find(kGameCameraObject))
         if (auto* camera = rig->GetComponent<PlayerCamera>()) {

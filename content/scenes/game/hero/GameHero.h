@@ -1,6 +1,7 @@
 // The hero in the "Game" scene: the player manager with the hero standing on
-// a pavement and its one ragdoll, the death manager, the player camera
-// following the hero and the reset buttons bound to it.
+// a pavement (the manager makes its one ragdoll), the death manager, the
+// player camera following the hero and the reset buttons bound to the
+// manager's current hero. GameHeroSetUp.h holds the rest of the hero set-up.
 #pragma once
 
 namespace content {
