@@ -132,8 +132,15 @@ void PhysicsWorld::BodySettingsChanged(Rigidbody& rb) {
     if (BodyEntry* b = Body(rb)) ApplyBodySettings(*b, rb);
 }
 
-void PhysicsWorld::ApplyBodyKind(BodyEntry& b, Rigidbody&) {
+void PhysicsWorld::ApplyBodyKind(BodyEntry& b, Rigidbody& rb) {
     btRigidBody& body = *b.body;
+    if (!b.kinematic && body.isStaticObject()) {
+        // A kinematic body carries Bullet's zero mass, which marks it static,
+        // and Bullet only moves a body that was not static when it joined the
+        // world: give it a mass before it joins again (the real mass
+        // properties follow at the next sync).
+        body.setMassProps(std::max(rb.mass_, kMinMass), btVector3(1, 1, 1));
+    }
     int flags = body.getCollisionFlags();
     if (b.kinematic) {
         body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);

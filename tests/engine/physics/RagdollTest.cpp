@@ -116,3 +116,21 @@ TEST_F(RagdollTest, PoolingLeavesTheWorldCountsWhereTheyStarted) {
     EXPECT_EQ(Physics::colliderCount(), colliders);
     EXPECT_EQ(Physics::jointCount(), joints);
 }
+
+TEST_F(RagdollTest, PosedKinematicThenPhysicalAgainItFalls) {
+    Floor();
+    Ragdoll* r = MakeRagdoll("Npc", {0, 0.2f, 0});
+    StepSeconds(2.0);
+    r->SetPhysical(false);
+    // Posed by an animation for a while: the whole body lifted 1 m.
+    for (int i = 0; i < 30; ++i) {
+        r->transform().SetPosition(r->transform().position() + Vec3(0, 1.f / 30.f, 0));
+        Step(1);
+    }
+    const float lifted = r->bone("mixamorig:Hips")->position().y;
+    r->SetPhysical(true);
+    r->StopAll();
+    StepSeconds(2.0);
+    EXPECT_LT(r->bone("mixamorig:Hips")->position().y, lifted - 0.5f);
+    for (Rigidbody* rb : r->bones()) EXPECT_LT(rb->velocity().magnitude(), 0.2f) << rb->gameObject().name;
+}

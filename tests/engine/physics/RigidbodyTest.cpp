@@ -387,3 +387,23 @@ TEST_F(RigidbodyTest, MovesMadeInCallbacksReachQueriesPastInterpolation) {
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, Vec3::forward(), 20.f, kAllLayers, QueryTriggers::Ignore));
     EXPECT_TRUE(Physics::Raycast({0, 50, 0}, Vec3::forward(), 20.f, kAllLayers, QueryTriggers::Ignore));
 }
+
+// A body that was kinematic when the world last took its mass moves again
+// once dynamic: it falls, carries a velocity it is given and turns.
+TEST_F(RigidbodyTest, KinematicThenDynamicAgainMovesLikeAnyBody) {
+    for (bool startsKinematic : {true, false}) {
+        SCOPED_TRACE(startsKinematic ? "made kinematic before the first step" : "made kinematic after falling");
+        Rigidbody* rb = Body(*Box("Box", {startsKinematic ? 0.f : 10.f, 10, 0}, {1, 1, 1}), 2);
+        if (startsKinematic) rb->SetIsKinematic(true);
+        Step(5);
+        if (!startsKinematic) rb->SetIsKinematic(true);
+        Step(5);
+        const Vec3 held = rb->position();
+        rb->SetIsKinematic(false);
+        rb->SetAngularVelocity({0, 2, 0});
+        Step(50);
+        EXPECT_LT(rb->position().y, held.y - 1.f) << "falls";
+        EXPECT_LT(rb->velocity().y, -4.f);
+        EXPECT_GT(Quat::Angle(rb->rotation(), Quat::identity()), 30.f) << "turns";
+    }
+}
