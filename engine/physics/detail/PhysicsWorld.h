@@ -296,7 +296,11 @@ public:
                                                                                                   : nullptr;
     }
     bool AcceptCollider(int slot, const QueryFilter& f) const;
-    bool AcceptObject(const btCollisionObject* obj, const QueryFilter& f) const;
+    // An object a query may test: a collider object the filter accepts, or a
+    // body with at least one such part that is not among `skip` (slots). A
+    // body none of whose parts could count is never tested at all: its exact
+    // test (the dearest when the probe starts inside it) would only be thrown away.
+    bool AcceptObject(const btCollisionObject* obj, const QueryFilter& f, const std::vector<int>* skip = nullptr) const;
     bool ContainsPoint(int slot, Vec3 p) const;
     Rigidbody* BodyOfSlot(int colliderSlot) const;
 

@@ -233,7 +233,7 @@ struct CastCallback final : btCollisionWorld::ConvexResultCallback {
         taker.sink = s;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return world.AcceptObject(static_cast<const btCollisionObject*>(proxy->m_clientObject), filter);
+        return world.AcceptObject(static_cast<const btCollisionObject*>(proxy->m_clientObject), filter, &skipSlots);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         const btCollisionObject* obj = r.m_hitCollisionObject;
@@ -303,10 +303,22 @@ bool PhysicsWorld::AcceptCollider(int slot, const QueryFilter& f) const {
     return true;
 }
 
-bool PhysicsWorld::AcceptObject(const btCollisionObject* obj, const QueryFilter& f) const {
+bool PhysicsWorld::AcceptObject(const btCollisionObject* obj, const QueryFilter& f, const std::vector<int>* skip) const {
     if (!obj || obj == f.skip) return false;
-    if (obj->getUserIndex2() == kBodyObject) return true;  // its parts are checked one by one
-    return AcceptCollider(ColliderSlotOf(obj, -1), f);
+    auto skipped = [skip](int slot) { return skip && std::find(skip->begin(), skip->end(), slot) != skip->end(); };
+    if (obj->getUserIndex2() == kBodyObject) {
+        // Its parts are checked one by one again when they are hit.
+        int b = obj->getUserIndex();
+        if (b < 0 || b >= static_cast<int>(bodies_.size()) || !bodies_[b].live) return false;
+        const btCompoundShape& parts = *bodies_[b].compound;
+        for (int i = 0; i < parts.getNumChildShapes(); ++i) {
+            int slot = parts.getChildShape(i)->getUserIndex();
+            if (AcceptCollider(slot, f) && !skipped(slot)) return true;
+        }
+        return false;
+    }
+    int slot = ColliderSlotOf(obj, -1);
+    return AcceptCollider(slot, f) && !skipped(slot);
 }
 
 bool PhysicsWorld::ContainsPoint(int slot, Vec3 p) const {

@@ -267,3 +267,31 @@ TEST_F(QueryTest, BoundsFollowShapeRotationAndScale) {
     c->SetHeight(3);
     EXPECT_EQ(c->bounds().size(), Vec3(3, 1, 1));
 }
+
+// A probe centred on a capsule's own axis lies inside it: overlaps find the
+// capsule, a single cast skips it and finds what stands beyond. (On the axis
+// the shapes' cores meet, the case where exact collision tests are weakest.)
+TEST_F(QueryTest, AProbeOnACapsulesAxisIsInsideIt) {
+    for (bool body : {false, true}) {
+        SCOPED_TRACE(body ? "the capsule on a kinematic body" : "a lone capsule");
+        const float x = body ? 10.f : 0.f;
+        GameObject* g = Object("Capsule", {x, 0.9f, 0});
+        auto* capsule = g->AddComponent<CapsuleCollider>();
+        capsule->SetRadius(0.3f);
+        capsule->SetHeight(1.8f);
+        if (body) Body(*capsule, 70)->SetIsKinematic(true);
+        Box("Wall", {x, 1, 3}, {2, 2, 0.2f});
+        Step(1);
+        for (float y : {0.6f, 0.9f, 1.2f}) {
+            SCOPED_TRACE(y);
+            auto found = Physics::OverlapSphere({x, y, 0}, 0.25f);
+            EXPECT_NE(std::find(found.begin(), found.end(), capsule), found.end());
+            RaycastHit hit;
+            ASSERT_TRUE(Physics::SphereCast({x, y, 0}, 0.25f, Vec3::forward(), hit, 5.f));
+            EXPECT_EQ(hit.collider->gameObject().name, "Wall");
+            EXPECT_NEAR(hit.distance, 2.65f, 0.02f);
+        }
+        Object::Destroy(g);
+        Step(1);
+    }
+}
