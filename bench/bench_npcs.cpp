@@ -65,7 +65,7 @@ constexpr int kNpcs = 40, kLying = 10;
 constexpr int kWarmUp = 120;
 constexpr int kNpcOrder = 32000;  // the NPCs' phase orders, alone between the markers
 constexpr int kLyingSteps = 300;  // 3 s of 0.01 s steps
-constexpr double kGetUpWait = 16.0;  // s: every knocked-down NPC has stood up again
+constexpr double kGetUpWait = 40.0;  // s: the knocked-down NPCs have stood up again (a ragdoll in a pile can lie 30 s)
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
