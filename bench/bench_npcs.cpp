@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "bench/BenchCity.h"
+#include "bench/BenchSpans.h"
 #include "content/scenes/game/streets/GameTraffic.h"
 #include "content/templates/npcs/Pedestrians.h"
 #include "content/templates/npcs/Riders.h"
@@ -67,51 +68,9 @@ constexpr int kNpcOrder = 32000;  // the NPCs' phase orders, alone between the m
 constexpr int kLyingSteps = 300;  // 3 s of 0.01 s steps
 constexpr double kGetUpWait = 40.0;  // s: the knocked-down NPCs have stood up again (a ragdoll in a pile can lie 30 s)
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-struct Span {
-    Clock::time_point started;
-    double ms = 0;
-    void Start() { started = Clock::now(); }
-    void Stop() { ms += Ms(Clock::now() - started); }
-};
-struct Spans {
-    Span npcs, callbacks, physics;
-};
-Spans g_spans;
-
-class NpcStartMark : public Behaviour {
-protected:
-    void FixedUpdate() override { g_spans.npcs.Start(); }
-    void Update() override { g_spans.npcs.Start(); }
-};
-class NpcStopMark : public Behaviour {
-protected:
-    void FixedUpdate() override { g_spans.npcs.Stop(); }
-    void Update() override { g_spans.npcs.Stop(); }
-};
-class FirstModule : public EngineModule {
-public:
-    int order() const override { return -1000000; }
-    void OnPhysicsStep(double) override { g_spans.physics.Start(); }
-    void OnFixedStepCallbacks() override { g_spans.callbacks.Start(); }
-};
-class LastModule : public EngineModule {
-public:
-    int order() const override { return 1000000; }
-    void OnPhysicsStep(double) override { g_spans.physics.Stop(); }
-    void OnFixedStepCallbacks() override { g_spans.callbacks.Stop(); }
-};
-
-Vec3 MeshPointAway(Vec3 from, float distance, float angle) {
-    for (int i = 0; i < 36; ++i) {
-        const float a = angle + float(i) * 0.1745f;
-        NavMeshHit hit;
-        if (NavMesh::SamplePosition(from + Vec3{std::sin(a), 0.f, std::cos(a)} * distance, 3.f, kAllAreas, hit))
-            return hit.position;
-    }
-    return from;
-}
+using bench::MeshPointAway;
+using bench::Spans;
+double Ms(Clock::duration d) { return bench::SpanMs(d); }
 
 const char* KindOf(int i) {
     // Three walkers to one rider, the riders taking turns.
@@ -237,8 +196,8 @@ LyingFigures LyingRagdolls() {
     o.headless = true;
     o.fixedDeltaTime = 0.01;
     Engine engine(o);
-    engine.AddModule(std::make_unique<FirstModule>());
-    engine.AddModule(std::make_unique<LastModule>());
+    engine.AddModule(std::make_unique<bench::SpanFirstModule>());
+    engine.AddModule(std::make_unique<bench::SpanLastModule>());
     engine.RequireModule<PhysicsModule>();
     GameObject* floorObject = GameObject::Create("Floor");
     floorObject->transform().SetPosition({0.f, -0.5f, 0.f});
@@ -264,9 +223,9 @@ LyingFigures LyingRagdolls() {
     BareRagdolls bare(PhysicsModule::Find()->world(), ragdolls, *floor);
     out.bodies = bare.bodies();
     out.joints = bare.joints();
-    g_spans = {};
+    Spans() = {};
     for (int i = 0; i < kLyingSteps; ++i) engine.Frame(0.01);
-    out.oursMs = g_spans.physics.ms;
+    out.oursMs = Spans().physics.ms;
     out.bareMs = bare.StepMs(kLyingSteps, 0.01);
     return out;
 }
@@ -276,12 +235,12 @@ LyingFigures LyingRagdolls() {
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1800;
     Log::SetStderrLevel(LogLevel::Error);
-    ExecutionOrder<NpcStartMark>(kNpcOrder - 1);
+    ExecutionOrder<bench::SpanStartMark>(kNpcOrder - 1);
     ExecutionOrder<HumanoidNPC>(kNpcOrder);
     ExecutionOrder<Game::Enemy::PedestrianHumanoidController>(kNpcOrder);
     ExecutionOrder<Game::Enemy::DummyNPCSensor>(kNpcOrder);
     ExecutionOrder<HumanoidStatusNPC>(kNpcOrder);
-    ExecutionOrder<NpcStopMark>(kNpcOrder + 1);
+    ExecutionOrder<bench::SpanStopMark>(kNpcOrder + 1);
     KnockFigures cold, warm;
     int quiet = 0;
     bench::FrameTimer timer;
@@ -295,12 +254,12 @@ int main(int argc, char** argv) {
         engine.RequireModule<StorageModule>();
         engine.RequireModule<InputModule>();
         engine.RequireModule<AudioModule>();
-        engine.AddModule(std::make_unique<FirstModule>());
-        engine.AddModule(std::make_unique<LastModule>());
+        engine.AddModule(std::make_unique<bench::SpanFirstModule>());
+        engine.AddModule(std::make_unique<bench::SpanLastModule>());
         if (!bench::LoadGameScene(engine, "bench_npcs")) return 1;
         GameObject* marks = GameObject::Create("NpcMarks");
-        marks->AddComponent<NpcStartMark>();
-        marks->AddComponent<NpcStopMark>();
+        marks->AddComponent<bench::SpanStartMark>();
+        marks->AddComponent<bench::SpanStopMark>();
         bench::TopUpTraffic(engine, 0, 0, kFrame, 0.0);
         engine.RunFrames(60, kFrame);
         Game::Character::Player* hero = Game::Character::PlayerManager::Instance().Player.get();
@@ -316,10 +275,10 @@ int main(int argc, char** argv) {
             npcs.emplace_back(Spawn(KindOf(i), MeshPointAway(heroAt, 3.f + float(i % 8) * 4.f, angle)));
         }
         engine.RunFrames(kWarmUp, kFrame);
-        g_spans = {};
+        Spans() = {};
         timer.Run(engine, frames, kFrame);
-        npcMs = g_spans.npcs.ms / double(frames);
-        callbacksMs = g_spans.callbacks.ms / double(frames);
+        npcMs = Spans().marked.ms / double(frames);
+        callbacksMs = Spans().callbacks.ms / double(frames);
         for (const auto& ref : npcs)
             if (HumanoidNPC* npc = ref.get(); npc && npc->gameObject().activeInHierarchy()) ++quiet;
         // Each knocked down in turn: first with the ragdoll pools still

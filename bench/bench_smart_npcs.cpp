@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench/BenchCity.h"
+#include "bench/BenchSpans.h"
 #include "content/scenes/game/streets/GameTraffic.h"
 #include "content/templates/npcs/SmartNpcs.h"
 #include "engine/audio/AudioModule.h"
@@ -55,57 +56,9 @@ constexpr int kFighters = 10, kFleers = 10;
 constexpr int kWarmUp = 120;      // frames after the hits, before the count
 constexpr int kSmartOrder = 31000;  // the smart controllers' phase order, alone between the markers
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-// Time accumulated between a start and a stop mark.
-struct Span {
-    Clock::time_point started;
-    double ms = 0;
-    void Start() { started = Clock::now(); }
-    void Stop() { ms += Ms(Clock::now() - started); }
-};
-
-struct Spans {
-    Span smart, callbacks, physics;
-};
-Spans g_spans;
-
-class SmartStartMark : public Behaviour {
-protected:
-    void FixedUpdate() override { g_spans.smart.Start(); }
-    void Update() override { g_spans.smart.Start(); }
-};
-class SmartStopMark : public Behaviour {
-protected:
-    void FixedUpdate() override { g_spans.smart.Stop(); }
-    void Update() override { g_spans.smart.Stop(); }
-};
-
-// Brackets the physics step and the callbacks: one runs before every other
-// module, the other after.
-class FirstModule : public EngineModule {
-public:
-    int order() const override { return -1000000; }
-    void OnPhysicsStep(double) override { g_spans.physics.Start(); }
-    void OnFixedStepCallbacks() override { g_spans.callbacks.Start(); }
-};
-class LastModule : public EngineModule {
-public:
-    int order() const override { return 1000000; }
-    void OnPhysicsStep(double) override { g_spans.physics.Stop(); }
-    void OnFixedStepCallbacks() override { g_spans.callbacks.Stop(); }
-};
-
-// A walkable point `distance` m from `from` at `angle` radians, or `from`.
-Vec3 MeshPointAway(Vec3 from, float distance, float angle) {
-    for (int i = 0; i < 36; ++i) {
-        const float a = angle + float(i) * 0.1745f;
-        NavMeshHit hit;
-        if (NavMesh::SamplePosition(from + Vec3{std::sin(a), 0.f, std::cos(a)} * distance, 3.f, kAllAreas, hit))
-            return hit.position;
-    }
-    return from;
-}
+using bench::MeshPointAway;
+using bench::Spans;
+double Ms(Clock::duration d) { return bench::SpanMs(d); }
 
 struct SmartNpc {
     Ref<HumanoidNPC> npc;
@@ -222,9 +175,9 @@ double BareCrowdMs(const std::vector<SmartNpc>& npcs, Vec3 hero, int frames, int
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1800;
     Log::SetStderrLevel(LogLevel::Error);
-    ExecutionOrder<SmartStartMark>(kSmartOrder - 1);
+    ExecutionOrder<bench::SpanStartMark>(kSmartOrder - 1);
     ExecutionOrder<SmartHumanoidController>(kSmartOrder);
-    ExecutionOrder<SmartStopMark>(kSmartOrder + 1);
+    ExecutionOrder<bench::SpanStopMark>(kSmartOrder + 1);
     bench::BenchSaveFolder save("herocity-bench-smart");
     EngineOptions o;
     o.headless = true;
@@ -233,12 +186,12 @@ int main(int argc, char** argv) {
     engine.RequireModule<StorageModule>();
     engine.RequireModule<InputModule>();
     engine.RequireModule<AudioModule>();
-    engine.AddModule(std::make_unique<FirstModule>());
-    engine.AddModule(std::make_unique<LastModule>());
+    engine.AddModule(std::make_unique<bench::SpanFirstModule>());
+    engine.AddModule(std::make_unique<bench::SpanLastModule>());
     if (!bench::LoadGameScene(engine, "bench_smart_npcs")) return 1;
     GameObject* marks = GameObject::Create("SmartMarks");
-    marks->AddComponent<SmartStartMark>();
-    marks->AddComponent<SmartStopMark>();
+    marks->AddComponent<bench::SpanStartMark>();
+    marks->AddComponent<bench::SpanStopMark>();
     bench::TopUpTraffic(engine, 0, 0, kFrame, 0.0);
     engine.RunFrames(60, kFrame);
 
@@ -269,7 +222,7 @@ int main(int argc, char** argv) {
         KeepSmart(npcs, *hero, replaced);
     }
     replaced = 0;
-    g_spans = {};
+    Spans() = {};
 
     bench::FrameTimer timer;
     long long smartFrames = 0;
@@ -278,8 +231,8 @@ int main(int argc, char** argv) {
         smartFrames += KeepSmart(npcs, *hero, replaced);
     }
     const double n = double(frames);
-    const double smartMs = g_spans.smart.ms / n, callbacksMs = g_spans.callbacks.ms / n;
-    const double physicsMs = g_spans.physics.ms / n, navMs = timer.Phases().navigation;
+    const double smartMs = Spans().marked.ms / n, callbacksMs = Spans().callbacks.ms / n;
+    const double physicsMs = Spans().physics.ms / n, navMs = timer.Phases().navigation;
     int members = 0;
     const double bareMs = BareCrowdMs(npcs, heroAt, frames, members);
 
