@@ -42,11 +42,13 @@ engine::Routine CrossPromotions::CheckForUpdates() {
     if (url.empty()) co_return;  // nothing configured: nothing fetched
     if (!CheckedUrls().insert(url).second) co_return;
     busy_ = true;
-    auto result = std::make_shared<std::optional<engine::HttpResult>>();
-    engine::Http::Get(url, [result](const engine::HttpResult& r) { *result = r; }, {}, engine::HttpOwner(&gameObject()));
-    co_await engine::Until([result] { return result->has_value(); });
+    pendingDoc_.reset();
+    engine::Http::Get(url, [this](const engine::HttpResult& got) { pendingDoc_ = got; }, {},
+                      engine::HttpOwner(&gameObject()));
+    co_await engine::Until([this] { return pendingDoc_.has_value(); });
     busy_ = false;
-    const engine::HttpResult& r = **result;
+    const engine::HttpResult r = std::move(*pendingDoc_);
+    pendingDoc_.reset();
     const char* menu = MenuNameText(menuName);
     if (!r.ok) {
         engine::Log::Warning("Cross-promotion {}: the document could not be fetched ({}); the cache stays", menu,
@@ -79,19 +81,25 @@ engine::Routine CrossPromotions::BuildView(bool forceReplace) {
     for (size_t i = 0; i < _currentDesc->Items.size(); ++i) {
         const std::string file = CrossPromotion::IconFile(menuName, i);
         if (engine::PersistentData::Exists(file) && !forceReplace) continue;
-        auto result = std::make_shared<std::optional<engine::HttpImageResult>>();
-        engine::Http::GetImage(_currentDesc->Items[i].IconUrl,
-                               [result](const engine::HttpImageResult& r) { *result = r; }, {},
-                               engine::HttpOwner(&gameObject()));
-        co_await engine::Until([result] { return result->has_value(); });
-        const engine::HttpImageResult& r = **result;
+        // Fetched as bytes under the picture cap, and written only when they
+        // decode as a picture within the side limit (the file keeps the bytes).
+        pendingDoc_.reset();
+        engine::HttpOptions options;
+        options.maxBytes = engine::HttpOptions::kImageCap;
+        engine::Http::Get(_currentDesc->Items[i].IconUrl, [this](const engine::HttpResult& got) { pendingDoc_ = got; },
+                          options, engine::HttpOwner(&gameObject()));
+        co_await engine::Until([this] { return pendingDoc_.has_value(); });
+        engine::HttpResult bytes = std::move(*pendingDoc_);
+        pendingDoc_.reset();
+        const engine::HttpImageResult r = engine::Http::DecodeImage(bytes);
+        if (!_currentDesc || i >= _currentDesc->Items.size()) break;  // replaced meanwhile
         if (!r.http.ok) {
             engine::Log::Warning("Cross-promotion {}: icon {} refused or failed ({}); nothing written", menu, i,
                                  engine::HttpErrorName(r.http.error));
             continue;
         }
-        const auto* bytes = reinterpret_cast<const uint8_t*>(r.http.body.data());
-        engine::PersistentData::WriteBytes(file, std::span<const uint8_t>(bytes, r.http.body.size()));
+        const auto* data = reinterpret_cast<const uint8_t*>(bytes.body.data());
+        engine::PersistentData::WriteBytes(file, std::span<const uint8_t>(data, bytes.body.size()));
     }
     busy_ = false;
     Show();

@@ -28,6 +28,7 @@
 #include "engine/core/loop/Routine.h"
 #include "engine/core/objects/Component.h"
 #include "engine/core/objects/Object.h"
+#include "engine/net/Http.h"
 #include "game/services/promo/CrossPromotionTypes.h"
 
 namespace engine {
@@ -68,6 +69,7 @@ private:
     engine::Routine BuildView(bool forceReplace);
     void Show();
     std::optional<CrossPromotionDescriptor> _currentDesc;
+    std::optional<engine::HttpResult> pendingDoc_;
     std::string id_, appName_;
     bool viewBuilt_ = false;
     bool busy_ = false;
