@@ -61,6 +61,7 @@ bool CP_Get::CopySingle(CrossPromotions& block) {
         if (engine::Image* img = ref.get()) {
             img->sprite = source->sprite;
             img->preserveAspect = true;
+            img->SetEnabled(true);
         }
     if (click)
         for (const engine::Ref<engine::Button>& ref : Buttons)
@@ -95,6 +96,7 @@ bool CP_Get::CopySlider(CrossPromotions& block) {
         if (engine::Image* img = Images[k].get(); img && src) {
             img->sprite = src->sprite;
             img->preserveAspect = true;
+            img->SetEnabled(true);
         }
         if (k < Buttons.size())
             if (engine::Button* b = Buttons[k].get(); b && clk) b->onClick.TakeOver(clk->onClick);

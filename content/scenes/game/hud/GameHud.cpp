@@ -1,3 +1,4 @@
+#include "content/scenes/PromoContent.h"
 #include "content/scenes/game/hud/GameHud.h"
 
 #include <memory>
@@ -378,6 +379,7 @@ GameObject& BuildGameHud() {
     Button& resume = MakeButton(pauseRect, "Resume", {0.5f, 0.5f}, {0.f, 40.f}, kWideButton, "Resume", &ui, "Resume");
     resume.onClick.calls.Add(&panels, "SwitchPanel", ReceiverArg(Ref<Object>(&pausePanel)));
     MakeButton(pauseRect, "MoreGames", {0.f, 1.f}, {30.f, -30.f}, {200.f, 70.f}, "More games", &ui, "CrossPromotion");
+    AddPromoView(pauseRect, MenuName::GamePause, {0.5f, 0.f}, {0.f, 20.f}, 110.f);
     MakeButton(pauseRect, "MoreGames1", {1.f, 1.f}, {-30.f, -30.f}, {200.f, 70.f}, "Other games", &ui,
                "CrossPromotion1");
     ui.WinPanel = Ref<Animator>(&MakeResultPanel(hud, "WinPanel", "Level complete", ui));
