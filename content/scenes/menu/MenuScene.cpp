@@ -131,7 +131,7 @@ void BuildOtherGames(RectTransform& main, Game::UI::UIMenu& menu) {
     }
     MenuButton(main, "MoreGames", {1.f, 0.5f}, {-30.f, -150.f}, {550.f, 70.f}, "More games", menu, 30)
         .onClick.calls.Add(&menu, "MoreGames");
-    AddPromoView(main, MenuName::MainMenu, {1.f, 0.5f}, {-30.f, 150.f}, 140.f);
+    AddPromoView(main, MenuName::MainMenu, {1.f, 1.f}, {-660.f, -25.f}, 120.f);  // left of the balance
 }
 
 // The sound and graphics settings, built on canvases of their own, take the

@@ -1,0 +1,116 @@
+// The promoted games through the real start-up and "Menu" scenes, against a
+// loopback document: the main menu shows the icons and a tap opens the store
+// page; the next run, with the server gone, shows them from the cache.
+#include <stb_image_write.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "engine/device/SettingsFile.h"
+#include "engine/device/UrlOpener.h"
+#include "engine/net/Http.h"
+#include "engine/storage/PersistentData.h"
+#include "engine/ui/events/UiProbe.h"
+#include "engine/ui/widgets/Image.h"
+#include "game/services/promo/CrossPromotions.h"
+#include "tests/scenario/GameFlowFixture.h"
+#include "tests/support/FirstRun.h"
+#include "tests/support/LoopbackServer.h"
+
+using namespace engine;
+
+namespace {
+
+std::string Png(int w, int h, unsigned char shade) {
+    std::string out;
+    std::vector<unsigned char> pixels(size_t(w) * h * 4, shade);
+    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    stbi_write_png_to_func(
+        [](void* ctx, void* data, int size) { static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), size); },
+        &out, w, h, 4, pixels.data(), w * 4);
+    return out;
+}
+
+std::string SampleDocument(const std::string& server) {
+    std::ifstream in(std::string(std::getenv("HEROCITY_DATA") ? std::getenv("HEROCITY_DATA") : "data") +
+                     "/services/cross-promotion-sample.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string doc = text.str();
+    for (size_t at; (at = doc.find("{server}")) != std::string::npos;) doc.replace(at, 8, server);
+    return doc;
+}
+
+class CrossPromotionScenario : public test::GameFlowTest {
+protected:
+    void SetUp() override {
+        GameFlowTest::SetUp();
+        test::SkipFirstRunBenchmark();
+        Http::SetAllowLoopbackHttp(true);
+        CrossPromotions::ResetRunForTests();
+        server = std::make_unique<test::LoopbackServer>();
+        server->Answer("/promo.json", 200, SampleDocument(server->Url("")), "application/json");
+        for (int i = 0; i < 3; ++i)
+            server->Answer("/icons/" + std::to_string(i) + ".png", 200, Png(64, 64, static_cast<unsigned char>(60 + 60 * i)),
+                           "image/png");
+        Configure();
+    }
+    void Configure() {
+        ServiceSettings().Override("links.crossPromotionLists.MainMenu", server ? server->Url("/promo.json") : url);
+        ServiceSettings().Override("links.storeAppDetails", "https://store.example/details?id={id}");
+        ServiceSettings().Override("urlOpener.allowedHosts", {"store.example"});
+        if (server) url = server->Url("/promo.json");
+    }
+    void TearDown() override {
+        Http::SetAllowLoopbackHttp(false);
+        ServiceSettings().ClearOverrides();
+        CrossPromotions::ResetRunForTests();
+        GameFlowTest::TearDown();
+    }
+    Image* Icon() {
+        GameObject* g = UiProbe::Find("MenuCanvas/Main/CP_MainMenu/Icon");
+        return g ? g->GetComponent<Image>() : nullptr;
+    }
+    bool IconShown() {
+        Image* i = Icon();
+        return i && i->sprite && i->enabled() && i->gameObject().activeInHierarchy();
+    }
+    std::unique_ptr<test::LoopbackServer> server;
+    std::string url;
+};
+
+TEST_F(CrossPromotionScenario, MenuShowsTheIconsAndATapOpensTheStoreThenTheCacheServesAnOfflineRun) {
+    Settings().SetString("PPAccepted", "Yes");
+    Boot();
+    Load("Menu");
+    ASSERT_EQ(ActiveScene(), "Menu");
+    const bool shown = StepUntil([&] { return IconShown(); }, 20.0);
+    if (!shown) {
+        Image* i = Icon();
+        ADD_FAILURE() << "icon " << (i != nullptr) << " sprite " << (i && i->sprite) << " enabled " << (i && i->enabled())
+                      << " active " << (i && i->gameObject().activeInHierarchy()) << " cache "
+                      << PersistentData::Exists("LinkMainMenu.json") << " requests " << (server ? server->requestCount() : -1);
+        return;
+    }
+    EXPECT_TRUE(PersistentData::Exists("LinkMainMenu.json"));
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(PersistentData::Exists("LinkMainMenu_" + std::to_string(i) + ".png"));
+    EXPECT_FALSE(PersistentData::Exists("LinkMainMenu_3.png")) << "this app is not promoted";
+
+    ASSERT_TRUE(UiProbe::Click(Icon()->gameObject()));
+    Step(1);
+    const std::vector<std::string> opened = UrlOpener::Recorded();
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened.back().rfind("https://store.example/details?id=com.maker.", 0), 0u) << opened.back();
+
+    server.reset();  // the next run is offline
+    CrossPromotions::ResetRunForTests();
+    RestartEngine();
+    Configure();
+    Http::SetAllowLoopbackHttp(true);
+    Boot();
+    Load("Menu");
+    ASSERT_TRUE(StepUntil([&] { return IconShown(); }, 20.0)) << "shown from the cache";
+}
+
+}  // namespace
