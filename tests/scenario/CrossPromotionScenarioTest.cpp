@@ -10,6 +10,10 @@
 #include "engine/device/SettingsFile.h"
 #include "engine/device/UrlOpener.h"
 #include "engine/net/Http.h"
+#include "engine/sdk/Analytics.h"
+#include "engine/sdk/SdkModule.h"
+#include "game/foundation/profile/BaseProfile.h"
+#include "game/services/analytics/player/AnalyticsManager.h"
 #include "engine/storage/PersistentData.h"
 #include "engine/ui/events/UiProbe.h"
 #include "engine/ui/widgets/Image.h"
@@ -112,5 +116,42 @@ TEST_F(CrossPromotionScenario, MenuShowsTheIconsAndATapOpensTheStoreThenTheCache
     Load("Menu");
     ASSERT_TRUE(StepUntil([&] { return IconShown(); }, 20.0)) << "shown from the cache";
 }
+
+// The player analytics through the real scenes: with consent and inside the
+// measurement share a screen view goes per scene; declined, nothing leaves.
+class PlayerAnalyticsScenario : public test::GameFlowTest, public testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        GameFlowTest::SetUp();
+        test::SkipFirstRunBenchmark();
+    }
+    static std::vector<std::string> Screens() {
+        std::vector<std::string> out;
+        for (const auto& l : SdkModule::Get().analytics().sink())
+            if (l["service"] == "measurement" && l.contains("params") && l["params"].value("t", "") == "screenview")
+                out.push_back(l["params"].value("cd", ""));
+        return out;
+    }
+};
+
+TEST_P(PlayerAnalyticsScenario, ScreenViewsFollowTheScenesOnlyWithConsent) {
+    const bool accepted = GetParam();
+    Settings().SetString("PPAccepted", accepted ? "Yes" : "No");
+    Game::GlobalComponent::BaseProfile::StoreValue(true, Common::Analytics::AnalyticsManager::GoogleAnalyticStateKey);
+    Boot();
+    const std::string startup = ActiveScene();
+    Load("Menu");
+    Step(5);
+    if (!accepted) {
+        EXPECT_TRUE(Screens().empty());
+        for (const auto& l : SdkModule::Get().analytics().sink())
+            EXPECT_NE(l["service"], "engine") << l.dump();
+        return;
+    }
+    EXPECT_EQ(Screens(), (std::vector<std::string>{"level-" + startup, "level-Menu"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Consent, PlayerAnalyticsScenario, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "Accepted" : "Declined"; });
 
 }  // namespace
