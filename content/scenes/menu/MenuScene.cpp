@@ -90,6 +90,8 @@ void BuildYesNoDialog() {
     panel->HeaderText = Ref<Text>(&headerText);
     panel->MessageText = Ref<Text>(&message);
     panel->YesButton = Ref<Button>(&yes);
+    // The exit question shows a promoted game below the box.
+    AddPromoView(c, MenuName::Exit, {0.5f, 0.5f}, {0.f, -330.f}, 140.f);
     content.gameObject().SetActive(false);
 }
 

@@ -40,7 +40,9 @@ void CrossPromotions::Start() {
 
 engine::Routine CrossPromotions::CheckForUpdates() {
     if (url.empty()) co_return;  // nothing configured: nothing fetched
-    if (!CheckedUrls().insert(url).second) co_return;
+    // Once per run for each menu's address (two menus may share one address
+    // and still each fill their own cache).
+    if (!CheckedUrls().insert(std::string(MenuNameText(menuName)) + "|" + url).second) co_return;
     busy_ = true;
     pendingDoc_.reset();
     engine::Http::Get(url, [this](const engine::HttpResult& got) { pendingDoc_ = got; }, {},

@@ -5,7 +5,8 @@
 //
 // Start: with the cache "Link<menu>.json" it is parsed and shown (a cache
 // that does not parse is deleted and fetched again); without one the
-// document is fetched. Check for updates (once per address and run): fetch;
+// document is fetched. Check for updates (once per run for each menu and
+// address: every menu updates, not only the first to ask): fetch;
 // on a transport or parse error nothing changes. A cached version at least
 // as new stops there. A newer one deletes the icons it no longer lists
 // (indices from the new count up to the old, both counting kept entries
