@@ -135,7 +135,9 @@ void Analytics::OnDestroy() {
     engine::Instance<Analytics>::Clear(this);
 }
 
-void Analytics::changeScreen(const std::string& name) { Client().SendAppScreenHit(name); }
+void Analytics::changeScreen(const std::string& name) {
+    if (Instance() && Client().initialized()) Client().SendAppScreenHit(name);
+}
 
 void Analytics::setPlayerPref_disableAnalyticsByUserOptOut(bool disabled) {
     engine::MeasurementClient& client = Client();
