@@ -77,4 +77,12 @@ void AddOpenEvent(engine::GameObject& panel, EventsActionsTypes type, EventsLabe
     p->SendEventOnEnable = true;
 }
 
+void AddClickEvent(engine::Button& button, EventsActionsTypes type, EventsLabels label) {
+    auto* p = button.gameObject().AddComponent<AnalyticsEventPerformer>();
+    p->ActionType = type;
+    p->Label = label;
+    p->SendEventOnClick = true;
+    button.onClick.calls.Add(p, "OnClick");
+}
+
 }  // namespace content

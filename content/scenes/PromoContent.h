@@ -10,6 +10,7 @@
 #include "game/services/promo/CrossPromotionTypes.h"
 
 namespace engine {
+class Button;
 class GameObject;
 class RectTransform;
 }  // namespace engine
@@ -28,5 +29,9 @@ void AddGameAnalytics();
 // A labelled event sent each time `panel` opens (the shop and settings panels).
 void AddOpenEvent(engine::GameObject& panel, Common::Analytics::EventsActionsTypes type,
                   Common::Analytics::EventsLabels label);
+// A labelled event sent on each click of `button` (the pause panel's resume and
+// the result panels' way back to the menu).
+void AddClickEvent(engine::Button& button, Common::Analytics::EventsActionsTypes type,
+                   Common::Analytics::EventsLabels label);
 
 }  // namespace content

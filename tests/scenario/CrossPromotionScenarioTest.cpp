@@ -4,6 +4,7 @@
 #include <stb_image_write.h>
 
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -149,6 +150,90 @@ TEST_P(PlayerAnalyticsScenario, ScreenViewsFollowTheScenesOnlyWithConsent) {
         return;
     }
     EXPECT_EQ(Screens(), (std::vector<std::string>{"level-" + startup, "level-Menu"}));
+}
+
+// A hit's parameters as the measurement server read them off the query.
+std::map<std::string, std::string> HitParams(const std::string& query) {
+    std::map<std::string, std::string> out;
+    auto decode = [](const std::string& s) {
+        std::string d;
+        for (size_t i = 0; i < s.size(); ++i) {
+            if (s[i] == '%' && i + 2 < s.size()) {
+                d += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                d += s[i] == '+' ? ' ' : s[i];
+            }
+        }
+        return d;
+    };
+    std::stringstream in(query);
+    for (std::string pair; std::getline(in, pair, '&');) {
+        const size_t eq = pair.find('=');
+        if (eq != std::string::npos) out[decode(pair.substr(0, eq))] = decode(pair.substr(eq + 1));
+    }
+    return out;
+}
+
+// Into "Game" through the menu, against a loopback measurement server: with
+// consent it gets a screen view per scene and the first play-time report 20 s
+// into play; declined, it gets nothing and no engine event is logged either.
+TEST_P(PlayerAnalyticsScenario, TwentySecondsIntoTheGameReachTheMeasurementServer) {
+    const bool accepted = GetParam();
+    test::LoopbackServer server;
+    server.Answer("/collect", 200, "", "image/gif");
+    Http::SetAllowLoopbackHttp(true);
+    ServiceSettings().Override("measurement.url", server.Url("/collect"));
+    Settings().SetString("PPAccepted", accepted ? "Yes" : "No");
+    Settings().SetInt("CutScene", 1);  // a returning player: no intro, no tutorial
+    Game::GlobalComponent::BaseProfile::StoreValue(true, Common::Analytics::AnalyticsManager::GoogleAnalyticStateKey);
+    Boot();
+    const std::string startup = ActiveScene();
+    Load("Menu");
+    Step(5);
+    Load("Game");
+    ASSERT_EQ(ActiveScene(), "Game");
+    StepSeconds(21.0);
+    Step(30);  // the queue goes out one hit per answer
+
+    std::vector<std::string> screens;
+    bool twentySeconds = false;
+    for (const test::LoopbackServer::Seen& seen : server.requests()) {
+        std::map<std::string, std::string> hit = HitParams(seen.query);
+        if (hit["t"] == "screenview") screens.push_back(hit["cd"]);
+        twentySeconds |= hit["t"] == "event" && hit["ec"] == "d-category" && hit["ea"] == "T" && hit["el"] == "TInGame.20sec";
+    }
+    bool engineReport = false;
+    for (const auto& l : SdkModule::Get().analytics().sink())
+        engineReport |= l["service"] == "engine" && l.value("event", "") == "T_TInGame_20sec";
+    Http::SetAllowLoopbackHttp(false);
+    ServiceSettings().ClearOverrides();
+    if (!accepted) {
+        EXPECT_EQ(server.requestCount(), 0);
+        for (const auto& l : SdkModule::Get().analytics().sink()) EXPECT_NE(l["service"], "engine") << l.dump();
+        return;
+    }
+    EXPECT_EQ(screens, (std::vector<std::string>{"level-" + startup, "level-Menu", "level-Game"}));
+    EXPECT_TRUE(twentySeconds) << server.requestCount() << " hits";
+    EXPECT_TRUE(engineReport) << "the engine adapter reports the same";
+
+    // The pause panel's resume button reports the way back to the game.
+    auto engineEvents = [] {
+        int n = 0;
+        for (const auto& l : SdkModule::Get().analytics().sink())
+            n += l["service"] == "engine" && l.value("event", "") == "AS_Back_game" ? 1 : 0;
+        return n;
+    };
+    GameObject* pause = UiProbe::Find("UI/Canvas/Game/Hud/Pause");
+    ASSERT_NE(pause, nullptr);
+    ASSERT_TRUE(UiProbe::Click(*pause));
+    Step(40);
+    GameObject* resume = UiProbe::Find("UI/Canvas/Game/Hud/PausePanel/Resume");
+    ASSERT_NE(resume, nullptr);
+    EXPECT_EQ(engineEvents(), 0);
+    ASSERT_TRUE(UiProbe::Click(*resume));
+    Step(2);
+    EXPECT_EQ(engineEvents(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Consent, PlayerAnalyticsScenario, testing::Values(true, false),

@@ -10,6 +10,22 @@
 #include "game/services/promo/CP_Set.h"
 #include "game/services/promo/CrossPromotions.h"
 
+namespace {
+// `target` takes `source`'s anchors, pivot, position, size, scale and rotation.
+void PlaceLike(engine::GameObject& target, const engine::GameObject& source) {
+    const auto* src = source.GetComponent<engine::RectTransform>();
+    if (!src || &target == &source) return;
+    auto* rt = target.GetComponent<engine::RectTransform>();
+    if (!rt) rt = target.AddComponent<engine::RectTransform>();
+    rt->SetAnchors(src->anchorMin(), src->anchorMax());
+    rt->SetPivot(src->pivot());
+    rt->SetAnchoredPosition(src->anchoredPosition());
+    rt->SetSizeDelta(src->sizeDelta());
+    rt->transform().SetLocalScale(src->transform().localScale());
+    rt->transform().SetLocalRotation(src->transform().localRotation());
+}
+}  // namespace
+
 void CP_Get::Start() {
     slider = false;
     createImages = false;
@@ -79,14 +95,7 @@ bool CP_Get::CopySlider(CrossPromotions& block) {
     while (Images.size() < games.size()) {
         engine::GameObject* copy = engine::GameObject::Create(first->gameObject().name + "_" + std::to_string(Images.size()),
                                                               first->gameObject().transform().parent());
-        if (auto* src = first->gameObject().GetComponent<engine::RectTransform>()) {
-            auto* rt = copy->GetComponent<engine::RectTransform>();
-            if (!rt) rt = copy->AddComponent<engine::RectTransform>();
-            rt->SetAnchors(src->anchorMin(), src->anchorMax());
-            rt->SetPivot(src->pivot());
-            rt->SetAnchoredPosition(src->anchoredPosition());
-            rt->SetSizeDelta(src->sizeDelta());
-        }
+        PlaceLike(*copy, first->gameObject());
         Images.emplace_back(copy->AddComponent<engine::Image>());
         Buttons.emplace_back(copy->AddComponent<engine::Button>());
     }
@@ -125,6 +134,7 @@ engine::Routine CP_Get::Animate() {
         if (!current || !next) co_return;
         next->fillOrigin = current->fillOrigin == 0 ? 1 : 0;
         co_await engine::Seconds(SwitchImageDelay);
+        if (engine::Image* head = Images.front().get()) PlaceLike(next->gameObject(), head->gameObject());
         next->gameObject().SetActive(true);
         current->SetFillAmount(0.95f);
         while (next->fillAmount() < 1.f) {

@@ -8,8 +8,10 @@
 // the block's games one by one (image k, game k; extra siblings of the first
 // image are made when the block has more games than the view has images),
 // and cross-fade: every image a horizontal fill, hidden; the first shown;
-// then, while the slider runs, wait SwitchImageDelay, show the next image at
-// the first one's place, and move the fills by the frame time every
+// then, while the slider runs, wait SwitchImageDelay, give the next image the
+// first one's placement (anchors, pivot, position, size, scale, rotation: a
+// layout that moved the first since the copies were made moves them too),
+// show it, and move the fills by the frame time every
 // FillSpeed until the next is full. Disabling the view stops the fade;
 // enabling it again restarts it from the first image.
 #pragma once

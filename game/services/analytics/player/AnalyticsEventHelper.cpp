@@ -43,6 +43,11 @@ void AnalyticsEventPerformer::OnEnable() {
     if (SendEventOnEnable) AnalyticsEventHelper::SendAnalyticsEvent(ActionType, Label);
 }
 
+void AnalyticsEventPerformer::DeclareReceivers(engine::ReceiverTable& t) {
+    Behaviour::DeclareReceivers(t);
+    t.Add("OnClick", &AnalyticsEventPerformer::OnClick);
+}
+
 void AnalyticsEventPerformer::OnClick() {
     if (SendEventOnClick) AnalyticsEventHelper::SendAnalyticsEvent(ActionType, Label);
 }

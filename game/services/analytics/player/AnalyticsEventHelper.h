@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/objects/Component.h"
+#include "engine/core/objects/Receivers.h"
 #include "game/services/analytics/player/AnalyticsTypes.h"
 
 namespace Common::Analytics {
@@ -36,8 +37,9 @@ public:
     bool SendEventOnEnable = false;
     bool SendEventOnClick = false;
 
-    // The button's click (wired by the scene).
+    // The button's click (wired by the scene to the receiver "OnClick").
     void OnClick();
+    static void DeclareReceivers(engine::ReceiverTable& t);
 
 protected:
     void OnEnable() override;

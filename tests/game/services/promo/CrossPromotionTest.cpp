@@ -11,6 +11,7 @@
 #include "engine/sdk/PrivacyGate.h"
 #include "engine/sdk/SdkModule.h"
 #include "engine/storage/PersistentData.h"
+#include "engine/ui/layout/RectTransform.h"
 #include "engine/ui/widgets/Button.h"
 #include "engine/ui/widgets/Image.h"
 #include "game/services/analytics/firebasecall.h"
@@ -218,6 +219,9 @@ TEST_F(CrossPromotion, SliderBlockMakesOneChildPerGameAndTheViewCopiesThem) {
     GameObject* viewGo = GameObject::Create("View");
     CP_Get* view = viewGo->AddComponent<CP_Get>();
     GameObject* pic = GameObject::Create("Icon", &viewGo->transform());
+    auto* place = pic->AddComponent<engine::RectTransform>();
+    place->SetAnchoredPosition({-40.f, 10.f});
+    place->SetSizeDelta({64.f, 64.f});
     view->Images.emplace_back(pic->AddComponent<engine::Image>());
     view->Buttons.emplace_back(pic->AddComponent<engine::Button>());
     ASSERT_TRUE(StepUntil([&] { return !set->cpObjects().empty(); }));
@@ -227,7 +231,19 @@ TEST_F(CrossPromotion, SliderBlockMakesOneChildPerGameAndTheViewCopiesThem) {
     ASSERT_TRUE(StepUntil([&] { return view->animating(); }));
     EXPECT_EQ(view->Images.size(), 3u);
     for (const auto& img : view->Images) EXPECT_NE(img->sprite, nullptr);
-    StepSeconds(1.0);
+    // The layout moves the first icon after the copies were made: the next
+    // one fades in where the first stands now.
+    place->SetAnchoredPosition({120.f, -30.f});
+    place->SetSizeDelta({80.f, 80.f});
+    engine::GameObject& second = view->Images[1]->gameObject();
+    ASSERT_TRUE(StepUntil([&] { return !second.activeSelf(); }, 2.0)) << "hidden until its turn";
+    ASSERT_TRUE(StepUntil([&] { return second.activeSelf(); }, 2.0));
+    const auto* secondPlace = second.GetComponent<engine::RectTransform>();
+    ASSERT_NE(secondPlace, nullptr);
+    EXPECT_EQ(secondPlace->anchoredPosition().x, 120.f);
+    EXPECT_EQ(secondPlace->anchoredPosition().y, -30.f);
+    EXPECT_EQ(secondPlace->sizeDelta().x, 80.f);
+    StepSeconds(1.5);  // the fill runs about a second
     EXPECT_NE(view->i, 0) << "the cross-fade moved on";
     viewGo->SetActive(false);
     Step(1);
