@@ -3,6 +3,7 @@
 // page; the next run, with the server gone, shows them from the cache.
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -18,6 +19,10 @@
 #include "engine/storage/PersistentData.h"
 #include "engine/ui/events/UiProbe.h"
 #include "engine/ui/widgets/Image.h"
+#include "engine/core/objects/GameObject.h"
+#include "game/services/promo/CP_Get.h"
+#include "engine/ui/widgets/Button.h"
+#include "engine/ui/layout/RectTransform.h"
 #include "game/services/promo/CrossPromotions.h"
 #include "tests/scenario/GameFlowFixture.h"
 #include "tests/support/FirstRun.h"
@@ -116,6 +121,37 @@ TEST_F(CrossPromotionScenario, MenuShowsTheIconsAndATapOpensTheStoreThenTheCache
     Boot();
     Load("Menu");
     ASSERT_TRUE(StepUntil([&] { return IconShown(); }, 20.0)) << "shown from the cache";
+}
+
+// Every promotion view's icon, on every panel it sits on, leaves the panel's
+// buttons free to tap.
+void ExpectIconsCoverNoButton(const std::vector<std::string>& views) {
+    std::vector<std::string> seen;
+    for (CP_Get* view : FindObjectsOfType<CP_Get>(true)) {
+        seen.push_back(view->gameObject().name);
+        ASSERT_FALSE(view->Images.empty());
+        auto* icon = view->Images.front()->gameObject().GetComponent<RectTransform>();
+        const Transform* panel = view->gameObject().transform().parent();
+        ASSERT_TRUE(icon && panel);
+        const Rect at = icon->GetScreenRect();
+        for (Button* b : panel->gameObject().GetComponentsInChildren<Button>(true)) {
+            if (b->transform().IsChildOf(view->gameObject().transform())) continue;
+            if (auto* r = b->gameObject().GetComponent<RectTransform>()) {
+                EXPECT_FALSE(at.Overlaps(r->GetScreenRect())) << view->gameObject().name << " covers " << b->gameObject().name;
+            }
+        }
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, views);
+}
+
+TEST_F(CrossPromotionScenario, TheIconsCoverNoButtonOfTheirPanels) {
+    Boot();
+    Load("Menu");
+    ExpectIconsCoverNoButton({"CP_Exit", "CP_MainMenu", "CP_ModeSelection"});
+    Settings().SetInt("CutScene", 1);
+    Load("Game");
+    ExpectIconsCoverNoButton({"CP_GamePause"});
 }
 
 // The player analytics through the real scenes: with consent and inside the

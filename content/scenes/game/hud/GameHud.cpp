@@ -381,7 +381,8 @@ GameObject& BuildGameHud() {
     resume.onClick.calls.Add(&panels, "SwitchPanel", ReceiverArg(Ref<Object>(&pausePanel)));
     AddClickEvent(resume, Common::Analytics::EventsActionsTypes::AS, Common::Analytics::EventsLabels::BackToGame);
     MakeButton(pauseRect, "MoreGames", {0.f, 1.f}, {30.f, -30.f}, {200.f, 70.f}, "More games", &ui, "CrossPromotion");
-    AddPromoView(pauseRect, MenuName::GamePause, {0.5f, 0.f}, {0.f, 20.f}, 110.f);
+    // A promoted game at the panel's left, clear of the resume and result buttons.
+    AddPromoView(pauseRect, MenuName::GamePause, {0.f, 0.5f}, {40.f, 0.f}, 110.f);
     MakeButton(pauseRect, "MoreGames1", {1.f, 1.f}, {-30.f, -30.f}, {200.f, 70.f}, "Other games", &ui,
                "CrossPromotion1");
     ui.WinPanel = Ref<Animator>(&MakeResultPanel(hud, "WinPanel", "Level complete", ui));
