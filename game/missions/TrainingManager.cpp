@@ -10,4 +10,9 @@ void TrainingManager::ClearCompletedTrainingsInfo() {
     BaseProfile::ClearArray<std::string>(kCompletedTrainingsArrayName);
 }
 
+engine::Event<int>& TrainingManager::SkipTrainingEvent() {
+    static engine::Event<int> event;
+    return event;
+}
+
 }  // namespace Game::GlobalComponent::Training

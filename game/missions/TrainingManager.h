@@ -2,6 +2,7 @@
 // one hint at a time, and remembers which hints were completed.
 #pragma once
 
+#include "engine/core/Event.h"
 #include "engine/core/objects/Component.h"
 
 namespace Game::GlobalComponent::Training {
@@ -13,6 +14,10 @@ public:
 
     // Forgets every completed hint in the profile; the new-game resets call it.
     static void ClearCompletedTrainingsInfo();
+
+    // Raised with the count of completed hints when the player skips the
+    // hints (the analytics listen). Nothing raises it yet.
+    static engine::Event<int>& SkipTrainingEvent();
 };
 
 }  // namespace Game::GlobalComponent::Training

@@ -35,6 +35,7 @@
 #include "content/scenes/game/streets/GameTrafficMixes.h"
 #include "content/scenes/game/streets/GameVehicles.h"
 #include "content/scenes/game/hero/GameWeapons.h"
+#include "content/scenes/PromoContent.h"
 #include "content/scenes/ServicesContent.h"
 #include "engine/core/objects/GameObject.h"
 #include "engine/core/objects/Scene.h"
@@ -200,6 +201,7 @@ void BuildGameScene(engine::Scene& scene) {
     clock.Step("guns");
     AddGameQwests(scene);
     AddGameServices();
+    AddGameAnalytics();
     AddGameQuality(scene);
     AddGameRope(scene);
     clock.Step("quests, services, rope");

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/scenes/PromoContent.h"
 #include "content/scenes/game/SoundSettings.h"
 #include "content/templates/props/SoundTemplates.h"
 #include "engine/audio/AudioClips.h"
@@ -170,7 +171,8 @@ void BuildGameSound(engine::Scene& scene) {
 
     engine::GameObject::Create(kVibrationManagerObject)->AddComponent<Game::GlobalComponent::NiceVibrationnManager>();
     AddAmbientZones();
-    AddSoundSettings(scene, false);
+    AddOpenEvent(AddSoundSettings(scene, false), Common::Analytics::EventsActionsTypes::AS,
+                 Common::Analytics::EventsLabels::Settings);
 }
 
 }  // namespace content

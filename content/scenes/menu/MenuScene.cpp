@@ -4,6 +4,7 @@
 #include "content/scenes/menu/MenuBackdrop.h"
 #include "content/scenes/menu/MenuCredits.h"
 #include "content/scenes/menu/MenuFlowPanels.h"
+#include "content/scenes/PromoContent.h"
 #include "content/scenes/ServicesContent.h"
 #include "engine/anim/animator/Animator.h"
 #include "engine/audio/AudioClips.h"
@@ -89,6 +90,8 @@ void BuildYesNoDialog() {
     panel->HeaderText = Ref<Text>(&headerText);
     panel->MessageText = Ref<Text>(&message);
     panel->YesButton = Ref<Button>(&yes);
+    // The exit question shows a promoted game below the box.
+    AddPromoView(c, MenuName::Exit, {0.5f, 0.5f}, {0.f, -330.f}, 140.f);
     content.gameObject().SetActive(false);
 }
 
@@ -130,6 +133,7 @@ void BuildOtherGames(RectTransform& main, Game::UI::UIMenu& menu) {
     }
     MenuButton(main, "MoreGames", {1.f, 0.5f}, {-30.f, -150.f}, {550.f, 70.f}, "More games", menu, 30)
         .onClick.calls.Add(&menu, "MoreGames");
+    AddPromoView(main, MenuName::MainMenu, {1.f, 1.f}, {-660.f, -25.f}, 120.f);  // left of the balance
 }
 
 // The sound and graphics settings, built on canvases of their own, take the
@@ -204,6 +208,10 @@ void BuildMain(Scene&) {
         BuildBalance(main, flow, *managerObject->GetComponent<MainMenuManager>(), *menu);
     }
     BuildOtherGames(main, *menu);
+    if (GameObject* mode = flow.ModeSelectionPanal.get())
+        AddPromoView(*mode->GetComponent<RectTransform>(), MenuName::ModeSelection, {1.f, 0.f}, {-30.f, 30.f}, 120.f);
+    if (GameObject* shop = flow.ShopPanal.get())
+        AddOpenEvent(*shop, Common::Analytics::EventsActionsTypes::AS, Common::Analytics::EventsLabels::Shop);
     BuildMenuCredits(main);
     BuildYesNoDialog();
 }

@@ -1,6 +1,7 @@
 #include "content/scenes/startup/StartupScene.h"
 
 #include "content/scenes/MusicContent.h"
+#include "content/scenes/PromoContent.h"
 #include "content/scenes/ServicesContent.h"
 
 #include "engine/core/objects/GameObject.h"
@@ -77,6 +78,7 @@ void BuildStartupScene(engine::Scene&) {
     executer->AddComponent<Game::GlobalComponent::MainThreadExecuter>()->RunsPerFrame =
         Game::GlobalComponent::MainThreadExecuter::kDefaultRunsPerFrame;
     AddStartupServices();
+    AddStartupPromoAndAnalytics();
     AddBackgroundMusic();
 
     engine::Canvas& canvas = engine::ui::CreateCanvas("StartupCanvas", engine::RenderMode::ScreenSpaceOverlay, 20);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/anim/AnimationContent.h"
+#include "content/scenes/PromoContent.h"
 #include "content/scenes/game/hud/GameControls.h"
 #include "content/scenes/game/hud/GameHudHelpers.h"
 #include "engine/anim/animator/Animator.h"
@@ -163,7 +164,8 @@ Animator& MakeResultPanel(RectTransform& parent, const char* name, const char* t
     a.SetController(AnimatorController::Load("anim/Panel"));
     a.updateMode = AnimatorUpdateMode::UnscaledTime;  // they open at time scale 0
     MakeButton(rt, "Restart", {0.5f, 0.f}, {-150.f, 80.f}, kWideButton, "Restart", &hud, "Restart");
-    MakeButton(rt, "Exit", {0.5f, 0.f}, {150.f, 80.f}, kWideButton, "Menu", &hud, "ExitInMenu");
+    Button& exit = MakeButton(rt, "Exit", {0.5f, 0.f}, {150.f, 80.f}, kWideButton, "Menu", &hud, "ExitInMenu");
+    AddClickEvent(exit, Common::Analytics::EventsActionsTypes::AS, Common::Analytics::EventsLabels::ExitToMenu);
     return a;
 }
 
@@ -377,7 +379,10 @@ GameObject& BuildGameHud() {
     RectTransform& pauseRect = Rect(pausePanel);
     Button& resume = MakeButton(pauseRect, "Resume", {0.5f, 0.5f}, {0.f, 40.f}, kWideButton, "Resume", &ui, "Resume");
     resume.onClick.calls.Add(&panels, "SwitchPanel", ReceiverArg(Ref<Object>(&pausePanel)));
+    AddClickEvent(resume, Common::Analytics::EventsActionsTypes::AS, Common::Analytics::EventsLabels::BackToGame);
     MakeButton(pauseRect, "MoreGames", {0.f, 1.f}, {30.f, -30.f}, {200.f, 70.f}, "More games", &ui, "CrossPromotion");
+    // A promoted game at the panel's left, clear of the resume and result buttons.
+    AddPromoView(pauseRect, MenuName::GamePause, {0.f, 0.5f}, {40.f, 0.f}, 110.f);
     MakeButton(pauseRect, "MoreGames1", {1.f, 1.f}, {-30.f, -30.f}, {200.f, 70.f}, "Other games", &ui,
                "CrossPromotion1");
     ui.WinPanel = Ref<Animator>(&MakeResultPanel(hud, "WinPanel", "Level complete", ui));
