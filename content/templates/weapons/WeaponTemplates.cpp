@@ -1,4 +1,6 @@
 #include "content/templates/weapons/WeaponTemplates.h"
+
+#include "content/templates/weapons/Projectiles.h"
 #include "content/templates/weapons/WeaponCombos.h"
 
 #include <cmath>
@@ -357,6 +359,7 @@ void BuildLaserLine(GameObject& root) {
 }  // namespace
 
 void RegisterWeaponTemplates() {
+    RegisterProjectileTemplates();
     if (engine::Templates::Exists(kFistsTemplate)) return;
     engine::Templates::Register(kFistsTemplate, BuildFists);
     engine::Templates::Register(kBatTemplate, BuildBat);
