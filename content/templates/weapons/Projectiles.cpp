@@ -74,12 +74,13 @@ void BuildPatch(GameObject& root) {
     root.AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
     root.AddComponent<engine::SphereCollider>()->SetRadius(kPatchRadius);
     GameObject* flames = GameObject::Create("Flames", &root.transform());
+    flames->transform().SetLocalRotation(engine::Quat::Euler(90.f, 0.f, 0.f));  // the circle on the ground
     engine::ParticleSystem* ps = Fire(*flames, 0.5f, 1.5f, 60, true);
     ps->shape.shapeType = engine::ParticleSystemShapeType::Circle;
     ps->shape.radius = 1.f;
     auto* fx = root.AddComponent<Game::Combat::AreaVFX>();
     fx->EffectObjects = {Ref<GameObject>(flames)};
-    fx->ScaleMultiplier = {1.f, 0.f, 1.f};
+    fx->ScaleMultiplier = {1.f, 1.f, 0.f};  // the circle's own axes
     fx->SampleCollider = Ref<engine::SphereCollider>(root.GetComponent<engine::SphereCollider>());
     auto* area = root.AddComponent<DamageOverTimeArea>();
     area->EffectDuration = kPatchDuration;
