@@ -42,6 +42,9 @@ protected:
         GameCityTest::SetUp();
         hero = Game::Character::PlayerManager::Instance().Player.get();
         ASSERT_NE(hero, nullptr);
+        // Deep health: a knock-out would end the fight (the death sequence sends
+        // the NPCs round the hero back to their pools).
+        hero->Health.Setup(100000.f, 100000.f);
         engine::Camera* camera = engine::Camera::main();
         camera->transform().SetPosition(hero->transform().position() + Vec3{0, 25, -20});
         camera->cullingMask = 0;

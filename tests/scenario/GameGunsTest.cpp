@@ -108,19 +108,37 @@ TEST_F(GameGunsTest, ThePistolEmptiesItsCartridgeIntoAGangsterAndReloads) {
 
     int shots = 0;
     pistol->AfterAttackEvent.Listen([&](Game::Weapons::Weapon*) { ++shots; });
+    // Whether the line from the muzzle to where the gun aims at him is clear
+    // of anything solid (he backs away, and may pass behind a street prop).
+    auto clearLine = [&] {
+        engine::Transform* muzzle = pistol->Muzzle.get();
+        const Vec3 from = muzzle ? muzzle->position() : hero->transform().position();
+        const Vec3 to = gangster->transform().position() + gangster->NPCShootVectorOffset() - from;
+        engine::RaycastHit hit;
+        return !engine::Physics::Raycast(from, to.normalized(), hit, to.magnitude(), content::GameShootingMask(),
+                                         engine::QueryTriggers::Ignore) ||
+               hit.collider->transform().IsChildOf(npc->transform());
+    };
     float health = gangster->Health.Current;
-    int hitsTaken = 0;
+    int hitsTaken = 0, clearShots = 0;
     for (int frame = 0; frame < 600 && shots < 12; ++frame) {
         const int before = shots;
         Request(gangster);
         if (shots > before) {
-            EXPECT_LT(gangster->Health.Current, health) << "shot " << shots << " missed";
+            const bool clear = clearLine();
+            clearShots += clear;
+            if (clear) {
+                EXPECT_LT(gangster->Health.Current, health) << "shot " << shots << " missed";
+            } else {
+                EXPECT_EQ(gangster->Health.Current, health) << "shot " << shots << " went through cover";
+            }
             hitsTaken += gangster->Health.Current < health;
             health = gangster->Health.Current;
         }
     }
     ASSERT_EQ(shots, 12);
-    EXPECT_EQ(hitsTaken, 12);
+    EXPECT_EQ(hitsTaken, clearShots);
+    EXPECT_GE(clearShots, 10) << "the gangster stayed in the open";
     EXPECT_EQ(pistol->AmmoInCartridgeCount(), 0);
     EXPECT_EQ(text->text, "0 / " + std::to_string(reserve));
 

@@ -293,9 +293,13 @@ void PlayerManager::SetupCutScene(bool status) {
     if (!firstRun) {
         showTutorial = false;
         const bool arena = Settings().GetInt(kFightsKey, 0) > kArenaAfterFights && CheckArenaDate();
-        if (!draws_)
-            draws_.emplace(spawnDrawSeed ? spawnDrawSeed
-                                         : static_cast<int32_t>(engine::WallClock::UtcNow() / engine::WallClock::kTicksPerSecond));
+        if (!draws_) {
+            // Read from the shared generator's state without drawing from it:
+            // the same engine seed gives the same point, and the sequence is left alone.
+            const engine::Rng::State st = engine::Random::state();
+            const uint32_t mixed = st.s[0] ^ (st.s[1] * 0x9E3779B1u) ^ (st.s[2] * 0x85EBCA77u) ^ (st.s[3] * 0xC2B2AE3Du);
+            draws_.emplace(spawnDrawSeed ? spawnDrawSeed : static_cast<int32_t>(mixed));
+        }
         spawnIndex = ReturningSpawnIndex(arena, [this](int32_t lo, int32_t hi) { return draws_->Range(lo, hi); });
         snap = spawnIndex % 2 == 1;
     } else {

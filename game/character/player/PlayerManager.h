@@ -34,9 +34,10 @@
 //   made from keeps the scene's hero (a copy of it would change nothing but
 //   the bindings the scene made to it); any other row swaps.
 // - The street point is drawn from a generator of the manager's own, seeded
-//   from the clock at the first draw (or from spawnDrawSeed): the draw leaves
-//   the game's shared random sequence (which seeded runs and tests replay)
-//   as it was.
+//   at the first draw from the shared generator's state, read without
+//   drawing (or from spawnDrawSeed): the same engine seed gives the same
+//   point (a clock seed made seeded runs and tests differ from run to run),
+//   and the game's shared random sequence is left as it was.
 // - The manager takes the scene's hero at its start (not when created): the
 //   scene builds the manager before the hero.
 // - A first run in a scene without intro objects (CutSceneRequiredItems
@@ -226,7 +227,7 @@ public:
     // The spawn point of a returning player: the arena point when allowed,
     // else a draw from the street points (`draw(lo, hi)` gives lo..hi-1).
     int32_t ReturningSpawnIndex(bool arenaAllowed, const std::function<int32_t(int32_t lo, int32_t hi)>& draw) const;
-    int32_t spawnDrawSeed = 0;  // the street point draw's seed; 0: the clock at the first draw
+    int32_t spawnDrawSeed = 0;  // the street point draw's seed; 0: from the shared generator's state
     void Tutorial(bool status);
     void ShowSkipButton();
     void PlayerOff();

@@ -234,11 +234,11 @@ void CombatScript::AttackType(const std::string& attackTrigger, float cooldown, 
 }
 
 engine::Routine CombatScript::AttackRoutine(float duration) {
-    engine::Time::SetTimeScale(kAttackTimeScale);
+    if (!FinalBlowHolds()) engine::Time::SetTimeScale(kAttackTimeScale);
     if (PlayerCamera* camera = PlayerCamera::Instance()) camera->smoothY = kFollowSmooth;
     isAttackingEnemy = true;
     co_await engine::Seconds(duration);
-    engine::Time::SetTimeScale(1.f);
+    if (!FinalBlowHolds()) engine::Time::SetTimeScale(1.f);
     isAttackingEnemy = false;
     co_await engine::Seconds(kAfterWindow1);
     co_await engine::Seconds(kAfterWindow2);

@@ -233,6 +233,11 @@ protected:
 private:
     engine::Routine AttackRoutine(float duration);
     engine::Routine FinalBlowRoutine();
+    // True while a final blow's slow motion holds (real time): an attack, a
+    // slow motion or a clip's time-scale ramp meanwhile leaves the time scale
+    // to it.
+    bool FinalBlowHolds() const;
+    float finalBlowUntil_ = -1.f;  // real time the hold ends
     engine::Routine CounterRoutine(float duration);
     engine::Routine DamageRoutine();
     engine::Routine SlowMotionRoutine(float timeToStay, float hold);

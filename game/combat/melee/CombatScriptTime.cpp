@@ -48,12 +48,13 @@ public:
         SlowMotionShare& s = Share();
         if (--s.running > 0) return;
         s.running = 0;
-        engine::Time::SetTimeScale(s.timeScale);
+        if (restoreScale) engine::Time::SetTimeScale(s.timeScale);
         engine::Time::SetFixedDeltaTime(s.fixedStep);
     }
     SlowMotionHold(const SlowMotionHold&) = delete;
     SlowMotionHold& operator=(const SlowMotionHold&) = delete;
     float savedScale() const { return Share().timeScale; }
+    bool restoreScale = true;  // false while a final blow holds the scale
 };
 
 bool InArenaLevel() {
@@ -68,6 +69,7 @@ engine::Routine CombatScript::FinalBlowRoutine() {
     ShakeCamera();
     if (auto* haptics = Game::GlobalComponent::NiceVibrationnManager::instance()) haptics->TriggerLightImpact();
     engine::Time::SetTimeScale(kFinalBlowTimeScale);
+    finalBlowUntil_ = engine::Time::realtimeSinceStartup() + kFinalBlowHold;
     engine::GameObject* camera = lastHitCamera.get();
     if (camera && !InArenaLevel()) camera->SetActive(true);
     if (engine::Transform* focus = lastHitFocusObject.get())
@@ -84,8 +86,11 @@ engine::Routine CombatScript::FinalBlowRoutine() {
             if (engine::Transform* back = home.get()) back->SetLocalEulerAngles(engine::Vec3::zero());
         });
     }
+    finalBlowUntil_ = -1.f;
     engine::Time::SetTimeScale(1.f);
 }
+
+bool CombatScript::FinalBlowHolds() const { return engine::Time::realtimeSinceStartup() < finalBlowUntil_; }
 
 void CombatScript::SlowMotionAnimationEvent(float timeToStay) {
     if (LivingCount() > 0) StartRoutine(SlowMotionRoutine(timeToStay, kSlowHold));
@@ -103,10 +108,12 @@ engine::Routine CombatScript::SlowMotionRoutine(float timeToStay, float hold) {
     float t = 0.f;
     while (t < timeToStay) {
         const float s0 = share.savedScale();
-        engine::Time::SetTimeScale(kSlowMotionScale + (s0 - kSlowMotionScale) * std::clamp(t / timeToStay, 0.f, 1.f));
+        if (!FinalBlowHolds())
+            engine::Time::SetTimeScale(kSlowMotionScale + (s0 - kSlowMotionScale) * std::clamp(t / timeToStay, 0.f, 1.f));
         co_await engine::NextFrame();
         t += engine::Time::unscaledDeltaTime();
     }
+    share.restoreScale = !FinalBlowHolds();
     // Leaving the scope hands the share back; the last one restores the pair.
 }
 
@@ -119,11 +126,11 @@ engine::Routine CombatScript::TimeScaleRamp(float timeScale) {
     const float s1 = engine::Time::baseTimeScale();
     float t = 0.f;
     while (t < kRampLength) {
-        engine::Time::SetTimeScale(s1 + (timeScale - s1) * std::clamp(t / kRampLength, 0.f, 1.f));
+        if (!FinalBlowHolds()) engine::Time::SetTimeScale(s1 + (timeScale - s1) * std::clamp(t / kRampLength, 0.f, 1.f));
         co_await engine::NextFrame();
         t += engine::Time::unscaledDeltaTime();
     }
-    engine::Time::SetTimeScale(timeScale);
+    if (!FinalBlowHolds()) engine::Time::SetTimeScale(timeScale);
 }
 
 void CombatScript::SetTimeScaleInstant(float timeScale) { engine::Time::SetTimeScale(timeScale); }

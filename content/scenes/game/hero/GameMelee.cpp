@@ -150,7 +150,7 @@ void BuildArenaEnemy(GameObject& root) {
     enemy->HealthBar = Ref<engine::Slider>(&slider);
     enemy->counterParticle = Ref<engine::ParticleSystem>(&flash);
     enemy->deathSound = engine::AudioClips::Load(kDeathClip);
-    AddEnemySkillPieces(root);
+    AddEnemySkillEffects(root);
 }
 
 void BuildArenaCrate(GameObject& root) {

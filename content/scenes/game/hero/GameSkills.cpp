@@ -279,7 +279,7 @@ Game::Combat::ComboManager& AddComboManager(engine::RectTransform& hud) {
     return *combos;
 }
 
-void AddEnemySkillPieces(GameObject& enemy) {
+void AddEnemySkillEffects(GameObject& enemy) {
     GameObject& choke = Child("ChokeParticle", enemy.transform(), {0.f, 1.6f, 0.f});
     Aura(choke, {0.6f, 0.85f, 1.f}, {0.3f, 0.5f, 1.f}, 0.2f, 30);
     choke.SetActive(false);

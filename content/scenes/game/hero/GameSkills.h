@@ -33,12 +33,12 @@ inline constexpr const char* kSkillSlotPrefix = "UI/Canvas/Game/Hud/Skill";
 inline constexpr std::array<int, 6> kDefaultHeroSkills = {7, 8, 10, 11, 12, 15};
 inline constexpr float kComboWindow = 3.f;  // s between two kills of a combo
 
-// The hero template's skill pieces (called by its melee builder).
+// The hero template's skill props, areas and sounds (called by its melee builder).
 void AddHeroSkills(engine::GameObject& hero, Game::Combat::CombatScript& combat);
 // The scene's combo manager with its meter (panel, text, slider) on `hud`, hidden.
 Game::Combat::ComboManager& AddComboManager(engine::RectTransform& hud);
 // The arena enemy template's choke, chain and acid particles and its shadow.
-void AddEnemySkillPieces(engine::GameObject& enemy);
+void AddEnemySkillEffects(engine::GameObject& enemy);
 // The scene's side, after the hero, the HUD and the melee pieces.
 void AddGameSkills();
 
