@@ -123,7 +123,7 @@ void Explosion::ExplosionProcess() {
         }
         c = ref.get();  // the hit may have taken it away
         if (!c) continue;
-        if (auto* robot = c->GetComponent<Enemy::HealthController>(); robot && !robot->IsDead())
+        if (auto* robot = Enemy::HealthController::Of(*c); robot && !robot->IsDead())
             robot->SubtractHealth(int(robot->MaxHealth));
     }
     explodedEntities.clear();
