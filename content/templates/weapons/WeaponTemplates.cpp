@@ -1,6 +1,7 @@
 #include "content/templates/weapons/WeaponTemplates.h"
 
 #include "content/templates/weapons/Projectiles.h"
+#include "content/templates/weapons/Throwers.h"
 #include "content/templates/weapons/WeaponCombos.h"
 
 #include <cmath>
@@ -360,6 +361,7 @@ void BuildLaserLine(GameObject& root) {
 
 void RegisterWeaponTemplates() {
     RegisterProjectileTemplates();
+    RegisterThrowerTemplates();
     if (engine::Templates::Exists(kFistsTemplate)) return;
     engine::Templates::Register(kFistsTemplate, BuildFists);
     engine::Templates::Register(kBatTemplate, BuildBat);
