@@ -1,11 +1,17 @@
 #include "content/templates/weapons/Projectiles.h"
 
+#include <memory>
+#include <string>
+
 #include "content/Layers.h"
 #include "engine/core/objects/GameObject.h"
 #include "engine/core/objects/Templates.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/drawables/Material.h"
+#include "engine/render/drawables/Mesh.h"
 #include "engine/render/drawables/ParticleSystem.h"
+#include "engine/render/Renderer.h"
 #include "game/combat/effects/AreaVFX.h"
 #include "game/combat/effects/EffectArea.h"
 #include "game/combat/effects/Explosion.h"
@@ -107,6 +113,17 @@ void BuildLauncher(GameObject& root, const char* round, const char* shown, float
     gun->ProjectilePrefab = Proto(round);
     GameObject* muzzle = GameObject::Create("Muzzle", &root.transform());
     muzzle->transform().SetLocalPosition({0.f, 0.05f, 0.9f});
+    // The tube, along the aim.
+    GameObject* tube = engine::CreatePrimitive(engine::PrimitiveType::Cylinder, &root.transform());
+    tube->name = "Tube";
+    if (auto* c = tube->GetComponent<engine::Collider>()) engine::Object::DestroyImmediate(c);
+    tube->transform().SetLocalPosition({0.f, 0.05f, 0.3f});
+    tube->transform().SetLocalRotation(engine::Quat::Euler(90.f, 0.f, 0.f));
+    tube->transform().SetLocalScale({0.12f, 0.5f, 0.12f});
+    auto paint = std::make_shared<engine::Material>(std::string("Launcher") + shown);
+    paint->SetColor(Color(0.25f, 0.3f, 0.22f, 1.f));
+    tube->GetComponent<engine::MeshRenderer>()->SetSharedMaterial(paint);
+    gun->WeaponObjects = {Ref<GameObject>(tube)};
     gun->Muzzle = Ref<engine::Transform>(&muzzle->transform());
 }
 
