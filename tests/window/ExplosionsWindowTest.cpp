@@ -1,14 +1,21 @@
 // A rocket's blast and a grenade's burning patch in the city, in a real
 // window: the blast's pooled visual bursts at its point and the patch's
 // flames burn on the ground, each caught in a screenshot with a fiery share
-// of its middle. Set HEROCITY_SHOTS to a folder to keep the pictures.
+// of its middle; then the hero's laser beam held on a pedestrian and his
+// flame jet, caught the same way. Set HEROCITY_SHOTS to a folder to keep the
+// pictures.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 
 #include "content/scenes/game/hero/GameHero.h"
+#include "content/scenes/game/streets/GameTraffic.h"
 #include "content/templates/weapons/Projectiles.h"
+#include "content/templates/weapons/Throwers.h"
+#include "game/combat/enemy/BaseNPC.h"
+#include "game/character/player/Player.h"
+#include "game/combat/weapons/throwers/Throwers.h"
 #include "engine/core/objects/GameObject.h"
 #include "engine/core/objects/Instance.h"
 #include "engine/core/objects/Transform.h"
@@ -69,7 +76,48 @@ int BlastInWindow(const std::filesystem::path& folder) {
     for (int i = 0; i < 60; ++i) w->Frame();
     w->render().CaptureScreenshot((folder / "patch.png").string());
     w->Frame();
-    return w->render().lastScreenshotWritten() ? 0 : 8;
+    if (!w->render().lastScreenshotWritten()) return 8;
+    for (int i = 0; i < 400; ++i) w->Frame();  // the patch burns out
+
+    // The beam from the hero's chest on a pedestrian 6 m ahead, seen from beside.
+    content::RegisterThrowerTemplates();
+    const Vec3 chest = body.position() + Vec3::up() * 1.3f + body.forward() * 0.5f;
+    const Vec3 victimAt = body.position() + body.forward() * 6.f;
+    GameObject* walker = pools->GetFromPool(content::kPedestrianTemplates[0], victimAt, Quat::LookRotation(-body.forward()));
+    auto* status = walker ? walker->GetComponentInChildren<Game::Enemy::BaseStatusNPC>() : nullptr;
+    if (!status) return 9;
+    status->Health.Setup(100000.f, 100000.f);
+    const Vec3 side = Vec3::Cross(Vec3::up(), body.forward()).normalized();
+    const Vec3 watch = chest + body.forward() * 3.f + side * 4.f + Vec3::up() * 0.5f;
+    cam->transform().SetPositionAndRotation(watch, Quat::LookRotation(chest + body.forward() * 3.f - watch));
+    GameObject* beam = Instantiate(content::kLaserBeamTemplate, chest,
+                                   Quat::LookRotation(victimAt + Vec3::up() * 1.2f - chest));
+    if (!beam) return 10;
+    beam->GetComponent<EGA_Laser>()->player = Ref<Game::Character::Player>(hero->GetComponent<Game::Character::Player>());
+    for (int i = 0; i < 20; ++i) w->Frame();
+    w->render().CaptureScreenshot((folder / "beam.png").string());
+    w->Frame();
+    if (!w->render().lastScreenshotWritten()) return 11;
+    if (!(status->Health.Current < 100000.f)) return 12;  // the beam burns
+    Object::Destroy(beam);
+
+    GameObject* flame = Instantiate(content::kFlameJetTemplate, chest, Quat::LookRotation(body.forward()));
+    if (!flame) return 13;
+    for (int i = 0; i < 30; ++i) w->Frame();
+    w->render().CaptureScreenshot((folder / "flame.png").string());
+    w->Frame();
+    return w->render().lastScreenshotWritten() ? 0 : 14;
+}
+
+// The share of red pixels (red well over green and blue) in the picture.
+float RedShare(const windowtest::RgbImage& img) {
+    int red = 0, all = 0;
+    for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x, ++all) {
+            const uint8_t* p = img.At(x, y);
+            if (p[0] > 150 && p[0] > p[1] + 80 && p[0] > p[2] + 80) ++red;
+        }
+    return all ? float(red) / float(all) : 0.f;
 }
 
 // The share of fiery pixels (red over green and well over blue) in the picture's middle.
@@ -91,10 +139,13 @@ TEST(ExplosionsWindow, TheBlastBurstsAndThePatchBurnsOnTheGround) {
     ASSERT_TRUE(r.finished && r.exited) << "the windowed run " << r.Describe();
     if (r.exitCode == windowtest::kNoDisplay) GTEST_SKIP() << "no display available (run under xvfb-run)";
     ASSERT_EQ(r.exitCode, 0);
-    for (const char* shot : {"blast.png", "patch.png"}) {
+    for (const char* shot : {"blast.png", "patch.png", "flame.png"}) {
         SCOPED_TRACE(shot);
         windowtest::RgbImage img;
         ASSERT_TRUE(img.Load(folder / shot));
         EXPECT_GT(FieryShare(img), 0.01f);
     }
+    windowtest::RgbImage beam;
+    ASSERT_TRUE(beam.Load(folder / "beam.png"));
+    EXPECT_GT(RedShare(beam), 0.0005f) << "the red beam shows";
 }
