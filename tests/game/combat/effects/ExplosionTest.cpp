@@ -11,6 +11,8 @@
 
 #include "game/combat/effects/Explosion.h"
 #include "game/combat/effects/ExplosionSFX.h"
+#include "game/vehicles/car/DrivableVehicle.h"
+#include "game/vehicles/car/VehicleStatus.h"
 #include "game/combat/enemy/BodyPartDamageReciever.h"
 #include "game/combat/enemy/robots/HealthController.h"
 #include "game/foundation/world/PseudoDynamicObject.h"
@@ -40,6 +42,13 @@ public:
         HitEntity::OnHit(type, owner, damage, pos, vector, reduction);
         if (onHit) onHit();
     }
+};
+
+// A vehicle of a chosen kind.
+class KindOfVehicle : public Game::Vehicle::DrivableVehicle {
+public:
+    Game::Vehicle::VehicleType kind = Game::Vehicle::VehicleType::Car;
+    Game::Vehicle::VehicleType GetVehicleType() const override { return kind; }
 };
 
 class ExplosionTest : public npctest::NpcTest {
@@ -178,6 +187,43 @@ TEST_F(ExplosionTest, ANearNpcIsThrownAsARagdollAwayAndUp) {
     EXPECT_GT(v.x, 0.f);
     EXPECT_GT(v.y, 0.f);
     EXPECT_TRUE(std::isfinite(v.magnitude()));
+}
+
+TEST_F(ExplosionTest, AVehicleIsPushedAwayUpAndTurnedByItsKindsMultiplier) {
+    struct Case {
+        Game::Vehicle::VehicleType kind;
+        float multiplier;  // the blast's ForceMultipliers for the kind
+    };
+    for (const Case c : {Case{Game::Vehicle::VehicleType::Car, 2.f}, Case{Game::Vehicle::VehicleType::Tank, 0.3f}}) {
+        SCOPED_TRACE(c.multiplier);
+        GameObject* root = GameObject::Create("Vehicle");
+        root->transform().SetPosition({5.f, 2.f, 0.f});  // its nearest bound 4 m off, clear of the ground
+        root->SetActive(false);
+        auto* body = root->AddComponent<engine::Rigidbody>();
+        body->SetMass(1000.f);
+        body->SetUseGravity(false);
+        root->AddComponent<KindOfVehicle>()->kind = c.kind;
+        GameObject* shell = GameObject::Create("Status", &root->transform());
+        shell->layer = kTargetLayer;
+        shell->AddComponent<engine::BoxCollider>()->SetSize({2.f, 2.f, 2.f});
+        auto* status = shell->AddComponent<Game::Vehicle::VehicleStatus>();
+        root->SetActive(true);
+        status->Health.Setup(100000.f, 100000.f);
+        Step();
+        Explosion* blast = Blast({0.f, 2.f, 0.f});
+        blast->ChangeHumanOnRagdoll = true;
+        blast->Init(nullptr, 100.f, 10.f, 1000.f);
+        Step();  // the impulse is taken at the next physics step
+        const float push = c.multiplier * 1000.f * 0.6f / body->mass();  // m/s along the line
+        EXPECT_NEAR(body->velocity().x, push, 0.05f * push);
+        EXPECT_GE(body->velocity().y, 0.3f * push * 0.95f);  // and up by 0.3 to 1 of it
+        EXPECT_LE(body->velocity().y, push * 1.05f);
+        EXPECT_GT(body->angularVelocity().magnitude(), 0.f);
+        EXPECT_TRUE(std::isfinite(body->angularVelocity().magnitude()));
+        EXPECT_NEAR(status->LastDamage, 60.f, 0.5f);
+        engine::Object::Destroy(root);
+        Step();
+    }
 }
 
 TEST_F(ExplosionTest, APropBreaksLooseAndIgnoredObjectsAreSkipped) {
