@@ -4,11 +4,14 @@
 // dead and lying as a ragdoll, the car pushed, the bench loose, the blast
 // sound at the point, rocket and blast back in their pools), and a grenade
 // shell's burning patch that hurts a pedestrian walking into it for as long
-// as it burns.
+// as it burns; and the city's fires, endless areas the stash switches with
+// their far sectors.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "content/Startup.h"
+#include "content/city/StoryPoints.h"
 #include "content/scenes/game/hero/GameGuns.h"
 #include "content/scenes/game/hero/GameHero.h"
 #include "content/scenes/game/streets/GameTraffic.h"
@@ -29,6 +32,7 @@
 #include "game/combat/weapons/WeaponController.h"
 #include "game/foundation/pools/PoolManager.h"
 #include "game/foundation/world/PseudoDynamicObject.h"
+#include "game/foundation/world/StashManager.h"
 #include "tests/scenario/GameSceneFixture.h"
 
 using engine::GameObject;
@@ -44,6 +48,7 @@ class GameExplosionsTest : public test::GameSceneTest {
 protected:
     void SetUp() override {
         GameSceneTest::SetUp();
+        content::RegisterStashKinds();  // as the game's start-up does
         LoadGameScene(2);
         hero = GameObject::Find(content::kHeroObject);
         ASSERT_NE(hero, nullptr);
@@ -181,7 +186,7 @@ TEST_F(GameExplosionsTest, AGrenadePatchBurnsForItsTimeAndHurtsAPedestrianWalkin
     for (int i = 0; i < 120 && !patch; ++i) {
         Step(1);
         for (auto* a : engine::FindObjectsOfType<DamageOverTimeArea>(false))
-            if (a->IsActive()) patch = a;
+            if (a->IsActive() && a->gameObject().templateName() == content::kBurningPatchTemplate) patch = a;
     }
     ASSERT_NE(patch, nullptr) << "the shell left no patch";
     EXPECT_EQ(patch->areaInitiator.get(), player);
@@ -206,6 +211,31 @@ TEST_F(GameExplosionsTest, AGrenadePatchBurnsForItsTimeAndHurtsAPedestrianWalkin
     const float after = walker->Health.Current;
     StepSeconds(1.5);
     EXPECT_FLOAT_EQ(walker->Health.Current, after);
+}
+
+TEST_F(GameExplosionsTest, CityFiresBurnInFarSectorsWhileTheStashKeepsThemAwake) {
+    std::vector<DamageOverTimeArea*> fires;
+    for (auto* a : engine::FindObjectsOfType<DamageOverTimeArea>(true))
+        if (a->gameObject().templateName() == content::kCityFireTemplate) fires.push_back(a);
+    ASSERT_EQ(fires.size(), 3u);
+    auto* stash = Game::GlobalComponent::StashManager::Instance();
+    ASSERT_NE(stash, nullptr);
+    const Vec3 start = content::city::kStoryPoints.front().position;
+    for (DamageOverTimeArea* fire : fires) {
+        const Vec3 at = fire->transform().position();
+        EXPECT_GT(Vec3(at.x - start.x, 0.f, at.z - start.z).magnitude(), 150.f);
+        bool managed = false;
+        for (const auto& [sector, objects] : stash->objectsMap())
+            for (const auto& o : objects) managed = managed || o.get() == &fire->gameObject();
+        EXPECT_TRUE(managed) << "switched with its sector";
+        // Endless: burning exactly while it is enabled.
+        EXPECT_EQ(fire->IsActive(), fire->gameObject().activeInHierarchy());
+        fire->gameObject().SetActive(true);
+        Step(1);
+        EXPECT_TRUE(fire->IsActive());
+        fire->gameObject().SetActive(false);
+        EXPECT_FALSE(fire->IsActive());
+    }
 }
 
 }  // namespace

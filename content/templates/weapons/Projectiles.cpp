@@ -143,6 +143,10 @@ void RegisterProjectileTemplates() {
         BuildBlast(root, kShellBlastRange, kShellBlastDamage, kRocketBlastForce * 0.5f, false);
     });
     engine::Templates::Register(kBurningPatchTemplate, BuildPatch);
+    engine::Templates::Register(kCityFireTemplate, [](GameObject& root) {
+        BuildPatch(root);
+        root.GetComponent<DamageOverTimeArea>()->EffectDuration = 0.f;
+    });
     engine::Templates::Register(kRocketTemplate, [](GameObject& root) {
         auto* p = root.AddComponent<Game::Weapons::BallisticProjectile>();
         BuildRound(root, *p);
@@ -181,6 +185,12 @@ void RegisterProjectileTemplates() {
         BuildLauncher(root, kAreaShellTemplate, "Grenade launcher", 1.f, 20.f, 0.15f);
         root.GetComponent<Game::Weapons::RangeWeaponProjectile>()->ProjectileSpeedRate = 25.f;
     });
+}
+
+void PlaceCityFires(const std::vector<engine::Vec3>& points, GameObject& parent) {
+    RegisterProjectileTemplates();
+    for (const engine::Vec3& at : points)
+        engine::Instantiate(kCityFireTemplate, at, engine::Quat::identity(), &parent.transform());
 }
 
 }  // namespace content

@@ -9,6 +9,14 @@
 // 60 frames a second.
 #pragma once
 
+#include <vector>
+
+#include "engine/math/Vector.h"
+
+namespace engine {
+class GameObject;
+}
+
 namespace content {
 
 inline constexpr const char* kRocketLauncherTemplate = "RocketLauncher";
@@ -21,11 +29,17 @@ inline constexpr const char* kShellExplosionTemplate = "ShellExplosion";
 inline constexpr const char* kBlastVisualTemplate = "BlastVisual";
 inline constexpr const char* kRocketSmokeTemplate = "RocketSmoke";
 inline constexpr const char* kBurningPatchTemplate = "BurningPatch";
+// A city fire: the burning patch without an end, burning while it is enabled
+// (the stash switches it with its sector).
+inline constexpr const char* kCityFireTemplate = "CityFire";
 
 inline constexpr float kRocketBlastRange = 6.f, kRocketBlastDamage = 150.f, kRocketBlastForce = 1500.f;
 inline constexpr float kShellBlastRange = 3.f, kShellBlastDamage = 60.f;
 inline constexpr float kPatchRadius = 2.5f, kPatchDuration = 5.f;
 
 void RegisterProjectileTemplates();
+
+// City fires at `points` (on the ground) under `parent`.
+void PlaceCityFires(const std::vector<engine::Vec3>& points, engine::GameObject& parent);
 
 }  // namespace content
