@@ -57,7 +57,7 @@ void GadgetWeapon::HitByRay(Collider& hit, Vec3 at, DamageType kind) {
 }
 
 void GadgetWeapon::ThrownContact(Collider& other, DamageType kind, float timeToDeath) {
-    if (!IsThrownLayer(other.gameObject().layer)) return;
+    if (gameObject().IsPendingDestroy() || !IsThrownLayer(other.gameObject().layer)) return;
     TakeOwner();
     const engine::Ref<Collider> held(&other);
     if (!other.gameObject().CompareTag(kPlayerTag))
@@ -153,7 +153,7 @@ void BubbleThrowController::OnTriggerEnter(Collider& other) { ThrownContact(othe
 // --- PowerThrowController ---
 
 void PowerThrowController::Demage(Collider& other) {
-    if (!IsThrownLayer(other.gameObject().layer)) return;
+    if (gameObject().IsPendingDestroy() || !IsThrownLayer(other.gameObject().layer)) return;
     TakeOwner();
     if (std::find(ignoreTags.begin(), ignoreTags.end(), other.gameObject().tag) != ignoreTags.end()) return;
     const engine::Ref<Collider> held(&other);

@@ -20,7 +20,8 @@
 // - Beam and flame deal Damage every frame the ray stays on a victim, not
 //   scaled by the frame time: their content is tuned for 60 frames a second.
 // - Thrown objects react to colliders on layers 8, 13, 14 and 15 only and fly
-//   on through anything else.
+//   on through anything else. One that has destroyed itself is spent: a
+//   second contact in the same step (its object not yet gone) does nothing.
 // - Laser, flame, power throw, ApplyDamage and PowerGuidedMove sit in the
 //   global namespace with the balloon and bubble; only the thrown net's
 //   controller sits in Game::Weapons, beside the net visual's global one.

@@ -160,6 +160,9 @@ TEST_F(ThrowersTest, ThrownObjectsFlyOnThroughOtherLayersAndSpareThePlayersOwnBo
         if (c.hurts) {
             EXPECT_EQ(Status(npc)->LastDamageType, DamageType::Net);
         }
+        const float after = Status(npc)->Health.Current;
+        Touch(*net, *body);  // a second contact in the same step: the net is spent
+        EXPECT_FLOAT_EQ(Status(npc)->Health.Current, after) << c.layer;
         Step();
     }
     // The player's own body itself, through the hero's collider.
