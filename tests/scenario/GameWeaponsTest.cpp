@@ -45,7 +45,7 @@ TEST_F(GameWeaponsTest, ClicksOnTheSwitchButtonCycleTheHerosWeapons) {
     engine::GameObject& body = *hero;
     auto* controller = body.GetComponent<WeaponController>();
     ASSERT_NE(controller, nullptr);
-    ASSERT_EQ(controller->Weapons.size(), 7u);
+    ASSERT_EQ(controller->Weapons.size(), 8u);
     auto* image = engine::UiProbe::Get<engine::Image>(content::kWeaponImageObject);
     auto* ammo = engine::UiProbe::Get<engine::Text>(content::kAmmoTextObject);
     engine::GameObject* button = engine::UiProbe::Find(content::kSwitchWeaponButton);
@@ -65,7 +65,8 @@ TEST_F(GameWeaponsTest, ClicksOnTheSwitchButtonCycleTheHerosWeapons) {
     const Expect cycle[] = {{"Fists", false, nullptr},        {"Bat", false, nullptr},
                             {"Pistol", true, "12 / 36"},      {"Shotgun", true, "6 / 18"},
                             {"Assault rifle", true, "30 / 60"}, {"Minigun", true, "100 / 200"},
-                            {"Laser gun", false, nullptr},    {"Fists", false, nullptr}};
+                            {"Laser gun", false, nullptr},    {"Rocket launcher", true, "4 / 8"},
+                            {"Fists", false, nullptr}};
     for (size_t i = 0; i < std::size(cycle); ++i) {
         SCOPED_TRACE(cycle[i].weapon);
         if (i > 0) {
@@ -115,7 +116,7 @@ TEST_F(GameWeaponsTest, AHumanoidHeroHoldsItsWeaponsInItsRightHand) {
     player->Initialization(true);  // the hero's own initialiser, before the weapons
     Step(2);
     auto* controller = hero->GetComponent<WeaponController>();
-    ASSERT_EQ(controller->Weapons.size(), 7u);
+    ASSERT_EQ(controller->Weapons.size(), 8u);
     for (const engine::Ref<Weapon>& w : controller->Weapons) EXPECT_TRUE(w->transform().IsChildOf(*hand));
     EXPECT_EQ(controller->CurrentWeapon()->Name, "Fists");
 

@@ -29,6 +29,7 @@
 #include "content/scenes/game/hero/GameRope.h"
 #include "content/scenes/game/hero/GameSkills.h"
 #include "content/templates/heroes/Humanoid.h"
+#include "content/templates/weapons/Projectiles.h"
 #include "content/templates/props/Props.h"
 #include "content/scenes/game/GameSky.h"
 #include "content/scenes/game/GameSound.h"
@@ -58,6 +59,10 @@ constexpr bool kPoolDebug = false;  // records hand-out times for the debug view
 // crossroad, so turning cars cross an open junction. The road maps come with
 // the generated city (CityRoads.h).
 constexpr float kOffsetFromCrossRoadPoint = 1.f;  // m
+
+// The city fires: a few on pavements well away from the first quest's start.
+constexpr size_t kCityFires = 3;
+constexpr float kCityFireDistance = 150.f;  // m
 
 struct PropPlacement {
     const char* templateName;
@@ -159,6 +164,14 @@ void BuildGameScene(engine::Scene& scene) {
     clock.Step("park obstacles, traffic lights");
     AddGameSky(*root);
     clock.Step("sky");
+    // A few fires burning on far pavements (each a damage area its sector's stash switches).
+    std::vector<engine::Vec3> fires;
+    for (const city::Area& p : layout.pavements) {
+        const float d = (p.centre() - engine::Vec2{start.x, start.z}).magnitude();
+        if (fires.size() < kCityFires && d > kCityFireDistance && p.width() > 20.f && p.depth() > 8.f)
+            fires.push_back({p.centre().x, city::kGroundY + city::kPavementHeight, p.centre().y});
+    }
+    PlaceCityFires(fires, *root);
 
     engine::GameObject* stashObject = engine::GameObject::Create(kStashManagerObject);
     auto* stash = stashObject->AddComponent<Game::GlobalComponent::StashManager>();

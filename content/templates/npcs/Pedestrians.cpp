@@ -149,6 +149,8 @@ void RegisterNpcShared() {
     }
 }
 
+void BuildNpcRagdoll(GameObject& root, engine::Color colour) { BuildRagdoll(root, colour); }
+
 void RegisterRagdoll(const char* name, engine::Color colour) {
     if (!Templates::Exists(name)) Templates::Register(name, [colour](GameObject& root) { BuildRagdoll(root, colour); });
 }

@@ -30,6 +30,9 @@ void BuildPedestrianController(engine::GameObject& root);
 void BuildPedestrian(engine::GameObject& root, engine::Color colour, const char* ragdollTemplate);
 // Registers the shared controller, wake-up and sensor templates (once).
 void RegisterNpcShared();
+// Builds a pedestrian's ragdoll painted `colour` on `root` (the shared
+// templates registered first).
+void BuildNpcRagdoll(engine::GameObject& root, engine::Color colour);
 // Registers a pedestrian's ragdoll painted `colour` as `name` (once).
 void RegisterRagdoll(const char* name, engine::Color colour);
 // Registers the shared templates and the pedestrian `name` of `temper` with

@@ -19,6 +19,7 @@
 #include "engine/ui/UiBuild.h"
 #include "engine/ui/widgets/Image.h"
 #include "game/combat/enemy/robots/HealthController.h"
+#include "game/combat/enemy/robots/PowerEffectController.h"
 
 namespace content {
 
@@ -86,6 +87,24 @@ void BuildRoboEnemy(GameObject& root) {
     health->DeathEffect = Ref<GameObject>(effect);
     health->bodyCenter = Ref<engine::Transform>(&model->transform());
     health->healthBar = Ref<engine::Image>(&fill);
+
+    // The captured looks of the net, balloon and bubble gadgets.
+    auto* capture = root.AddComponent<Game::Enemy::PowerEffectController>();
+    capture->BalloonStartPos = {0.f, 3.f, 0.f};
+    capture->BubbleStartPos = {0.f, 1.1f, 0.f};
+    GameObject* balloon = GameObject::Create("BalloonCapture", &root.transform());
+    balloon->transform().SetLocalPosition(capture->BalloonStartPos);
+    Block(*balloon, "Balloon", Vec3::zero(), {0.9f, 1.1f, 0.9f}, Color(0.95f, 0.2f, 0.3f, 1.f), false);
+    GameObject* bubble = GameObject::Create("BubbleCapture", &root.transform());
+    bubble->transform().SetLocalPosition(capture->BubbleStartPos);
+    Block(*bubble, "Bubble", Vec3::zero(), {1.6f, 2.4f, 1.2f}, Color(0.5f, 0.85f, 1.f, 0.4f), false);
+    GameObject* net = GameObject::Create("NetCapture", &root.transform());
+    for (int i = 0; i < 5; ++i)
+        Block(*net, "NetCord", {0.f, 0.4f * float(i) + 0.2f, 0.f}, {1.f, 0.04f, 0.6f}, Color(0.85f, 0.85f, 0.8f, 1.f), false);
+    for (GameObject* fx : {balloon, bubble, net}) {
+        fx->SetActive(false);
+        capture->PowerEffects.emplace_back(fx);
+    }
 }
 
 }  // namespace

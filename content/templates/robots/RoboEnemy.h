@@ -4,7 +4,9 @@
 // over its head, and a death effect of scattered orange pieces. It is tagged
 // "RoboEnemy", so a kill scores in a Points level; melee swings wear it down
 // through their MeleeDamageRobot once per swing, whichever colliders the
-// trigger covers.
+// trigger covers. The hero's net, balloon and bubble capture it: it drops
+// wearing the capture look (a net, a balloon above it, a bubble around it)
+// and dies a few seconds later.
 #pragma once
 
 namespace content {

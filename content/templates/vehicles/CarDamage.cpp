@@ -133,6 +133,7 @@ void BuildWreck(GameObject& root) {
 void BuildExplosion(GameObject& root) {
     auto* explosion = root.AddComponent<Game::Weapons::Explosion>();
     explosion->BurstTime = D::kExplosionBurstTime;
+    explosion->ExplosionRange = 5.f;  // m
     auto* ps = root.AddComponent<engine::ParticleSystem>();
     ps->main.playOnAwake = false;
     ps->main.loop = false;

@@ -1,4 +1,7 @@
 #include "content/templates/weapons/WeaponTemplates.h"
+
+#include "content/templates/weapons/Projectiles.h"
+#include "content/templates/weapons/Throwers.h"
 #include "content/templates/weapons/WeaponCombos.h"
 
 #include <cmath>
@@ -357,6 +360,8 @@ void BuildLaserLine(GameObject& root) {
 }  // namespace
 
 void RegisterWeaponTemplates() {
+    RegisterProjectileTemplates();
+    RegisterThrowerTemplates();
     if (engine::Templates::Exists(kFistsTemplate)) return;
     engine::Templates::Register(kFistsTemplate, BuildFists);
     engine::Templates::Register(kBatTemplate, BuildBat);

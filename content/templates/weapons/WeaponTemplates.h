@@ -5,6 +5,7 @@
 // the laser-line template. Each melee weapon lists its swings: an animator
 // melee state, a trigger box in front of the weapon and the swing's length
 // (the animators' swing states play the same lengths, content/anim).
+// Registering them registers the launchers too (Projectiles.h).
 #pragma once
 
 #include <memory>

@@ -7,7 +7,8 @@
 // centre, the player's body centre and the launchers (firing on its own or
 // from the fire buttons) come with the robots and the robot form. An object
 // tagged "Enemy" becomes the enemy target and leaves the current target as
-// it was.
+// it was. StopShooting is recorded (`stopShootingCalls`) until the launchers
+// that it stops come with the robots.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +51,8 @@ public:
     // -1, 0 or +1: the side of `v` about own up.
     int TargetDirection(engine::Vec3 v) const;
     engine::Vec3 DirFromAngle(float angleInDegree, bool angleIsGlobal) const;
+    void StopShooting(int launcher) { stopShootingCalls.push_back(launcher); }
+    std::vector<int> stopShootingCalls;
 
 protected:
     void Start() override;

@@ -12,6 +12,7 @@
 #include "content/scenes/game/hud/GameHud.h"
 #include "content/templates/heroes/Hero.h"
 #include "content/templates/heroes/HeroClimbFlight.h"
+#include "content/templates/npcs/SpecialRagdolls.h"
 #include "engine/anim/animator/Animator.h"
 #include "engine/anim/animator/AnimatorController.h"
 #include "engine/anim/timeline/TimelineAsset.h"
@@ -289,6 +290,12 @@ void AddGameHeroSetUp(const city::Area& pavement) {
             die->Ports.emplace_back(&port->transform());
     die->RagdolChangers.push_back(
         {Game::Character::DamageType::Explosion, Ref<GameObject>(engine::Templates::Prototype(kBurntRagdollTemplate))});
+    RegisterSpecialRagdolls();
+    for (const auto& [kind, ragdoll] : {std::pair{Game::Character::DamageType::Net, kNetRagdollTemplate},
+                                        std::pair{Game::Character::DamageType::Ballon, kBallonRagdollTemplate},
+                                        std::pair{Game::Character::DamageType::Bubble, kBubbleRagdollTemplate},
+                                        std::pair{Game::Character::DamageType::Frypan, kFrypanRagdollTemplate}})
+        die->RagdolChangers.push_back({kind, Ref<GameObject>(engine::Templates::Prototype(ragdoll))});
     AddDeadScreen(*die, hud);
 
     // The kill button and key of development builds.

@@ -4,6 +4,7 @@
 
 #include "content/scenes/game/hero/CombatContent.h"
 #include "content/scenes/game/hero/GameHero.h"
+#include "content/templates/weapons/Projectiles.h"
 #include "content/templates/weapons/WeaponTemplates.h"
 #include "engine/anim/skeleton/Skeleton.h"
 #include "engine/core/objects/Component.h"
@@ -17,6 +18,7 @@
 #include "engine/ui/widgets/Image.h"
 #include "engine/ui/widgets/Text.h"
 #include "engine/ui/UiBuild.h"
+#include "game/combat/effects/ExplosionSFX.h"
 #include "game/character/player/Player.h"
 #include "game/combat/factions/FactionsManager.h"
 #include "game/combat/factions/RelationManager.h"
@@ -158,6 +160,7 @@ void AddGameWeapons(engine::Scene&) {
     engine::ExecutionOrder<HeroWeaponsSetUp>(HeroWeaponsSetUp::kOrder);
     RegisterWeaponTemplates();
     AddShotEffects();
+    GameObject::Create(kExplosionSfxObject)->AddComponent<Game::Weapons::ExplosionSFX>();
     GameObject::Create(kFactionsManagerObject)->AddComponent<FactionsManager>()->m_RelationManager = GameRelations();
     AddWeaponHud();
 }
@@ -178,6 +181,7 @@ void ArmHero(GameObject& hero, engine::Transform& hand) {
         WeaponSlot{WeaponSlotTypes::Main, kAssaultRifleTemplate, {}, placeholder, {}},
         WeaponSlot{WeaponSlotTypes::Heavy, kMinigunTemplate, {}, placeholder, {}},
         WeaponSlot{WeaponSlotTypes::Universal, kLasergunTemplate, {}, placeholder, {}},
+        WeaponSlot{WeaponSlotTypes::Heavy, kRocketLauncherTemplate, {}, placeholder, {}},
     };
     controller->StartWeapon = Ref<Weapon>(fists->GetComponent<Weapon>());
     controller->Owner = Ref<Game::Character::HitEntity>(hero.GetComponent<Game::Character::HitEntity>());

@@ -100,6 +100,12 @@ void HealthController::Score() {
     }
 }
 
+HealthController* HealthController::Of(const engine::Collider& c) {
+    if (auto* robot = c.gameObject().GetComponent<HealthController>()) return robot;
+    engine::Rigidbody* body = c.attachedRigidbody();
+    return body ? body->gameObject().GetComponent<HealthController>() : nullptr;
+}
+
 void HealthController::DisableGameObject() { gameObject().SetActive(false); }
 
 void HealthController::DisableEnemy() {

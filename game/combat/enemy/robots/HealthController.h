@@ -22,6 +22,7 @@
 #include "engine/core/objects/Transform.h"
 
 namespace engine {
+class Collider;
 class Image;
 }
 
@@ -48,6 +49,9 @@ public:
     void DisableEnemy();
     void DisableDeathEffect();
     bool IsDead() const { return dead_; }
+    // The robot a collider belongs to: the one on the collider's object, else
+    // the one on its body's object (a robot's colliders sit on its parts).
+    static HealthController* Of(const engine::Collider& c);
 
     static void DeclareReceivers(engine::ReceiverTable& t);
 
