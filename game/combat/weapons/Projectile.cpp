@@ -89,7 +89,14 @@ void BallisticProjectile::AttachDetachedTrail() {
     engine::GameObject* prefab = DetachedTrail.get();
     PoolManager* pools = Pools();
     if (!prefab || !pools) return;
-    engine::GameObject* trail = pools->GetFromPool(prefab, transform().position(), transform().rotation());
+    engine::GameObject* trail = nullptr;
+    try {
+        trail = pools->GetFromPool(prefab, transform().position(), transform().rotation());
+    } catch (const engine::GameError& e) {
+        // The smoke is only a look: a pool at its limit leaves the round without it.
+        engine::Log::Warning("{}: flies without its smoke trail: {}", gameObject().name, e.what());
+        return;
+    }
     if (!trail) return;
     trail->transform().SetParent(&transform(), false);
     trail->transform().SetLocalPosition(Vec3::zero());

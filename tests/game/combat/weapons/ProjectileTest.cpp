@@ -195,6 +195,22 @@ TEST_F(ProjectileTest, TheDetachedTrailStaysWhereTheRocketEnded) {
     EXPECT_EQ(InUse(kSmoke), 0);
 }
 
+// With the smoke pool at its limit a rocket still flies and hits, without a trail.
+TEST_F(ProjectileTest, ARocketFliesWithoutItsTrailWhenTheSmokePoolIsExhausted) {
+    auto* first = Fire<BallisticProjectile>(kRocket, nullptr);
+    ASSERT_EQ(InUse(kSmoke), 1);
+    launcherObject->transform().SetPosition({3.f, 1.5f, 0.f});  // clear of the first one's path
+    while (InUse(kSmoke) < Game::GlobalComponent::PoolManager::kMaximumCount) pools->GetFromPool(kSmoke);
+    auto* second = Fire<BallisticProjectile>(kRocket, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    EXPECT_EQ(InUse(kSmoke), Game::GlobalComponent::PoolManager::kMaximumCount);
+    StepSeconds(0.2);
+    EXPECT_GT(second->transform().position().z, 5.f) << "launched and flying";
+    Contact::Hit(second, nullptr);
+    EXPECT_NE(LastBlast(), nullptr);
+}
+
 TEST_F(ProjectileTest, AHomingMissilePassesItsWaypointThenTracksARunningTarget) {
     npctest::HumanoidNPC* npc = Take({0.f, 0.f, 15.f});
     HitEntity* target = Status(npc);
