@@ -5,6 +5,7 @@
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/objects/Templates.h"
+#include "engine/ui/events/EventSystem.h"
 #include "engine/storage/StoredSettings.h"
 #include "game/character/info/PlayerInfoManager.h"
 #include "game/character/player/PlayerManager.h"
@@ -45,7 +46,7 @@ int32_t TutorialStep() {
 void MoveTutorial(int32_t from, int32_t to) {
     TutorialManager* t = TutorialManager::instance();
     if (!t) return;
-    if (from < -1 || t->tutorialNo == from) t->tutorialNo = to;
+    if (t->tutorialNo == from) t->tutorialNo = to;
     t->LoadTutorial();
 }
 
@@ -317,20 +318,36 @@ void Shop::ShowShopPanel(int32_t index) {
 }
 
 void Shop::SetOpen(bool open) {
+    if (open == open_) return;
     open_ = open;
-    for (engine::Ref<engine::CanvasGroup>& r : hiddenWhileOpen)
-        if (engine::CanvasGroup* g = r.get()) {
-            g->alpha = open ? 0.f : 1.f;
-            g->blocksRaycasts = !open;
-            g->interactable = !open;
+    if (open) {
+        faded_.clear();
+        engine::EventSystem* es = engine::EventSystem::Current();
+        for (engine::Canvas* c : es ? es->SortedCanvases() : std::vector<engine::Canvas*>()) {
+            if (c == canvas.get() || c->renderMode() != engine::RenderMode::ScreenSpaceOverlay) continue;
+            engine::CanvasGroup* g = c->GetComponent<engine::CanvasGroup>();
+            if (!g) g = c->gameObject().AddComponent<engine::CanvasGroup>();
+            faded_.push_back({engine::Ref<engine::CanvasGroup>(g), g->alpha, g->blocksRaycasts, g->interactable});
+            g->alpha = 0.f;
+            g->blocksRaycasts = false;
+            g->interactable = false;
         }
+    } else {
+        for (const Faded& f : faded_)
+            if (engine::CanvasGroup* g = f.group.get()) {
+                g->alpha = f.alpha;
+                g->blocksRaycasts = f.blocksRaycasts;
+                g->interactable = f.interactable;
+            }
+        faded_.clear();
+    }
     Show(previewStage, open);
 }
 
 // ---- showing a card ----
 
 void Shop::ShowItem(ShopItemCard& card) {
-    if (ShopItemCard* before = CurrentCard(); before && !before->IsOwned()) {
+    if (!card.IsOwned()) {
         MoveTutorial(1, 2);
     } else if (TutorialManager* t = TutorialManager::instance()) {
         t->LoadTutorial();

@@ -24,9 +24,10 @@
 // info rewrites, shown with "{0:n0}".
 //
 // Open, the shop's canvas is drawn in camera space, below every overlay: the
-// groups in `hiddenWhileOpen` (the HUD and the controls) are faded out and
-// let no touch through while it is open, and `previewStage` (the 3D view's
-// camera and models) is live only then.
+// other overlay canvases shown when it opens (the HUD, the controls) are
+// faded out through a canvas group and let no touch through until it closes,
+// when each gets back what it had; `previewStage` (the 3D view's camera and
+// models) is live only while it is open.
 //
 // Decisions (the rules the rest of the game relies on):
 // - Whenever a trial ends or is cancelled (its time ran out, the shop was
@@ -36,6 +37,8 @@
 // - The trial text floors the time left to whole seconds before it splits
 //   minutes and seconds ("04:59" at 299.6 s, never "04:60").
 // - A card's selected mark follows the shown card of the shown category.
+// - The shop tutorial moves from step 1 to 2 when a card that is not owned is
+//   shown (the card being shown, not the one shown before it).
 // - The timed hero offer is re-armed after a hero card is bought, not after
 //   a skill or gadget with the same index.
 // - Damaged stored values: a selected index outside the category reads as 0,
@@ -130,7 +133,6 @@ public:
     engine::Ref<engine::Text> currencyText;
     std::vector<ShopItems> shopItems;  // one per category, in category order
     engine::Ref<engine::AudioSource> audioSource;
-    std::vector<engine::Ref<engine::CanvasGroup>> hiddenWhileOpen;
     engine::Ref<engine::GameObject> previewStage;
     // Swaps the playing hero; unset: the player manager's SwitchSpawnedPlayers.
     std::function<void(int32_t)> heroSwitch;
@@ -203,6 +205,12 @@ private:
     void RefreshCurrency();
     void SetOpen(bool open);
 
+    struct Faded {
+        engine::Ref<engine::CanvasGroup> group;
+        float alpha;
+        bool blocksRaycasts, interactable;
+    };
+    std::vector<Faded> faded_;  // the overlays hidden while open
     bool open_ = false;
 };
 

@@ -5,11 +5,12 @@
 #include "content/scenes/game/hud/GameHud.h"
 #include "engine/core/objects/GameObject.h"
 #include "engine/render/camera/Camera.h"
+#include "engine/render/drawables/Light.h"
 #include "engine/render/drawables/Material.h"
 #include "engine/render/drawables/Mesh.h"
 #include "engine/render/drawables/Texture.h"
 #include "engine/render/Renderer.h"
-#include "engine/ui/layout/CanvasGroup.h"
+#include "engine/ui/events/EventSystem.h"
 #include "engine/ui/layout/Layout.h"
 #include "engine/ui/UiBuild.h"
 #include "game/character/info/PlayerInfoType.h"
@@ -37,8 +38,9 @@ constexpr Color kAd{0.95f, 0.55f, 0.15f, 1.f};
 constexpr Color kTry{0.55f, 0.35f, 0.85f, 1.f};
 constexpr Color kEquip{0.20f, 0.45f, 0.80f, 1.f};
 constexpr Color kSelected{1.f, 0.85f, 0.2f, 1.f};
-constexpr Vec3 kStageAt{0.f, -300.f, 0.f};  // far under the city, out of the main camera's fog
-constexpr int kViewPixels = 512;
+constexpr Vec3 kStageAt{0.f, -300.f, 0.f};
+constexpr Vec2 kViewCentre{120.f, -20.f};  // reference pixels from the screen's centre
+constexpr Vec2 kViewSize{560.f, 560.f};  // far under the city, out of the main camera's fog
 
 enum class Shape { Figure, Ball, Drum };
 
@@ -131,7 +133,7 @@ GameObject& Model(Transform& stage, const std::string& name, Shape shape, Color 
         Part(PrimitiveType::Cube, t, {0.16f, 0.35f, 0.f}, {0.2f, 0.7f, 0.25f}, Shade(colour, 0.6f));
         Part(PrimitiveType::Cube, t, {-0.42f, 1.05f, 0.f}, {0.18f, 0.7f, 0.22f}, Shade(colour, 0.8f));  // arms
         Part(PrimitiveType::Cube, t, {0.42f, 1.05f, 0.f}, {0.18f, 0.7f, 0.22f}, Shade(colour, 0.8f));
-        Part(PrimitiveType::Cube, t, {0.f, 1.12f, 0.2f}, {0.5f, 0.7f, 0.05f}, {0.9f, 0.9f, 0.9f, 1.f});  // the cape's front
+        Part(PrimitiveType::Cube, t, {0.f, 1.12f, -0.2f}, {0.4f, 0.5f, 0.05f}, {0.95f, 0.9f, 0.3f, 1.f});  // the chest badge
     } else if (shape == Shape::Ball) {
         Part(PrimitiveType::Sphere, t, {0.f, 1.f, 0.f}, {0.9f, 0.9f, 0.9f}, colour);
         Part(PrimitiveType::Cylinder, t, {0.f, 0.25f, 0.f}, {0.6f, 0.1f, 0.6f}, Shade(colour, 0.5f));
@@ -139,25 +141,49 @@ GameObject& Model(Transform& stage, const std::string& name, Shape shape, Color 
         Part(PrimitiveType::Cylinder, t, {0.f, 1.f, 0.f}, {0.5f, 0.45f, 0.5f}, colour);
         Part(PrimitiveType::Cube, t, {0.f, 1.f, 0.f}, {0.9f, 0.18f, 0.18f}, Shade(colour, 0.6f));
     }
-    t.SetLocalRotation(Quat::Euler(0.f, 200.f, 0.f));
+    t.SetLocalRotation(Quat::Euler(0.f, 160.f, 0.f));  // the front (local -z) turned to the camera, a little aside
     root->SetActive(false);
     return *root;
 }
 
-// The 3D view's stage: the camera that draws its models into the view's texture.
-GameObject& Stage(std::shared_ptr<RenderTexture>& target) {
+// Keeps a camera's viewport on a UI rectangle: the 3D view's camera draws
+// into the window the shop's panel leaves open.
+class ViewportOnRect final : public Behaviour {
+public:
+    Ref<RectTransform> target;
+
+protected:
+    void LateUpdate() override {
+        RectTransform* rt = target.get();
+        auto* cam = GetComponent<Camera>();
+        const Vec2 screen = EventSystem::CurrentScreenSize();
+        if (!rt || !cam || screen.x <= 0.f || screen.y <= 0.f) return;
+        const engine::Rect r = rt->GetScreenRect();
+        cam->rect = {r.x / screen.x, r.y / screen.y, r.width / screen.x, r.height / screen.y};
+    }
+};
+
+// The 3D view's stage: the camera that draws its models into the view's window.
+GameObject& Stage() {
     GameObject* stage = GameObject::Create("ShopPreview");
     stage->transform().SetPosition(kStageAt);
     GameObject* eye = GameObject::Create("PreviewCamera", &stage->transform());
     eye->transform().SetLocalPosition({0.f, 1.2f, 3.4f});
     eye->transform().SetLocalRotation(Quat::Euler(5.f, 180.f, 0.f));
-    target = std::make_shared<RenderTexture>(kViewPixels, kViewPixels, 24, "ShopPreview");
     Camera& cam = *eye->AddComponent<Camera>();
-    cam.targetTexture = target;
+    eye->AddComponent<ViewportOnRect>();
     cam.clearFlags = CameraClearFlags::SolidColor;
     cam.backgroundColor = {0.12f, 0.16f, 0.26f, 1.f};
     cam.cullingMask = 1u << kShopPreviewLayer;
-    cam.depth = -5.f;
+    cam.depth = 5.f;  // after the main camera, into its own rectangle
+    // A key light from the camera's side, for the stage only.
+    GameObject* lamp = GameObject::Create("PreviewLight", &stage->transform());
+    lamp->transform().SetLocalPosition({1.2f, 2.6f, 2.6f});
+    Light& light = *lamp->AddComponent<Light>();
+    light.type = LightType::Point;
+    light.range = 9.f;
+    light.intensity = 2.2f;
+    light.cullingMask = 1u << kShopPreviewLayer;
     Part(PrimitiveType::Cylinder, stage->transform(), {0.f, -0.05f, 0.f}, {2.2f, 0.05f, 2.2f}, {0.3f, 0.34f, 0.42f, 1.f});
     stage->SetActive(false);  // live while the shop is open
     return *stage;
@@ -172,7 +198,7 @@ GameObject& CardTemplate(RectTransform& content) {
     Image& selected = ui::CreateImage("Selected", rt, {0.5f, 0.5f}, {}, {222.f, 262.f}, kSelected);
     selected.raycastTarget = false;
     selected.transform().SetAsFirstSibling();
-    Image& picture = ui::CreateImage("Picture", rt, {0.5f, 1.f}, {0.f, -75.f}, {120.f, 120.f});
+    Image& picture = ui::CreateImage("Picture", rt, {0.5f, 1.f}, {0.f, -18.f}, {120.f, 120.f});
     picture.raycastTarget = false;
     Text& name = ui::CreateText("Name", rt, {0.5f, 0.f}, {0.f, 78.f}, {200.f, 40.f}, "", 26);
     name.raycastTarget = false;
@@ -204,27 +230,43 @@ struct CategoryData {
     Shape shape;
 };
 
+// The panel's background with a window left open for the 3D view.
+void Background(RectTransform& panel, Vec2 viewCentre, Vec2 viewSize) {
+    const float l = 960.f + viewCentre.x - viewSize.x / 2, r = 960.f + viewCentre.x + viewSize.x / 2;
+    const float b = 540.f + viewCentre.y - viewSize.y / 2, t = 540.f + viewCentre.y + viewSize.y / 2;
+    struct Piece {
+        const char* name;
+        float x0, y0, x1, y1;  // reference pixels from the bottom-left
+    };
+    const Piece pieces[] = {{"BackLeft", -200.f, -200.f, l, 1280.f}, {"BackRight", r, -200.f, 2120.f, 1280.f},
+                            {"BackTop", l, t, r, 1280.f}, {"BackBottom", l, -200.f, r, b}};
+    for (const Piece& p : pieces) {
+        Image& img = ui::CreateImage(p.name, panel, {0.f, 0.f}, {p.x0, p.y0}, {p.x1 - p.x0, p.y1 - p.y0}, kBack);
+        RectTransform::Of(img.gameObject())->SetPivot({0.f, 0.f});
+        RectTransform::Of(img.gameObject())->SetAnchoredPosition({p.x0, p.y0});
+    }
+}
+
 ShopItems BuildCategory(RectTransform& root, Game::Shop::New::Shop& shop, UIGame& hud, const CategoryData& c,
-                        Transform& stage, const std::shared_ptr<RenderTexture>& view, RectTransform*& moneyOut) {
+                        Transform& stage, RectTransform*& moneyOut) {
     ShopItems items;
     items.shopCategory = c.category;
     items.shopCategoryName = Game::Shop::New::CategoryName(c.category);
     RectTransform& panel = ui::CreateStretched(items.shopCategoryName + "Panel", root);
-    Image& back = *panel.gameObject().AddComponent<Image>();
-    back.color = kBack;
+    Background(panel, kViewCentre, kViewSize);
     items.shopCategoryPanel = Ref<GameObject>(&panel.gameObject());
 
-    ui::CreateText("Title", panel, {0.f, 1.f}, {260.f, -60.f}, {460.f, 80.f}, c.title, 54);
+    ui::CreateText("Title", panel, {0.f, 1.f}, {40.f, -30.f}, {400.f, 80.f}, c.title, 54);
     const char* tabs[] = {"Heroes", "Skills", "Gadgets"};
     for (int k = 0; k < 3; ++k) {
         Button& tab = MakeButton(panel, (std::string("Tab") + tabs[k]).c_str(), {0.5f, 1.f},
-                                 {-260.f + 260.f * k, -60.f}, {240.f, 80.f}, tabs[k], kTab);
+                                 {-260.f + 260.f * k, -30.f}, {240.f, 80.f}, tabs[k], kTab);
         tab.onClick.calls.Add(&shop, "ShowShopPanel", k);
     }
-    Button& close = MakeButton(panel, "Close", {1.f, 1.f}, {-80.f, -60.f}, {110.f, 90.f}, "X", {0.75f, 0.2f, 0.2f, 1.f}, 44);
+    Button& close = MakeButton(panel, "Close", {1.f, 1.f}, {-30.f, -30.f}, {110.f, 90.f}, "X", {0.75f, 0.2f, 0.2f, 1.f}, 44);
     close.onClick.calls.Add(&shop, "ShowShopPanel", -1);
     close.onClick.calls.Add(&hud, "Resume");
-    RectTransform& money = ui::CreateRect("Money", panel, {1.f, 1.f}, {-360.f, -60.f}, {300.f, 70.f});
+    RectTransform& money = ui::CreateRect("Money", panel, {1.f, 1.f}, {-160.f, -40.f}, {300.f, 70.f});
     ui::CreateImage("Back", money, {0.5f, 0.5f}, {}, {300.f, 70.f}, {0.f, 0.f, 0.f, 0.5f}).raycastTarget = false;
     ui::CreateImage("Icon", money, {0.f, 0.5f}, {35.f, 0.f}, {44.f, 44.f}, kBuy).raycastTarget = false;
     Text& moneyText = ui::CreateText("Value", money, {0.5f, 0.5f}, {25.f, 0.f}, {230.f, 60.f}, "0", 36);
@@ -232,7 +274,7 @@ ShopItems BuildCategory(RectTransform& root, Game::Shop::New::Shop& shop, UIGame
     moneyOut = &money;
 
     // The cards, three to a row.
-    RectTransform& content = ui::CreateRect("Content", panel, {0.f, 1.f}, {420.f, -560.f}, {720.f, 820.f});
+    RectTransform& content = ui::CreateRect("Content", panel, {0.f, 1.f}, {40.f, -170.f}, {720.f, 820.f});
     auto* grid = content.gameObject().AddComponent<GridLayoutGroup>();
     grid->cellSize = {210.f, 250.f};
     grid->spacing = {24.f, 24.f};
@@ -241,47 +283,51 @@ ShopItems BuildCategory(RectTransform& root, Game::Shop::New::Shop& shop, UIGame
     items.shopCategoryContent = Ref<GameObject>(&content.gameObject());
     items.shopCategoryContentItem = Ref<GameObject>(&CardTemplate(content));
 
-    // The shown card: its 3D view, picture, texts and buttons.
-    RawImage& view3D = *ui::CreateRect("View3D", panel, {0.5f, 0.5f}, {200.f, 20.f}, {560.f, 560.f})
-                            .gameObject()
-                            .AddComponent<RawImage>();
-    view3D.texture = view;
-    view3D.raycastTarget = false;
+    // The shown card: its 3D view (a frame round the window the stage's
+    // camera draws into), picture, texts and buttons.
+    RectTransform& view3D = ui::CreateRect("View3D", panel, {0.5f, 0.5f}, kViewCentre, kViewSize);
+    const std::pair<Vec2, Vec2> frame[] = {{{0.f, kViewSize.y / 2}, {kViewSize.x + 12.f, 6.f}},
+                                           {{0.f, -kViewSize.y / 2}, {kViewSize.x + 12.f, 6.f}},
+                                           {{-kViewSize.x / 2, 0.f}, {6.f, kViewSize.y}},
+                                           {{kViewSize.x / 2, 0.f}, {6.f, kViewSize.y}}};
+    for (const auto& [at, size] : frame) ui::CreateImage("Frame", view3D, {0.5f, 0.5f}, at, size, kSelected).raycastTarget = false;
     items.item3D = Ref<GameObject>(&view3D.gameObject());
-    Image& render = ui::CreateImage("Render", panel, {1.f, 1.f}, {-200.f, -230.f}, {140.f, 140.f});
+    if (c.category == ShopCategories::Hero)
+        if (auto* follow = stage.gameObject().GetComponentInChildren<ViewportOnRect>(true)) follow->target = Ref<RectTransform>(&view3D);
+    Image& render = ui::CreateImage("Render", panel, {1.f, 1.f}, {-360.f, -130.f}, {140.f, 140.f});
     render.raycastTarget = false;
     items.shopCategoryRender = Ref<Image>(&render);
-    items.shopItemName = Ref<Text>(&ui::CreateText("ItemName", panel, {1.f, 1.f}, {-260.f, -340.f}, {460.f, 60.f}, "", 44));
+    items.shopItemName = Ref<Text>(&ui::CreateText("ItemName", panel, {1.f, 1.f}, {-40.f, -290.f}, {460.f, 60.f}, "", 44));
     items.shopItemDescription = Ref<Text>(
-        &ui::CreateText("ItemDescription", panel, {1.f, 1.f}, {-260.f, -420.f}, {460.f, 100.f}, "", 28));
+        &ui::CreateText("ItemDescription", panel, {1.f, 1.f}, {-40.f, -360.f}, {460.f, 100.f}, "", 28));
     const char* stats[] = {"Health", "Power", "Speed"};
     Ref<Text>* specs[] = {&items.shopSpecs1Text, &items.shopSpecs2Text, &items.shopSpecs3Text};
     for (int k = 0; k < 3; ++k) {
-        const float y = -510.f - 60.f * k;
-        ui::CreateText(std::string("Stat") + stats[k], panel, {1.f, 1.f}, {-390.f, y}, {200.f, 50.f}, stats[k], 30);
-        *specs[k] = Ref<Text>(&ui::CreateText("Specs" + std::to_string(k + 1), panel, {1.f, 1.f}, {-170.f, y},
+        const float y = -480.f - 60.f * k;
+        ui::CreateText(std::string("Stat") + stats[k], panel, {1.f, 1.f}, {-300.f, y}, {200.f, 50.f}, stats[k], 30);
+        *specs[k] = Ref<Text>(&ui::CreateText("Specs" + std::to_string(k + 1), panel, {1.f, 1.f}, {-40.f, y},
                                               {240.f, 50.f}, "", 30));
     }
-    Button& buy = MakeButton(panel, "Buy", {1.f, 0.f}, {-260.f, 230.f}, {420.f, 100.f}, "", kBuy);
+    Button& buy = MakeButton(panel, "Buy", {1.f, 0.f}, {-40.f, 200.f}, {460.f, 100.f}, "", kBuy);
     buy.onClick.calls.Add(&shop, "SelectItem");
     items.shopCategoryBuy = Ref<GameObject>(&buy.gameObject());
     items.shopCategoryBuyPrice = Ref<Text>(buy.GetComponentInChildren<Text>());
-    Button& ad = MakeButton(panel, "UnlockWithAd", {1.f, 0.f}, {-260.f, 230.f}, {420.f, 100.f}, "", kAd);
+    Button& ad = MakeButton(panel, "UnlockWithAd", {1.f, 0.f}, {-40.f, 200.f}, {460.f, 100.f}, "", kAd);
     ad.onClick.calls.Add(&shop, "SelectItem");
     items.shopCategoryUnlockWithAd = Ref<GameObject>(&ad.gameObject());
     items.shopCategoryAdPrice = Ref<Text>(ad.GetComponentInChildren<Text>());
-    Button& tryIt = MakeButton(panel, "Try", {1.f, 0.f}, {-260.f, 110.f}, {420.f, 90.f}, "Try 5 min (AD)", kTry);
+    Button& tryIt = MakeButton(panel, "Try", {1.f, 0.f}, {-40.f, 80.f}, {460.f, 90.f}, "Try 5 min (AD)", kTry);
     tryIt.onClick.calls.Add(&shop, "SelectItemTemporary");
     items.shopCategoryUnlockWithAdTemporary = Ref<GameObject>(&tryIt.gameObject());
-    Button& equip = MakeButton(panel, "Equip", {1.f, 0.f}, {-260.f, 230.f}, {420.f, 100.f}, "Equip", kEquip);
+    Button& equip = MakeButton(panel, "Equip", {1.f, 0.f}, {-40.f, 200.f}, {460.f, 100.f}, "Equip", kEquip);
     equip.onClick.calls.Add(&shop, "SelectItem");
     items.shopCategoryEquip = Ref<GameObject>(&equip.gameObject());
-    Image& equipped = ui::CreateImage("Equipped", panel, {1.f, 0.f}, {-260.f, 230.f}, {420.f, 100.f}, kSelected);
-    ui::CreateText("Text", Rect(equipped), {0.5f, 0.5f}, {}, {420.f, 100.f}, "Equipped", 36).color = {0.1f, 0.1f, 0.1f, 1.f};
+    Image& equipped = ui::CreateImage("Equipped", panel, {1.f, 0.f}, {-40.f, 200.f}, {460.f, 100.f}, kSelected);
+    ui::CreateText("Text", Rect(equipped), {0.5f, 0.5f}, {}, {460.f, 100.f}, "Equipped", 36).color = {0.1f, 0.1f, 0.1f, 1.f};
     items.shopCategoryEquiped = Ref<GameObject>(&equipped.gameObject());
 
     // Not enough money: close, or watch an ad for free cash.
-    Image& poor = ui::CreateImage("NotEnoughMoney", panel, {0.5f, 0.5f}, {200.f, 20.f}, {640.f, 420.f},
+    Image& poor = ui::CreateImage("NotEnoughMoney", panel, {0.5f, 0.5f}, kViewCentre, {640.f, 420.f},
                                   {0.1f, 0.1f, 0.15f, 0.98f});
     RectTransform& poorRect = Rect(poor);
     ui::CreateText("Text", poorRect, {0.5f, 1.f}, {0.f, -90.f}, {600.f, 120.f}, "Not enough money", 44);
@@ -298,7 +344,7 @@ ShopItems BuildCategory(RectTransform& root, Game::Shop::New::Shop& shop, UIGame
         d.name = card.name;
         d.description = card.description;
         d.itemRender = Picture(card.name, card.colour);
-        d.itemRenderSelected = d.itemRender;
+        d.itemRenderSelected = nullptr;  // the selected mark: a plain gold card behind
         d.itemRenderFull = d.itemRender;
         d.price = card.price;
         d.canTry = card.canTry;
@@ -313,10 +359,18 @@ ShopItems BuildCategory(RectTransform& root, Game::Shop::New::Shop& shop, UIGame
 }
 
 // The HUD's timed offer and random hero button: their pictures, texts and tables.
+void PlaceTopLeft(GameObject& g, Vec2 at) {
+    RectTransform& rt = *RectTransform::Of(g);
+    rt.SetAnchors({0.f, 1.f}, {0.f, 1.f});
+    rt.SetPivot({0.f, 1.f});
+    rt.SetAnchoredPosition(at);
+}
+
 void ArmHeroOffers(UIGame& ui) {
     const std::vector<std::shared_ptr<const UiSprite>> pictures = HeroCardPictures();
     if (Game::UI::CharacterButton* button = ui.characterButton.get()) {
         GameObject& g = button->gameObject();
+        PlaceTopLeft(g, {400.f, -340.f});  // over the street, clear of the controls
         RectTransform& rt = *RectTransform::Of(g);
         if (Text* label = g.GetComponentInChildren<Text>()) label->gameObject().SetActive(false);
         Image& picture = ui::CreateImage("Picture", rt, {0.f, 0.5f}, {45.f, 0.f}, {70.f, 70.f});
@@ -333,6 +387,7 @@ void ArmHeroOffers(UIGame& ui) {
     GameObject* timerObject = ui.characterTimer.get();
     auto* timer = timerObject ? timerObject->GetComponent<Game::UI::CharacterButtonTimer>() : nullptr;
     if (!timer) return;
+    PlaceTopLeft(*timerObject, {400.f, -450.f});
     RectTransform& rt = *RectTransform::Of(*timerObject);
     Button& open = MakeButton(rt, "TimerButton", {0.5f, 0.5f}, {}, {200.f, 120.f}, "", {0.15f, 0.15f, 0.2f, 0.9f});
     open.onClick.calls.Add(&ui, "ShowCharacterPanelForTime");
@@ -386,8 +441,7 @@ void BuildCardShop(RectTransform& hud, UIGame& ui) {
     shop->currencyPref = "Money";
     RectTransform& root = *canvas.rectTransform();
 
-    std::shared_ptr<RenderTexture> view;
-    GameObject& stage = Stage(view);
+    GameObject& stage = Stage();
     shop->previewStage = Ref<GameObject>(&stage);
     const CategoryData categories[] = {
         {ShopCategories::Hero, "Heroes", kHeroCards, std::size(kHeroCards), Shape::Figure},
@@ -396,7 +450,7 @@ void BuildCardShop(RectTransform& hud, UIGame& ui) {
     };
     for (const CategoryData& c : categories) {
         RectTransform* money = nullptr;
-        shop->shopItems.push_back(BuildCategory(root, *shop, ui, c, stage.transform(), view, money));
+        shop->shopItems.push_back(BuildCategory(root, *shop, ui, c, stage.transform(), money));
         if (money && c.category != ShopCategories::Hero) {
             auto* display = money->gameObject().AddComponent<Game::UI::PlayerIntInfoDisplay>();
             display->InfoType = PlayerInfoType::Money;
@@ -414,11 +468,6 @@ void BuildCardShop(RectTransform& hud, UIGame& ui) {
     shop->shopItems.front().temporaryUnlockText = Ref<Text>(&trialText);
 
     // The HUD's shop buttons: pause the game and open a category.
-    if (GameObject* game = hud.transform().parent() ? &hud.transform().parent()->gameObject() : nullptr) {
-        CanvasGroup* group = game->GetComponent<CanvasGroup>();
-        if (!group) group = game->AddComponent<CanvasGroup>();
-        shop->hiddenWhileOpen.emplace_back(group);
-    }
     const char* names[] = {"ShopHeroes", "ShopSkills", "ShopGadgets"};
     const char* labels[] = {"Heroes", "Skills", "Gadgets"};
     for (int k = 0; k < 3; ++k) {

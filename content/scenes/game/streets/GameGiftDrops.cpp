@@ -88,7 +88,7 @@ void AddDropBox(const city::Area& pavement, Game::UI::UIGame& hud, RectTransform
     marker->AddComponent<FollowDropBox>()->dropBox = Ref<GameObject>(crate);
 
     // The HUD's countdown and gift icon.
-    RectTransform& timer = ui::CreateRect("GiftTimer", hudRect, {1.f, 1.f}, {-110.f, -280.f}, {180.f, 80.f});
+    RectTransform& timer = ui::CreateRect("GiftTimer", hudRect, {0.5f, 1.f}, {-250.f, -170.f}, {180.f, 80.f});
     ui::CreateImage("Back", timer, {0.5f, 0.5f}, {}, {180.f, 80.f}, {0.f, 0.f, 0.f, 0.55f}).raycastTarget = false;
     Image& icon = ui::CreateImage("Gift", timer, {0.f, 0.5f}, {35.f, 0.f}, {50.f, 50.f}, kGift);
     icon.raycastTarget = false;
@@ -96,7 +96,7 @@ void AddDropBox(const city::Area& pavement, Game::UI::UIGame& hud, RectTransform
     time.raycastTarget = false;
     drop->giftImage = Ref<Image>(&icon);
     drop->timeText = Ref<Text>(&time);
-    Image& ready = ui::CreateImage("GiftReady", hudRect, {1.f, 1.f}, {-110.f, -360.f}, {70.f, 70.f}, kCrate);
+    Image& ready = ui::CreateImage("GiftReady", hudRect, {0.5f, 1.f}, {-110.f, -170.f}, {70.f, 70.f}, kCrate);
     ready.raycastTarget = false;
     ready.gameObject().SetActive(false);
     drop->giftBoxIcon = Ref<GameObject>(&ready.gameObject());
