@@ -240,11 +240,14 @@ void Shop::BuildCards() {
             made->SetActive(true);
         }
         if (s.shopItemPrefebs.empty()) Settings().SetInt(TempKey(s.shopCategory), -1);
-        if (trialRan && s.shopCategory == ShopCategories::Hero) SwitchHero(Selected(s.shopCategory));
+        // At the scene's first enabling the player manager has not placed its
+        // hero yet and places the selected one itself.
+        if (built_ && trialRan && s.shopCategory == ShopCategories::Hero) SwitchHero(Selected(s.shopCategory));
         Show(s.notEnoughMoneyPanel, false);
         Show(s.item3D, true);
         Show(s.temporaryUnlockPanel, false);
     }
+    built_ = true;
     SetupStoreItems();
 }
 

@@ -212,6 +212,7 @@ private:
     };
     std::vector<Faded> faded_;  // the overlays hidden while open
     bool open_ = false;
+    bool built_ = false;  // the cards were built once in this scene
 };
 
 // One card of a category's list.

@@ -183,6 +183,29 @@ TEST_F(CardShopTest, AMoneyCardIsChargedOnceThroughThePlayerInfo) {
     }
 }
 
+TEST_F(CardShopTest, BoughtAndSelectedCardsSurviveARestart) {
+    PlayerInfoManager::SetMoney(600);
+    Build({0, 500}, {0, -1, 500});
+    Show(ShopCategories::Hero, 1);
+    shop->SelectItem();
+    Show(ShopCategories::Skill, 1);
+    shop->SelectItem();
+    shop->GiveItem();  // the skill's one ad
+    RestartEngine();
+    GameObject::Create("PlayerInfo")->AddComponent<PlayerInfoManager>();
+    ads = GameObject::Create("Ads")->AddComponent<AdsManager>();
+    canvas = ui::CreateCanvas("Canvas").rectTransform();
+    Step();
+    swaps.clear();
+    Build({0, 500}, {0, -1, 500});
+    EXPECT_TRUE(shop->IsOwned(ShopCategories::Hero, 1));
+    EXPECT_EQ(shop->Selected(ShopCategories::Hero), 1);
+    EXPECT_TRUE(shop->IsOwned(ShopCategories::Skill, 1));
+    EXPECT_EQ(shop->Selected(ShopCategories::Skill), 1);
+    EXPECT_EQ(PlayerInfoManager::Money(), 100);
+    EXPECT_TRUE(swaps.empty()) << "the player manager places the selected hero itself";
+}
+
 TEST_F(CardShopTest, TheTrialTextFloorsTheSecondsLeft) {
     const struct {
         float left;
