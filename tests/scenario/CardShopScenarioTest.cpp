@@ -3,11 +3,15 @@
 // second hero through the stand-in rewarded ad plays that hero with the shop
 // closed until its time runs out and the selected hero comes back; with 600
 // money the 500 hero is bought, charged once and becomes the player, and the
-// purchase survives a reload of the scene.
+// purchase survives a reload of the scene. In the street the playing hero
+// walks into the gift trigger and a hero box, and the drop lands.
 #include "content/scenes/ServicesContent.h"
+#include "content/city/CityLayout.h"
 #include "content/scenes/game/hud/CardShop.h"
+#include "content/scenes/game/streets/GameGiftDrops.h"
 #include "engine/core/objects/GameObject.h"
 #include "engine/core/objects/Templates.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/sdk/PrivacyGate.h"
 #include "engine/sdk/SdkModule.h"
 #include "engine/storage/StoredSettings.h"
@@ -17,6 +21,8 @@
 #include "game/foundation/GameplayUtils.h"
 #include "game/foundation/profile/Preferences.h"
 #include "game/services/ads/AdsManager.h"
+#include "game/ui/hud/UIGame.h"
+#include "game/ui/offers/GiftDrops.h"
 #include "game/ui/shop/Shop.h"
 #include "tests/scenario/GameSceneFixture.h"
 
@@ -121,6 +127,61 @@ TEST_F(CardShopScenario, ATrialPlaysTheHeroUntilItsTimeRunsOutThenTheBoughtHeroB
     EXPECT_EQ(PlayingHero(), kHeroTwoTemplate);
     ASSERT_NE(Shop::instance(), nullptr);
     EXPECT_TRUE(Shop::instance()->IsOwned(Game::Shop::New::ShopCategories::Hero, 1));
+}
+
+// Puts the playing hero (and its body) at `at`.
+void Teleport(Vec3 at) {
+    auto* players = Game::Character::PlayerManager::TryInstance();
+    GameObject* hero = players ? players->currPlayerInstance.get() : nullptr;
+    if (!hero) return;
+    hero->transform().SetPosition(at);
+    if (auto* body = hero->GetComponent<Rigidbody>()) {
+        body->SetPosition(at);
+        body->SetVelocity({});
+    }
+}
+
+TEST_F(CardShopScenario, TheStreetsGiftTriggerHeroBoxAndDropWorkWithThePlayingHero) {
+    auto* hud = Game::UI::UIGame::Instance();
+    GameObject* gift = GameObject::Find(content::kGiftTriggerObject);
+    GameObject* box = GameObject::Find((std::string(content::kHeroBoxObject) + "2").c_str());
+    DropBox* drop = DropBox::instance();
+    ASSERT_NE(hud, nullptr);
+    ASSERT_TRUE(gift && box && drop);
+    const Vec3 start = Game::Character::PlayerManager::TryInstance()->currPlayerInstance->transform().position();
+
+    // The gift trigger: the offer shows and holds the game until it is closed.
+    Teleport(gift->transform().position() + Vec3{0.f, 0.2f, 0.f});
+    StepSeconds(0.3);
+    EXPECT_TRUE(hud->watchVideoGift->activeSelf());
+    EXPECT_EQ(Time::timeScale(), 0.f);
+    hud->CloseGiftPanel();
+    Teleport(start);
+    StepSeconds(0.5);
+    EXPECT_FALSE(hud->watchVideoGift->activeSelf());
+    EXPECT_GT(Time::timeScale(), 0.f);
+
+    // A hero box offers its hero.
+    Teleport(box->transform().position() + Vec3{0.f, 0.2f, 0.f});
+    StepSeconds(0.3);
+    EXPECT_TRUE(hud->openCharacterBoxButton->activeSelf());
+    EXPECT_EQ(hud->currentCharacterIndex, 2);
+    Teleport(start);
+    StepSeconds(0.3);
+    EXPECT_FALSE(hud->openCharacterBoxButton->activeSelf());
+
+    // The drop falls onto the pavement when its countdown ends, and the
+    // hero walking to it gets the offer.
+    drop->timeRemaining = 0.01f;
+    StepSeconds(2.5);
+    EXPECT_FALSE(hud->watchVideoGift->activeSelf()) << "the street plays on while the box falls";
+    GameObject* crate = drop->Drop.get();
+    ASSERT_TRUE(crate && crate->activeSelf());
+    EXPECT_NEAR(crate->transform().position().y, content::city::kGroundY + content::city::kPavementHeight, 0.2f);
+    Teleport(crate->transform().position() + Vec3{1.f, 0.2f, 0.f});
+    StepSeconds(0.3);
+    EXPECT_TRUE(hud->watchVideoGift->activeSelf());
+    hud->CloseGiftPanel();
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // button opens the hero panel with the shown hero's figure drawn in the 3D
 // view; closed again, the drop box's countdown runs out, the crate falls onto
 // the pavement beside the hero and the HUD shows the gift icon and the timed
-// hero offer. Plays in a child process; HEROCITY_SHOTS=<folder> keeps the
+// hero offer; the hero walking to the crate opens the gift offer. Plays in a child process; HEROCITY_SHOTS=<folder> keeps the
 // pictures.
 #include <gtest/gtest.h>
 
@@ -17,6 +17,8 @@
 #include "engine/render/camera/Camera.h"
 #include "engine/ui/events/UiProbe.h"
 #include "engine/ui/layout/RectTransform.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/character/player/PlayerManager.h"
 #include "game/ui/hud/UIGame.h"
 #include "game/ui/offers/GiftDrops.h"
 #include "game/ui/shop/Shop.h"
@@ -68,13 +70,9 @@ int Play(const std::filesystem::path& folder) {
     DropBox* drop = DropBox::instance();
     if (!drop) return 12;
     drop->timeRemaining = 0.01f;
-    for (int i = 0; i < 3; ++i) w->Frame();
-    auto* hud = Game::UI::UIGame::Instance();
-    if (!hud || !hud->watchVideoGift.get() || !hud->watchVideoGift.get()->activeSelf()) return 13;
-    w->render().CaptureScreenshot((folder / "gift-offer.png").string());
-    w->Frame();
-    hud->CloseGiftPanel();
     for (int i = 0; i < 150; ++i) w->Frame();
+    auto* hud = Game::UI::UIGame::Instance();
+    if (!hud || !hud->watchVideoGift.get() || hud->watchVideoGift.get()->activeSelf()) return 13;
     GameObject* crate = UiProbe::Find(content::kDropObject);
     if (!crate || !crate->activeSelf()) return 14;
     std::fprintf(stderr, "crate at %.2f %.2f %.2f, landed flag seen by the marker\n", crate->transform().position().x,
@@ -84,6 +82,17 @@ int Play(const std::filesystem::path& folder) {
     w->render().CaptureScreenshot(streetShot.string());
     w->Frame();
     if (!w->render().lastScreenshotWritten()) return 16;
+    // The hero walks to the box: the gift offer.
+    auto* players = Game::Character::PlayerManager::TryInstance();
+    GameObject* hero = players ? players->currPlayerInstance.get() : nullptr;
+    if (!hero) return 17;
+    const Vec3 at = crate->transform().position() + Vec3{-1.2f, 0.2f, 0.f};
+    hero->transform().SetPosition(at);
+    if (auto* body = hero->GetComponent<Rigidbody>()) body->SetPosition(at);
+    for (int i = 0; i < 10; ++i) w->Frame();
+    if (!hud->watchVideoGift.get()->activeSelf()) return 18;
+    w->render().CaptureScreenshot((folder / "gift-offer.png").string());
+    w->Frame();
     return 0;
 }
 
@@ -94,5 +103,5 @@ TEST(WindowCardShop, TheShopShowsTheHeroInItsViewAndTheGiftDropsIntoTheStreet) {
     test::ChildResult r = test::RunInChild([&] { return Play(folder.path()); }, kTimeout);
     ASSERT_TRUE(r.finished && r.exited) << "the windowed run " << r.Describe();
     if (r.exitCode == windowtest::kNoDisplay) GTEST_SKIP() << "no display available (run under xvfb-run)";
-    EXPECT_EQ(r.exitCode, 0) << "see the lines above (9: the 3D view's figure, 15: the crate's landing)";
+    EXPECT_EQ(r.exitCode, 0) << "see the lines above (9: the 3D view's figure, 15: the crate's landing, 18: the offer at the crate)";
 }

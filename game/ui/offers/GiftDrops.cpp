@@ -98,7 +98,6 @@ void DropBox::Landed() {
         drop->SetActive(true);
     }
     Show(giftBoxIcon, true);
-    ShowGiftOffer(true);
 }
 
 void DropBox::Restart() {

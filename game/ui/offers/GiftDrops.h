@@ -6,11 +6,17 @@
 // The drop's countdown: every frame while it runs, the frame time comes off
 // `timeRemaining` and the text shows whole minutes and seconds of the time
 // left + 1 ("01:00" at 59.5 s, "00:59" at 58.5 s). When it runs out the
-// timer stops with `timeRemaining` exactly 0, and the drop, its icon and the
-// HUD's gift offer show (the offer holds its own pause while shown); the box
-// then stays `timeToStay` seconds of game time before it hides and the
-// countdown starts again from 60. Taking either reward also restarts it. The
-// rewards do nothing while no rewarded ad is loaded on either network.
+// timer stops with `timeRemaining` exactly 0 and the drop (at its spawn
+// point, from where it falls) and the HUD's gift icon show; the box then
+// stays `timeToStay` seconds of game time before it hides and the countdown
+// starts again from 60. Taking either reward also restarts it. The rewards
+// do nothing while no rewarded ad is loaded on either network.
+//
+// Decision: the HUD's gift offer does not open by itself when the drop lands:
+// it holds a pause while shown, so it would freeze the street at every round
+// (and the stay, counted in game time, would never run out while it is up).
+// The drop carries a gift trigger instead: the player walks to the landed box
+// to open the offer.
 //
 // The gift trigger shows the HUD's gift offer while the player stands in it
 // and hides it when he leaves; the offer's own pause request freezes the

@@ -212,7 +212,7 @@ void BuildHeroPanels(RectTransform& hud, UIGame& ui) {
         ui.*v.claimField = Ref<GameObject>(&claim.gameObject());
     }
 
-    // The HUD's hero-offer button and the timed offer (their flows come with the offers).
+    // The HUD's hero-offer button and the timed offer (their tables and pictures come with the card shop).
     Button& offer = MakeButton(hud, "CharacterButton", {1.f, 0.5f}, {-140.f, 120.f}, {200.f, 90.f}, "Hero", nullptr,
                                "", kCashColour);
     ui.characterButton = Ref<Game::UI::CharacterButton>(offer.gameObject().AddComponent<Game::UI::CharacterButton>());

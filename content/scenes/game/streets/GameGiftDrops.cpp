@@ -12,7 +12,6 @@
 #include "engine/render/drawables/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/UiBuild.h"
-#include "engine/ui/widgets/ScreenMarker.h"
 #include "game/ui/hud/UIGame.h"
 #include "game/ui/offers/CharacterBox.h"
 #include "game/ui/offers/GiftDrops.h"
@@ -26,13 +25,13 @@ namespace {
 constexpr Color kCrate{0.95f, 0.45f, 0.15f, 1.f};
 constexpr Color kRibbon{0.95f, 0.9f, 0.25f, 1.f};
 constexpr Color kGift{0.85f, 0.2f, 0.55f, 1.f};
-constexpr float kFromEdge = 7.f;        // m into the pavement from its south edge
-constexpr float kDropAlong = 18.f;      // m along the pavement
+constexpr float kFromEdge = 8.f;        // m into the pavement from its south edge
+constexpr float kDropAlong = 24.f;      // m along the pavement, clear of the street points
 constexpr float kDropHeight = 8.f;      // m above the pavement where the crate appears
-constexpr float kGiftAlong = 26.f;
-constexpr float kHeroBoxAlong[] = {32.f, 36.f};
+constexpr float kGiftAlong = 28.f;
+constexpr float kHeroBoxAlong[] = {31.f, 34.f};
 constexpr int32_t kHeroBoxHeroes[] = {2, 3};
-constexpr float kLabelScale = 0.01f;  // world canvas: 100 reference pixels to the metre
+constexpr Color kHeroBoxColours[] = {{0.2f, 0.2f, 0.35f, 1.f}, {0.8f, 0.6f, 0.1f, 1.f}};  // the heroes' card colours
 
 GameObject& Block(Transform* parent, const char* name, Vec3 at, Vec3 size, Color colour, bool keepCollider) {
     GameObject* g = CreatePrimitive(PrimitiveType::Cube, parent);
@@ -79,6 +78,8 @@ void AddDropBox(const city::Area& pavement, Game::UI::UIGame& hud, RectTransform
     auto* body = crate->AddComponent<Rigidbody>();
     body->SetMass(20.f);
     crate->AddComponent<LandedOnFloor>();
+    Trigger(*crate, {2.2f, 2.f, 2.2f}, {0.f, 1.f, 0.f});  // walking to the landed box opens the offer
+    crate->AddComponent<GiftBox>();
     crate->SetActive(false);
     drop->Drop = Ref<GameObject>(crate);
 
@@ -115,19 +116,10 @@ void AddDropBox(const city::Area& pavement, Game::UI::UIGame& hud, RectTransform
     root->SetActive(true);
 }
 
-// A world label over a box: a small world-space canvas that faces the camera.
-RectTransform& Label(Transform& parent, Vec3 at, const char* name) {
-    Canvas& canvas = ui::CreateCanvas(name, RenderMode::WorldSpace, 0, &parent);
-    canvas.transform().SetLocalPosition(at);
-    canvas.transform().SetLocalScale({kLabelScale, kLabelScale, kLabelScale});
-    RectTransform& rt = *canvas.rectTransform();
-    rt.SetSizeDelta({320.f, 240.f});
-    canvas.gameObject().AddComponent<FaceCamera>();
-    ui::CreateImage("Back", rt, {0.5f, 0.5f}, {}, {320.f, 240.f}, {0.f, 0.f, 0.f, 0.5f}).raycastTarget = false;
-    return rt;
-}
-
-void AddHeroBox(const city::Area& pavement, float along, int32_t hero) {
+// No world label over the box: a world-space canvas is drawn again every
+// frame the camera moves, which the idle HUD frame must not pay; the box
+// wears its hero's colour instead.
+void AddHeroBox(const city::Area& pavement, float along, int32_t hero, Color colour) {
     const float y = city::kGroundY + city::kPavementHeight;
     GameObject* root = GameObject::Create(std::string(kHeroBoxObject) + std::to_string(hero));
     root->SetActive(false);
@@ -136,15 +128,9 @@ void AddHeroBox(const city::Area& pavement, float along, int32_t hero) {
     Trigger(*root, {1.6f, 2.f, 1.6f}, {0.f, 1.f, 0.f});
     GameObject* look = GameObject::Create("Look", &root->transform());
     Block(&look->transform(), "Pedestal", {0.f, 0.15f, 0.f}, {1.4f, 0.3f, 1.4f}, {0.25f, 0.3f, 0.45f, 1.f}, false);
-    Present(look->transform(), 1.f, {0.3f, 0.45f, 0.9f, 1.f});
+    Present(look->transform(), 1.f, colour);
     auto* box = root->AddComponent<CharacterBox>();
     box->itemIndex = hero;
-    RectTransform& label = Label(look->transform(), {0.f, 2.4f, 0.f}, "Label");
-    box->nameText = Ref<Text>(&ui::CreateText("Name", label, {0.5f, 1.f}, {0.f, -40.f}, {300.f, 60.f}, "", 40));
-    Ref<Text>* specs[] = {&box->shopSpecs1Text, &box->shopSpecs2Text, &box->shopSpecs3Text};
-    for (int k = 0; k < 3; ++k)
-        *specs[k] = Ref<Text>(&ui::CreateText("Specs" + std::to_string(k + 1), label, {0.5f, 1.f},
-                                              {0.f, -100.f - 45.f * k}, {300.f, 44.f}, "", 32));
     root->SetActive(true);
 }
 
@@ -169,7 +155,7 @@ void AddGameGiftDrops(const city::Area& pavement) {
     }
     AddDropBox(pavement, *hud, *hudRect);
     AddGiftTrigger(pavement);
-    for (size_t k = 0; k < std::size(kHeroBoxHeroes); ++k) AddHeroBox(pavement, kHeroBoxAlong[k], kHeroBoxHeroes[k]);
+    for (size_t k = 0; k < std::size(kHeroBoxHeroes); ++k) AddHeroBox(pavement, kHeroBoxAlong[k], kHeroBoxHeroes[k], kHeroBoxColours[k]);
 }
 
 }  // namespace content

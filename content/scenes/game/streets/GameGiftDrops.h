@@ -1,8 +1,9 @@
 // The gift offers in the street of the "Game" scene, beside the hero's start:
-// the drop box (its spawn point over the pavement, the falling crate, the
+// the drop box (its spawn point over the pavement, the falling crate with
+// its gift trigger, the
 // marker that follows it once landed, the HUD's countdown and gift icon, and
 // the gems and cash buttons of the HUD's gift offer), a gift trigger, and two
-// hero boxes (heroes 2 and 3) with their names and stats.
+// hero boxes (heroes 2 and 3) in their heroes' colours.
 #pragma once
 
 namespace content {

@@ -1,5 +1,5 @@
 // The street's gift drop and gift trigger: the countdown's text, the drop and
-// the HUD offer at its end, the stay and the restart, the rewards only with a
+// its icon at its end, the stay and the restart, the rewards only with a
 // rewarded ad loaded, and the trigger's offer pausing without undoing another
 // panel's pause.
 #include <string>
@@ -81,9 +81,7 @@ TEST_F(GiftDropTest, AtZeroTheDropShowsStaysAndTheCountdownRestarts) {
     EXPECT_TRUE(drop->Drop->activeSelf());
     EXPECT_EQ(drop->Drop->transform().position(), (Vec3{3.f, 8.f, 4.f})) << "at its spawn point";
     EXPECT_TRUE(drop->giftBoxIcon->activeSelf());
-    EXPECT_TRUE(OfferShown());
-    EXPECT_EQ(Time::timeScale(), 0.f) << "the offer holds its pause";
-    hud->CloseGiftPanel();
+    EXPECT_FALSE(OfferShown()) << "the offer waits for the player at the box";
     EXPECT_EQ(Time::timeScale(), 1.f);
     StepSeconds(29.0);
     EXPECT_TRUE(drop->Drop->activeSelf()) << "the drop stays 30 s";
@@ -94,7 +92,6 @@ TEST_F(GiftDropTest, AtZeroTheDropShowsStaysAndTheCountdownRestarts) {
     EXPECT_GT(drop->timeRemaining, 59.f);
     drop->timeRemaining = 0.01f;  // the next round stays its full 30 s again
     Step();
-    hud->CloseGiftPanel();
     StepSeconds(29.0);
     EXPECT_TRUE(drop->Drop->activeSelf());
 }
@@ -110,6 +107,7 @@ TEST_F(GiftDropTest, TheRewardsNeedALoadedRewardedAd) {
         auto take = [&] { c.gems ? drop->FreeGemsRewardedVideo() : drop->FreeCashRewardedVideo(); };
         drop->timeRemaining = 0.01f;
         Step();
+        Game::UI::PauseWhileShown::Show(hud->watchVideoGift.get(), true);  // the player reached the box
         ads->rewardedReady = false;
         Data_Darnwick::currentAdId = 0;
         take();
