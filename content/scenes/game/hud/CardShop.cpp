@@ -373,9 +373,9 @@ void ArmHeroOffers(UIGame& ui) {
         PlaceTopLeft(g, {400.f, -340.f});  // over the street, clear of the controls
         RectTransform& rt = *RectTransform::Of(g);
         if (Text* label = g.GetComponentInChildren<Text>()) label->gameObject().SetActive(false);
-        Image& picture = ui::CreateImage("Picture", rt, {0.f, 0.5f}, {45.f, 0.f}, {70.f, 70.f});
+        Image& picture = ui::CreateImage("Picture", rt, {0.f, 0.5f}, {10.f, 0.f}, {60.f, 60.f});
         picture.raycastTarget = false;
-        Text& name = ui::CreateText("Name", rt, {0.5f, 0.5f}, {35.f, 0.f}, {130.f, 80.f}, "", 24);
+        Text& name = ui::CreateText("Name", rt, {1.f, 0.5f}, {-8.f, 0.f}, {120.f, 80.f}, "", 24);
         name.raycastTarget = false;
         button->itemImage = Ref<Image>(&picture);
         button->nameText = Ref<Text>(&name);
@@ -393,10 +393,10 @@ void ArmHeroOffers(UIGame& ui) {
     open.onClick.calls.Add(&ui, "ShowCharacterPanelForTime");
     RectTransform& openRect = Rect(open);
     if (Text* label = open.GetComponentInChildren<Text>()) label->gameObject().SetActive(false);
-    Image& picture = ui::CreateImage("Picture", openRect, {0.f, 0.5f}, {45.f, 10.f}, {70.f, 70.f});
+    Image& picture = ui::CreateImage("Picture", openRect, {0.f, 0.5f}, {10.f, 10.f}, {60.f, 60.f});
     picture.raycastTarget = false;
-    Text& name = ui::CreateText("Name", openRect, {0.5f, 1.f}, {35.f, -25.f}, {130.f, 40.f}, "", 22);
-    Text& time = ui::CreateText("Time", openRect, {0.5f, 0.5f}, {35.f, -10.f}, {130.f, 40.f}, "", 30);
+    Text& name = ui::CreateText("Name", openRect, {1.f, 1.f}, {-8.f, -8.f}, {120.f, 36.f}, "", 22);
+    Text& time = ui::CreateText("Time", openRect, {1.f, 0.5f}, {-8.f, 10.f}, {120.f, 40.f}, "", 30);
     for (Text* t : {&name, &time}) t->raycastTarget = false;
     if (Text* counter = timer->timerUnlockCounterText.get()) {
         counter->transform().SetParent(&openRect.transform(), false);
