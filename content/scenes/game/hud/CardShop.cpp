@@ -372,7 +372,7 @@ void ArmHeroOffers(UIGame& ui) {
         GameObject& g = button->gameObject();
         PlaceTopLeft(g, {400.f, -340.f});  // over the street, clear of the controls
         RectTransform& rt = *RectTransform::Of(g);
-        if (Text* label = g.GetComponentInChildren<Text>()) label->gameObject().SetActive(false);
+        if (Text* label = g.GetComponentInChildren<Text>(true)) label->gameObject().SetActive(false);
         Image& picture = ui::CreateImage("Picture", rt, {0.f, 0.5f}, {10.f, 0.f}, {60.f, 60.f});
         picture.raycastTarget = false;
         Text& name = ui::CreateText("Name", rt, {1.f, 0.5f}, {-8.f, 0.f}, {120.f, 80.f}, "", 24);

@@ -30,8 +30,9 @@ constexpr float kDropAlong = 24.f;      // m along the pavement, clear of the st
 constexpr float kDropHeight = 8.f;      // m above the pavement where the crate appears
 constexpr float kGiftAlong = 28.f;
 constexpr float kHeroBoxAlong[] = {31.f, 34.f};
-constexpr int32_t kHeroBoxHeroes[] = {2, 3};
-constexpr Color kHeroBoxColours[] = {{0.2f, 0.2f, 0.35f, 1.f}, {0.8f, 0.6f, 0.1f, 1.f}};  // the heroes' card colours
+// The second hero (a body of the player manager's, so its trial plays) and the third.
+constexpr int32_t kHeroBoxHeroes[] = {1, 2};
+constexpr Color kHeroBoxColours[] = {{0.1f, 0.62f, 0.3f, 1.f}, {0.2f, 0.2f, 0.35f, 1.f}};  // the heroes' card colours
 
 GameObject& Block(Transform* parent, const char* name, Vec3 at, Vec3 size, Color colour, bool keepCollider) {
     GameObject* g = CreatePrimitive(PrimitiveType::Cube, parent);

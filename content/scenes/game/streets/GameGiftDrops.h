@@ -3,7 +3,7 @@
 // its gift trigger, the
 // marker that follows it once landed, the HUD's countdown and gift icon, and
 // the gems and cash buttons of the HUD's gift offer), a gift trigger, and two
-// hero boxes (heroes 2 and 3) in their heroes' colours.
+// hero boxes (heroes 1 and 2) in their heroes' colours.
 #pragma once
 
 namespace content {
