@@ -18,7 +18,9 @@
 #include "game/character/info/PlayerInfoManager.h"
 #include "game/combat/ComboManager.h"
 #include "game/character/stats/StatBar.h"
+#include "engine/storage/StoredSettings.h"
 #include "game/ui/marks/UIMarkManager.h"
+#include "game/ui/shop/Shop.h"
 
 using namespace engine;
 
@@ -328,6 +330,73 @@ void BM_ScreenMarks(benchmark::State& state) {
     hud.Report(state, "game HUD: the quest mark and 24 search marks, the camera turning");
 }
 BENCHMARK(BM_ScreenMarks)->Unit(benchmark::kMicrosecond);
+
+// The card shop open over the game HUD, its three categories at twelve cards
+// each and a hero trial running: each iteration is a whole engine frame (the
+// shop's money text and trial timer) and the UI's.
+class CardShopFrames : public GameHudFrames {
+public:
+    CardShopFrames() {
+        shop_ = Game::Shop::New::Shop::instance();
+        if (!shop_) return;
+        for (Game::Shop::New::ShopItems& c : shop_->shopItems) {
+            const Game::Shop::New::ShopItemDetails model = c.shopItemPrefebs.back();
+            while (c.shopItemPrefebs.size() < 12) c.shopItemPrefebs.push_back(model);
+        }
+        shop_->gameObject().SetActive(false);  // built again with twelve cards a category
+        shop_->gameObject().SetActive(true);
+        shop_->heroSwitch = [](int32_t) {};
+        shop_->ShowShopPanel(0);
+        if (auto* card = shop_->Card(Game::Shop::New::ShopCategories::Hero, 3))
+            card->ItemPurchasedTemporary();  // a trial runs (the shop stays open)
+        engine_.RunFrames(3, 1.0 / 60.0);
+    }
+    Game::Shop::New::Shop* shop() const { return shop_; }
+    void EngineFrame() { engine_.RunFrames(1, 1.0 / 60.0); }
+
+private:
+    Game::Shop::New::Shop* shop_ = nullptr;
+};
+
+void BM_CardShopIdle(benchmark::State& state) {
+    CardShopFrames hud;
+    if (!hud.shop() || !hud.shop()->IsOpen()) {
+        state.SkipWithError("no card shop open");
+        return;
+    }
+    std::vector<UiPointer> none;
+    hud.Frame(none);
+    hud.Frame(none);
+    hud.StartCounting();
+    for (auto _ : state) {
+        hud.EngineFrame();
+        hud.Frame(none);
+    }
+    hud.Report(state, "card shop open, 3 x 12 cards, a hero trial counting");
+}
+BENCHMARK(BM_CardShopIdle)->Unit(benchmark::kMicrosecond);
+
+// One purchase of a money card: the card's steps, every card's marks and the
+// shown card's buttons and texts (its stored key cleared between iterations).
+void BM_CardShopRefresh(benchmark::State& state) {
+    CardShopFrames hud;
+    Game::Shop::New::ShopItemCard* card =
+        hud.shop() ? hud.shop()->Card(Game::Shop::New::ShopCategories::Skill, 5) : nullptr;
+    if (!card || card->ItemPrice <= 0) {
+        state.SkipWithError("no money card to buy");
+        return;
+    }
+    StoredSettings& store = StoredSettings::Current();
+    const std::string key = Game::Shop::New::Shop::OwnKey(card->shopCategory, card->itemIndex);
+    for (auto _ : state) {
+        state.PauseTiming();
+        store.DeleteKey(key);
+        state.ResumeTiming();
+        card->ItemPurchased();
+    }
+    state.SetLabel("one purchase: 36 cards' marks");
+}
+BENCHMARK(BM_CardShopRefresh)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "content/scenes/game/hero/CombatContent.h"
 #include "content/scenes/game/GameSceneManagers.h"
 #include "content/scenes/game/streets/GameAmbientTraffic.h"
+#include "content/scenes/game/streets/GameGiftDrops.h"
 #include "content/scenes/game/streets/GameTraffic.h"
 #include "content/scenes/game/GameCamera.h"
 #include "content/scenes/game/GameCameraEffects.h"
@@ -209,6 +210,7 @@ void BuildGameScene(engine::Scene& scene) {
     AddGameMelee();
     AddGameSkills();
     if (near) AddGameHeroSetUp(*near);
+    if (near) AddGameGiftDrops(*near);
     clock.Step("HUD, melee ring, hero set-up");
     AddGameGuns(scene);
     clock.Step("guns");

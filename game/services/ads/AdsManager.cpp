@@ -177,6 +177,12 @@ bool AdsManager::IsInterstitialReady() {
     return interstitialReady || (max && max->IsMaxInterstitialAvailable()) || (admob && admob->IsAdmobInterstitialReady());
 }
 
+bool AdsManager::IsRewardedReady() {
+    MaxManager* max = Max();
+    AdmobManager* admob = Admob();
+    return rewardedReady || (max && max->IsRewardedLoaded) || (admob && admob->IsRewardedAvailable());
+}
+
 void AdsManager::ShowBanner() {
     ++bannerRequests;
     if (bannerAdPriority == AdPriority::AdmobAds) {

@@ -112,6 +112,8 @@ public:
     // Either network holds an interstitial it can show (a direct check with
     // none held requests one).
     bool IsInterstitialReady();
+    // Either network holds a loaded rewarded ad.
+    bool IsRewardedReady();
 
     // The wrappers' shared steps.
     bool FrequencyGateOpen() const { return Adfrequancy <= AdfrequancyTimer; }
@@ -133,6 +135,7 @@ public:
     std::vector<std::string> interstitialRequests;
     int32_t mrecHides = 0;
     bool interstitialReady = false;  // a stand-in for a held interstitial (the HUD's tests set it)
+    bool rewardedReady = false;      // a stand-in for a loaded rewarded ad
 
     static void DeclareReceivers(engine::ReceiverTable& t);
 

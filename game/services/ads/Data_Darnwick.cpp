@@ -19,7 +19,7 @@
 #include "game/ui/shop/FortuneWheel.h"
 #include "game/ui/menus/LevelSelection.h"
 #include "game/ui/menus/MainMenuManager.h"
-#include "game/ui/Shop.h"
+#include "game/ui/shop/Shop.h"
 #include "game/ui/shop/ShopMainMenu.h"
 #include "game/ui/shop/WeaponDialogPanel.h"
 #include "game/ui/shop/ShopManager.h"
@@ -28,6 +28,7 @@
 namespace {
 
 using Game::UI::UIGame;
+using CardShop = Game::Shop::New::Shop;
 
 constexpr const char* kGameScene = "Game";
 constexpr float kResumeScale = 1.f;
@@ -126,14 +127,14 @@ void Dispatch(const RewardTicket& t) {
         case 15: PayPackOrLevel(t); break;
         case 16: OnFound(ShopMainMenu::Instance(), [](ShopMainMenu& s) { s.GiveFreeItem(); }); break;
         case 17: OnFound(QwestCompletePanel::Instance(), [](QwestCompletePanel& q) { q.GiveDoubleReward(); }); break;
-        case 18: OnFound(Shop::Instance(), [](Shop& s) { s.GiveItem(); }); break;
+        case 18: OnFound(CardShop::instance(), [](CardShop& s) { s.GiveItem(); }); break;
         case 19: OnHud([](UIGame& h) { h.GiveMultipleReward(); }); break;
-        case 20: OnFound(Shop::Instance(), [](Shop& s) { s.GiveItemTemporary(); }); break;
+        case 20: OnFound(CardShop::instance(), [](CardShop& s) { s.GiveItemTemporary(); }); break;
         case 21: OnHud([](UIGame& h) { h.ShowTreasurePanel(); }); break;
         case 22: OnHud([](UIGame& h) { h.GiveFreeCashReward(); }); break;
         case 23:
             OnHud([](UIGame& h) { h.GiveFreeCashRewardShop(); });
-            OnFound(Shop::Instance(), [](Shop& s) { s.FreeCashPaid(); });
+            OnFound(CardShop::instance(), [](CardShop& s) { s.FreeCashPaid(); });
             break;
         case 24: OnHud([](UIGame& h) { h.SkipCutScene(); }); break;
         case 25: OnHud([](UIGame& h) { h.ShowCharacterPanel(); }); break;

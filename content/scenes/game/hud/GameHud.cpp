@@ -5,6 +5,7 @@
 
 #include "content/anim/AnimationContent.h"
 #include "content/scenes/PromoContent.h"
+#include "content/scenes/game/hud/CardShop.h"
 #include "content/scenes/game/hud/GameControls.h"
 #include "content/scenes/game/hud/GameHudHelpers.h"
 #include "engine/anim/animator/Animator.h"
@@ -25,7 +26,6 @@
 #include "game/ui/hud/UIGame.h"
 #include "game/ui/menus/UniversalYesNoPanel.h"
 #include "game/ui/menus/WinnerStarsController.h"
-#include "game/ui/shop/Shop.h"
 
 namespace content {
 
@@ -53,17 +53,6 @@ constexpr Vec2 kWideButton{260.f, 90.f};
 
 // The treasure box prizes (money).
 const std::vector<int32_t> kPrizes = {100, 150, 200, 300, 500};
-
-struct HeroCard {
-    const char* name;
-    int32_t price;  // 0 owned from the start, below 0 ads to watch
-    Color picture;
-};
-constexpr HeroCard kHeroes[kHudHeroCount] = {
-    {"Hero", 0, {0.8f, 0.2f, 0.2f, 1.f}},      {"Spider Girl", 5000, {0.7f, 0.2f, 0.7f, 1.f}},
-    {"Iron Guard", 10000, {0.8f, 0.6f, 0.1f, 1.f}}, {"Night Wing", -3, {0.2f, 0.2f, 0.35f, 1.f}},
-    {"Frost", 20000, {0.5f, 0.8f, 1.f, 1.f}},     {"Titan", -5, {0.3f, 0.6f, 0.3f, 1.f}},
-};
 
 // Placeholder catalogue: as many entries as the mission rewards index.
 constexpr int kCatalogueWeapons = 21;
@@ -225,7 +214,7 @@ void BuildHeroPanels(RectTransform& hud, UIGame& ui) {
         ui.*v.claimField = Ref<GameObject>(&claim.gameObject());
     }
 
-    // The HUD's hero-offer button and the timed offer (their flows come with the offers).
+    // The HUD's hero-offer button and the timed offer (their tables and pictures come with the card shop).
     Button& offer = MakeButton(hud, "CharacterButton", {1.f, 0.5f}, {-140.f, 120.f}, {200.f, 90.f}, "Hero", nullptr,
                                "", kCashColour);
     ui.characterButton = Ref<Game::UI::CharacterButton>(offer.gameObject().AddComponent<Game::UI::CharacterButton>());
@@ -244,7 +233,7 @@ void BuildHeroPanels(RectTransform& hud, UIGame& ui) {
     MakeButton(two, "Keep", {0.5f, 0.f}, {-150.f, 80.f}, kWideButton, "Keep", &ui, "UseCurrentCharacter");
     MakeButton(two, "SwitchAd", {0.5f, 0.f}, {150.f, 80.f}, kWideButton, "Watch ad", &ui, "SwitchCurrentCharacterAD");
     ui.twoCharacterPanel = Ref<GameObject>(&two.gameObject());
-    for (int i = 0; i < kHudHeroCount; ++i) ui.twoCharacterRenders.push_back(Picture(kHeroes[i].name));
+    ui.twoCharacterRenders = HeroCardPictures();
 }
 
 void BuildYesNoPanel(Transform& uiRoot) {
@@ -262,17 +251,6 @@ void BuildYesNoPanel(Transform& uiRoot) {
     panel->HeaderText = Ref<Text>(&headerText);
     panel->MessageText = Ref<Text>(&message);
     panel->YesButton = Ref<Button>(&yes);
-}
-
-// The card shop's hero list and the player manager's hero pictures.
-void BuildHeroes() {
-    GameObject* shopObject = GameObject::Create("CardShop");
-    auto* shop = shopObject->AddComponent<Game::Shop::New::Shop>();
-    Game::Shop::New::ShopItems heroes;
-    heroes.shopCategoryName = "Hero";
-    heroes.shopCategory = Game::Shop::New::ShopCategories::Hero;
-    for (const HeroCard& h : kHeroes) heroes.shopItemPrefebs.push_back({h.name, "", Picture(h.name), h.price, true});
-    shop->shopItems.push_back(std::move(heroes));
 }
 
 // `registry` is the scene's item registry or null (looked up once by the
@@ -427,7 +405,7 @@ GameObject& BuildGameHud() {
     BuildHeroPanels(hud, ui);
     BuildYesNoPanel(game.transform().root());
     BuildHudHelpers(hud, ui);
-    BuildHeroes();
+    BuildCardShop(hud, ui);
     BuildCatalogue();
     return h;
 }

@@ -3,7 +3,7 @@
 // health and stamina bars on the hero's stats with their refill offers, the
 // cash and gems buttons, the treasure and hero panels, the yes/no panel, the
 // wanted bar, and the scene data the HUD reads (the treasure prizes, a card
-// shop of six heroes, the shop's catalogue lists of placeholder items).
+// shop (CardShop.h), the shop's catalogue lists of placeholder items).
 #pragma once
 
 #include "engine/math/Vector.h"

@@ -21,7 +21,7 @@
 #include "game/ui/items/GameItem.h"
 #include "game/ui/menus/LevelSelection.h"
 #include "game/ui/menus/MainMenuManager.h"
-#include "game/ui/Shop.h"
+#include "game/ui/shop/Shop.h"
 #include "game/ui/shop/ShopMainMenu.h"
 #include "game/ui/shop/ShopManager.h"
 #include "game/ui/hud/UIGame.h"
@@ -54,6 +54,7 @@ protected:
         LoadScene("Game", [this] { BuildTargets(); });
         hero->stats.stamina.Setup(kWounded, 0.f);  // after the hero's start-up filled them
         hero->Health.Setup(kWounded, 0.f);
+        shop->shopItems[0].notEnoughMoneyPanel->SetActive(true);  // up again: the shop's enabling hid it
     }
 
     // A HUD object, hidden or shown.
@@ -76,7 +77,19 @@ protected:
         heroOffer = GameObject::Create("HeroOffer")->AddComponent<Game::UI::CharacterButtonTimer>();
         heroOffer->currentAdCounter = 3;  // the first ad only counts
         hud->characterButtonTimer = engine::Ref<Game::UI::CharacterButtonTimer>(heroOffer);
-        shop = GameObject::Create("Shop")->AddComponent<Shop>();
+        // The card shop with one hero card of three ads, shown, its not-enough panel up.
+        GameObject* cards = GameObject::Create("Shop");
+        cards->SetActive(false);
+        shop = cards->AddComponent<CardShop>();
+        Game::Shop::New::ShopItems heroes;
+        Game::Shop::New::ShopItemDetails adHero;
+        adHero.name = "AdHero";
+        adHero.price = -3;
+        heroes.shopItemPrefebs.push_back(adHero);
+        heroes.notEnoughMoneyPanel = HudPart(true);
+        shop->shopItems.push_back(heroes);
+        shop->heroSwitch = [](int32_t) {};
+        cards->SetActive(true);
         robots = GameObject::Create("ShopMainMenu")->AddComponent<ShopMainMenu>();
         robots->RobotsList.resize(1);
         robots->RobotsList[0].price = 500;  // shown first, not owned
@@ -127,7 +140,8 @@ protected:
     UIGame* hud = nullptr;
     Game::Character::Player* hero = nullptr;
     Game::UI::CharacterButtonTimer* heroOffer = nullptr;
-    Shop* shop = nullptr;
+    using CardShop = Game::Shop::New::Shop;
+    CardShop* shop = nullptr;
     ShopMainMenu* robots = nullptr;
     WeaponDialogPanel* weapons = nullptr;
     FortuneWheel* wheel = nullptr;
@@ -173,15 +187,19 @@ struct ProbeAccess : RewardedPayoutTest {
             {15, [](RewardedPayoutTest& t) { return int(Self(t).GemsDelta() == 50); }},
             {16, [](RewardedPayoutTest& t) { return int(Self(t).robots->RobotsList[0].purchased); }},
             {17, [](RewardedPayoutTest& t) { return int(Self(t).results->doubleRewards); }},
-            {18, [](RewardedPayoutTest& t) { return int(Self(t).shop->giveItemCalls); }},
+            {18, [](RewardedPayoutTest&) { return int(engine::StoredSettings::Current().GetInt("Hero0") == -1); }},
             {19, [](RewardedPayoutTest& t) { return int(Hud(t).currentMultiple == UIGame::kFirstMultiple + 1); }},
-            {20, [](RewardedPayoutTest& t) { return int(Self(t).shop->giveItemTemporaryCalls); }},
+            {20, [](RewardedPayoutTest& t) {
+                 return int(engine::StoredSettings::Current().GetInt("tempHero", -1) == 0 &&
+                            Self(t).shop->shopItems[0].currentItemTimer > CardShop::kTrialTime - 1.f);
+             }},
             {21, [shown](RewardedPayoutTest& t) { return int(shown(Hud(t).treasurePanel)); }},
             {22, [shown](RewardedPayoutTest& t) {
                  return int(Self(t).MoneyDelta() == UIGame::kFreeCash && shown(Hud(t).CashAnimation));
              }},
             {23, [](RewardedPayoutTest& t) {
-                 return int(Self(t).MoneyDelta() == UIGame::kFreeCash && Self(t).shop->freeCashPaidCalls == 1);
+                 return int(Self(t).MoneyDelta() == UIGame::kFreeCash &&
+                            !Self(t).shop->shopItems[0].notEnoughMoneyPanel->activeSelf());
              }},
             {24, [](RewardedPayoutTest& t) { return int(Hud(t).IsInvoking("SkipNow")); }},
             {25, [shown](RewardedPayoutTest& t) { return int(shown(Hud(t).characterPanelTitleForPod)); }},

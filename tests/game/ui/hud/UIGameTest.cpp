@@ -389,7 +389,12 @@ protected:
         }
         shop = GameObject::Create("CardShop")->AddComponent<Game::Shop::New::Shop>();
         Game::Shop::New::ShopItems heroes;
-        for (int i = 0; i < 3; ++i) heroes.shopItemPrefebs.push_back({"Hero" + std::to_string(i), "", nullptr, 100 * i});
+        for (int i = 0; i < 3; ++i) {
+            Game::Shop::New::ShopItemDetails hero;
+            hero.name = "Hero" + std::to_string(i);
+            hero.price = 100 * i;
+            heroes.shopItemPrefebs.push_back(hero);
+        }
         shop->shopItems.push_back(heroes);
         hud = &Hud();
         hud->characterPanel = Ref<GameObject>(&Object("Panel"));
