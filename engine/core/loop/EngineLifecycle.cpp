@@ -7,6 +7,7 @@
 
 #include "engine/core/loop/Engine.h"
 #include "engine/core/loop/EngineDetail.h"
+#include "engine/core/objects/StateStamp.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -65,6 +66,7 @@ void Engine::OnAttached(GameObject& go, Component& c) {
     if (go.pendingDestroy_) {
         // added to an object on its way out: it goes with it, with no callbacks
         c.pendingDestroy_ = true;
+        NoteStateChange();
         return;
     }
     if (!go.activeInHierarchy_) return;
@@ -215,8 +217,10 @@ bool RefusedTransform(Object& obj) {
 void Engine::MarkTreeForDestruction(GameObject& root) {
     root.ForEachInTree([this](GameObject& g) {
         g.pendingDestroy_ = true;
+        NoteStateChange();
         for (auto& c : g.components_) {
             c->pendingDestroy_ = true;
+            NoteStateChange();
             if (Behaviour* b = AsBehaviour(*c)) RemoveFromPhases(*b);
         }
     });
@@ -248,6 +252,7 @@ void Engine::ScheduleDestroy(Object* obj, float delay) {
         return;
     }
     obj->pendingDestroy_ = true;
+    NoteStateChange();
     if (auto* b = dynamic_cast<Behaviour*>(obj)) RemoveFromPhases(*b);  // it runs no more phases
     destroyQueue_.emplace_back(obj);
 }
@@ -315,6 +320,7 @@ void Engine::DestroyNow(Object* obj) {
     } else if (auto* c = dynamic_cast<Component*>(obj)) {
         if (RefusedTransform(*c)) return;
         c->pendingDestroy_ = true;
+        NoteStateChange();
         Ref<Component> ref(c);
         if (Behaviour* b = AsBehaviour(*c)) StopRoutines(*b);
         if (c->enabledCalled_) DisableComponent(*c);

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/StateStamp.h"
 #include "engine/core/objects/Instance.h"
 #include "engine/core/Log.h"
 #include "engine/core/loop/Engine.h"
@@ -59,6 +60,7 @@ bool Component::CompareTag(std::string_view tag) const { return gameObject_ && g
 void Behaviour::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
+    NoteStateChange();
     if (Engine* e = Engine::TryCurrent()) e->OnEnabledChanged(*this);
 }
 

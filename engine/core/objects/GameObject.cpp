@@ -1,4 +1,5 @@
 #include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/StateStamp.h"
 
 #include <algorithm>
 
@@ -12,10 +13,17 @@ namespace engine {
 
 namespace {
 uint64_t g_structureStamp = 1;  // main thread only
+uint64_t g_stateStamp = 1;      // main thread only
 }  // namespace
 
+uint64_t StateStamp() { return g_stateStamp; }
+void NoteStateChange() { ++g_stateStamp; }
+
 uint64_t GameObject::structureStamp() { return g_structureStamp; }
-void GameObject::StructureChanged() { ++g_structureStamp; }
+void GameObject::StructureChanged() {
+    ++g_structureStamp;
+    ++g_stateStamp;
+}
 
 GameObject::GameObject() {
     auto t = std::make_unique<Transform>();
@@ -56,6 +64,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
 void GameObject::SetActive(bool value) {
     if (activeSelf_ == value) return;
     activeSelf_ = value;
+    NoteStateChange();
     if (Engine* e = Engine::TryCurrent()) {
         e->OnActiveChanged(*this);
     } else {

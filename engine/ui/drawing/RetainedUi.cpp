@@ -7,6 +7,7 @@
 
 #include "engine/core/loop/Engine.h"
 #include "engine/core/objects/GameObject.h"
+#include "engine/core/objects/StateStamp.h"
 #include "engine/core/objects/Transform.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/ui/layout/Canvas.h"
@@ -16,6 +17,7 @@
 #include "engine/ui/layout/Layout.h"
 #include "engine/ui/widgets/Mask.h"
 #include "engine/ui/layout/RectTransform.h"
+#include "engine/ui/layout/RectValueStamp.h"
 #include "engine/ui/drawing/UiSignature.h"
 
 namespace engine {
@@ -263,6 +265,9 @@ void RetainedUi::Record(Root& root) {
     root.nodes.clear();
     RecordTree(root.nodes, root.canvas->gameObject(), false);
     root.stamp = Transform::changeStamp();
+    root.state = StateStamp();
+    root.values = RectValueStamp();
+    root.signsKnown = false;
 }
 
 bool RetainedUi::NodeUnchanged(const Node& node, bool poseMoved) {
@@ -291,10 +296,30 @@ bool RetainedUi::NodeUnchanged(const Node& node, bool poseMoved) {
 bool RetainedUi::Unchanged(Root& root, Vec2 screen) const {
     if (!root.known || Environment(*root.canvas, screen) != root.environment) return false;
     bool moved = Transform::changeStamp() != root.stamp;
+    const uint64_t state = StateStamp();
+    const uint64_t values = RectValueStamp();
+    if (!moved && state == root.state && values == root.values) {
+        // No object, component, activity, pose or element value changed:
+        // what is left are the settings public fields hold.
+        if (!root.signsKnown) {
+            root.signs.clear();
+            for (size_t i = 0; i < root.nodes.size(); ++i) {
+                const Node& node = root.nodes[i];
+                if (node.active && !node.pending && node.rect && node.signs) root.signs.push_back(i);
+            }
+            root.signsKnown = true;
+        }
+        for (size_t i : root.signs) {
+            if (Settings(root.nodes[i]) != root.nodes[i].settings) return false;
+        }
+        return true;
+    }
     for (const Node& node : root.nodes) {
         if (!NodeUnchanged(node, moved)) return false;
     }
     if (moved) root.stamp = Transform::changeStamp();
+    root.state = state;
+    root.values = values;
     return true;
 }
 
@@ -371,6 +396,7 @@ bool RetainedUi::LayoutSpans(Root& root, const std::vector<Span>& spans) {
         root.nodes.insert(at, fresh.begin(), fresh.end());
     }
     root.stamp = Transform::changeStamp();
+    root.signsKnown = false;  // the stamps stay: the next check compares everything
     return moved;
 }
 

@@ -17,6 +17,10 @@
 // layout was retained) and passes go on while they move things, at most
 // kMaxSettlingPasses frames. Writes through setters and direct writes of
 // public fields are both seen, because the values themselves are compared.
+// What only setters write (objects, components, activity, enabled flags,
+// destruction marks, element values, poses) carries engine-wide change
+// stamps: while none moved since the record last matched, the check reads
+// only the layout settings kept in public fields.
 //
 // Draw lists per canvas: every graphic of a sorting canvas keeps its batch
 // (screen-space triangles) with what it was built from: the signature of its
@@ -162,7 +166,16 @@ private:
         uint64_t generation = 0;
         int settling = 0;  // passes left to check that the last one settled
         int64_t passFrame = -1;  // the frame of the last pass (settling waits for the next)
+        // StateStamp() and RectValueStamp() when the
+        // record was last found to match the tree: while neither moved, and
+        // no pose either, only the settings read from public fields can differ.
+        uint64_t state = 0;
+        uint64_t values = 0;
         std::vector<Node> nodes;
+        // The records whose settings a quiet check reads (active elements
+        // with layout pieces), built on demand after the record changed.
+        bool signsKnown = false;
+        std::vector<size_t> signs;
     };
 
     // A run of the record (an element and its subtree, in pre-order).

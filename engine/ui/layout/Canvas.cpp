@@ -7,6 +7,7 @@
 #include "engine/ui/events/EventSystem.h"
 #include "engine/ui/layout/Layout.h"
 #include "engine/ui/layout/RectTransform.h"
+#include "engine/ui/layout/RectValueStamp.h"
 
 namespace engine {
 
@@ -123,12 +124,16 @@ void Canvas::UpdateRoot() {
     float s = scaleFactor();
     if (!(s > 0.f)) s = 1.f;
     rt->driven_ = true;
+    Vec2 size = px.size() / s;
+    bool resized = !(size == rt->sizeDelta_);
+    if (resized || !(rt->anchorMin_ == Vec2{}) || !(rt->anchorMax_ == Vec2{}) || !(rt->pivot_ == Vec2{0.5f, 0.5f}) ||
+        !(rt->anchoredPosition_ == Vec2{})) {
+        NoteRectValueChange();
+    }
     rt->anchorMin_ = {0.f, 0.f};
     rt->anchorMax_ = {0.f, 0.f};
     rt->pivot_ = {0.5f, 0.5f};
     rt->anchoredPosition_ = {};
-    Vec2 size = px.size() / s;
-    bool resized = !(size == rt->sizeDelta_);
     rt->sizeDelta_ = size;
     Transform& t = transform();
     Vec3 center{px.center().x, px.center().y, 0.f};

@@ -1,4 +1,5 @@
 #include "engine/ui/layout/RectTransform.h"
+#include "engine/ui/layout/RectValueStamp.h"
 
 #include <cmath>
 #include <vector>
@@ -15,6 +16,8 @@
 namespace engine {
 
 namespace {
+
+uint64_t g_valueStamp = 1;  // main thread only, like every element
 
 Vec2 Lerp2(Vec2 a, Vec2 b, Vec2 t) { return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y}; }
 template <class T>
@@ -37,6 +40,9 @@ Vec3 UiView::WorldToViewport(Vec3 world) const {
 // ---------------------------------------------------------------------------
 // Values
 
+uint64_t RectValueStamp() { return g_valueStamp; }
+void NoteRectValueChange() { ++g_valueStamp; }
+
 void RectTransform::Apply(Vec2 amin, Vec2 amax, Vec2 piv, Vec2 pos, Vec2 size) {
     if (amin == anchorMin_ && amax == anchorMax_ && piv == pivot_ && pos == anchoredPosition_ && size == sizeDelta_) {
         return;  // layout passes set the same values every frame: no cascade then
@@ -46,6 +52,7 @@ void RectTransform::Apply(Vec2 amin, Vec2 amax, Vec2 piv, Vec2 pos, Vec2 size) {
     pivot_ = piv;
     anchoredPosition_ = pos;
     sizeDelta_ = size;
+    ++g_valueStamp;
     Changed();
 }
 
@@ -325,10 +332,12 @@ void RectTransform::Sync() {
             sizeDelta_ = lastSize_ - Vec2::Scale(span, ParentSize());
             Rect pr = ParentRectLocal();
             anchoredPosition_ = t.localPosition().xy() - pr.PointAt(Lerp2(anchorMin_, anchorMax_, pivot_));
+            ++g_valueStamp;
         }
     } else if (synced_ && !SameXY(t.localPosition(), lastLocalPosition_)) {
         // moved directly (a tween, a paging list): adopt the move
         anchoredPosition_ += t.localPosition().xy() - lastLocalPosition_.xy();
+        ++g_valueStamp;
     }
     Vec2 target = LocalPivotPosition();
     Vec3 lp = t.localPosition();
@@ -371,6 +380,7 @@ void RectTransform::SetParent(Transform* parent, bool worldPositionStays) {
         sizeDelta_ = oldSize - Vec2::Scale(anchorMax_ - anchorMin_, newParentRect->size());
         Rect pr = newParentRect->rect();
         anchoredPosition_ = t.localPosition().xy() - pr.PointAt(Lerp2(anchorMin_, anchorMax_, pivot_));
+        ++g_valueStamp;
     } else {
         t.SetParent(parent, false);
         if (t.parent() != parent) return;
