@@ -41,7 +41,15 @@ bool Projectile::Explode(HitEntity* owner, float damage, float range, float forc
     engine::GameObject* prefab = ExplosionPrefab.get();
     PoolManager* pools = Pools();
     if (!prefab || !pools) return false;
-    engine::GameObject* blast = pools->GetFromPool(prefab, transform().position(), engine::Quat::identity());
+    engine::GameObject* blast = nullptr;
+    try {
+        blast = pools->GetFromPool(prefab, transform().position(), engine::Quat::identity());
+    } catch (const engine::GameError& e) {
+        // A blast pool at its limit: this round ends without a blast rather
+        // than staying in flight, spent, out of its pool.
+        engine::Log::Warning("{}: ends without its blast: {}", gameObject().name, e.what());
+        return false;
+    }
     auto* explosion = blast ? blast->GetComponent<Explosion>() : nullptr;
     if (!explosion) {
         engine::Log::Error("{}: the explosion template '{}' has no Explosion", gameObject().name, prefab->name);
@@ -176,7 +184,12 @@ void EffectAreaProjectile::onHit(const engine::Collision& collision) {
         Vec3 facing = (Vec3::zero() - at).normalized();
         if (facing == Vec3::zero() || Vec3::Cross(facing, up) == Vec3::zero()) facing = Vec3::forward();
         if (Vec3::Cross(facing, up) == Vec3::zero()) facing = Vec3::right();
-        engine::GameObject* area = pools->GetFromPool(prefab, at, engine::Quat::LookRotation(facing, up));
+        engine::GameObject* area = nullptr;
+        try {
+            area = pools->GetFromPool(prefab, at, engine::Quat::LookRotation(facing, up));
+        } catch (const engine::GameError& e) {
+            engine::Log::Warning("{}: leaves no effect area: {}", gameObject().name, e.what());
+        }
         effectArea = Ref<engine::GameObject>(area);
         effectAreaScript = Ref<::EffectArea>(area ? area->GetComponent<::EffectArea>() : nullptr);
         if (::EffectArea* script = effectAreaScript.get()) script->Activate(currentOwner.get());

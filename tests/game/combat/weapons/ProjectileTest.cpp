@@ -211,6 +211,17 @@ TEST_F(ProjectileTest, ARocketFliesWithoutItsTrailWhenTheSmokePoolIsExhausted) {
     EXPECT_NE(LastBlast(), nullptr);
 }
 
+// With the blast pool at its limit a rocket that hits still goes back to its
+// pool (without a blast) instead of staying spent in the street.
+TEST_F(ProjectileTest, ARocketGoesBackToItsPoolWhenTheBlastPoolIsExhausted) {
+    auto* rocket = Fire<BallisticProjectile>(kRocket, nullptr);
+    ASSERT_NE(rocket, nullptr);
+    while (InUse(kBlast) < Game::GlobalComponent::PoolManager::kMaximumCount) pools->GetFromPool(kBlast);
+    Contact::Hit(rocket, nullptr);
+    EXPECT_EQ(InUse(kRocket), 0);
+    EXPECT_EQ(InUse(kBlast), Game::GlobalComponent::PoolManager::kMaximumCount);
+}
+
 TEST_F(ProjectileTest, AHomingMissilePassesItsWaypointThenTracksARunningTarget) {
     npctest::HumanoidNPC* npc = Take({0.f, 0.f, 15.f});
     HitEntity* target = Status(npc);
