@@ -31,7 +31,16 @@ void PointSoundManager::PlaySound(const engine::AudioClipPtr& clip, engine::Vec3
         return;
     }
     PoolManager& pools = PoolManager::Instance();
-    engine::GameObject* obj = pools.GetFromPool(prefab, position, engine::Quat::identity());
+    engine::GameObject* obj = nullptr;
+    try {
+        obj = pools.GetFromPool(prefab, position, engine::Quat::identity());
+    } catch (const engine::GameError& e) {
+        // Every sound object of the template is playing: this one is skipped
+        // rather than breaking off the caller's step.
+        engine::Log::Once("PointSoundManager.full." + prefab->name, "A point sound is skipped: {}", e.what());
+        return;
+    }
+    if (!obj) return;
     engine::AudioSource* source = obj->GetComponent<engine::AudioSource>();
     if (!source) {
         engine::Log::Once("PointSoundManager.noSource." + prefab->name, "Sound template '{}' has no sound source",

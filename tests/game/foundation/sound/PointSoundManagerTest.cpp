@@ -145,6 +145,18 @@ TEST_F(PointSoundTest, TheSoundObjectGoesBackWhenItsClipHasPlayed) {
     EXPECT_FALSE(source->gameObject().activeSelf());
 }
 
+// With every sound object of its template playing, a sound is skipped and
+// the call returns; the sounds already playing go on.
+TEST_F(PointSoundTest, ASoundPastThePoolsLimitIsSkippedWithoutAnError) {
+    PointSoundManager& m = MakeManager(1.f);
+    const auto clip = test::MakeClip(2.4, "long");
+    for (int i = 0; i < PoolManager::kMaximumCount; ++i) m.PlaySound(clip, Vec3{}, 1.f);
+    ASSERT_EQ(InUse().size(), size_t(PoolManager::kMaximumCount));
+    EXPECT_NO_THROW(m.PlaySound(clip, Vec3{}, 1.f));
+    EXPECT_EQ(InUse().size(), size_t(PoolManager::kMaximumCount));
+    EXPECT_EQ(Plays()["long"], PoolManager::kMaximumCount);
+}
+
 // The factor is Volume x the event's value, whatever the value was before.
 TEST_F(PointSoundTest, CurrentVolumeIsVolumeTimesTheInGameValue) {
     PointSoundManager& m = MakeManager(0.8f);
