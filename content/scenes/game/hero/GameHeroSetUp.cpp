@@ -12,7 +12,7 @@
 #include "content/scenes/game/hud/GameHud.h"
 #include "content/templates/heroes/Hero.h"
 #include "content/templates/heroes/HeroClimbFlight.h"
-#include "content/templates/npcs/SpecialRagdolls.h"
+#include "content/templates/npcs/GadgetRagdolls.h"
 #include "engine/anim/animator/Animator.h"
 #include "engine/anim/animator/AnimatorController.h"
 #include "engine/anim/timeline/TimelineAsset.h"
@@ -290,7 +290,7 @@ void AddGameHeroSetUp(const city::Area& pavement) {
             die->Ports.emplace_back(&port->transform());
     die->RagdolChangers.push_back(
         {Game::Character::DamageType::Explosion, Ref<GameObject>(engine::Templates::Prototype(kBurntRagdollTemplate))});
-    RegisterSpecialRagdolls();
+    RegisterGadgetRagdolls();
     for (const auto& [kind, ragdoll] : {std::pair{Game::Character::DamageType::Net, kNetRagdollTemplate},
                                         std::pair{Game::Character::DamageType::Ballon, kBallonRagdollTemplate},
                                         std::pair{Game::Character::DamageType::Bubble, kBubbleRagdollTemplate},

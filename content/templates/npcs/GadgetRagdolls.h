@@ -13,6 +13,6 @@ inline constexpr const char* kBallonRagdollTemplate = "BallonRagdoll";
 inline constexpr const char* kBubbleRagdollTemplate = "BubbleRagdoll";
 inline constexpr const char* kFrypanRagdollTemplate = "FrypanRagdoll";
 
-void RegisterSpecialRagdolls();
+void RegisterGadgetRagdolls();
 
 }  // namespace content

@@ -1,4 +1,4 @@
-#include "content/templates/npcs/SpecialRagdolls.h"
+#include "content/templates/npcs/GadgetRagdolls.h"
 
 #include <memory>
 #include <string>
@@ -99,7 +99,7 @@ void BuildSpecialRagdoll(GameObject& root, Game::Combat::RagdollType type) {
 
 }  // namespace
 
-void RegisterSpecialRagdolls() {
+void RegisterGadgetRagdolls() {
     RegisterNpcShared();
     if (engine::Templates::Exists(kNetRagdollTemplate)) return;
     using Game::Combat::RagdollType;
